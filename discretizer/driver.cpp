@@ -1,0 +1,4 @@
+// Driver of tqmc.
+#include "tqmc.h"
+
+void tqmc_s(tqw&) {}

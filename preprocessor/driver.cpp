@@ -1,0 +1,4 @@
+// Driver of tqg.
+#include "tqg.h"
+
+void tqg_s(tqw&) {}

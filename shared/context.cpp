@@ -1,0 +1,145 @@
+// Run context: status texts, the error report, the raise / alloc / open
+// helpers and the entry flow common to the programs.
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+#include "tqshare.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 10000;
+
+struct status_text {
+  int status;
+  const char* english;
+  const char* french;
+};
+
+const status_text kStatusTexts[] = {
+    {2, "insufficient memory", "memoire insuffisante"},
+    {3, "file error", "erreur de fichier"},
+    {4, "data error", "erreur dans les donnees"},
+    {5, "topology error", "erreur de type topologique"},
+    {6, "geometry error", "erreur de type geometrique"},
+    {7, "numerical error", "erreur de type numerique"},
+    {8, "interruption", "interruption"},
+};
+
+const status_text* find_status(int status) {
+  for (const status_text& t : kStatusTexts)
+    if (t.status == status) return &t;
+  return nullptr;
+}
+
+void copy_text(char* buf, int size, const char* text) {
+  if (buf == nullptr || size <= 0) return;
+  std::snprintf(buf, static_cast<size_t>(size), "%s", text);
+}
+
+void copy_field(char* field, const char* text) { std::snprintf(field, TQ_TEXT_CAP, "%s", text); }
+}  // namespace
+
+void tqs_translate_into_English(int status, char* buf, int size) {
+  const status_text* t = find_status(status);
+  copy_text(buf, size, t ? t->english : "unknown status number");
+}
+
+void tqs_translate_into_French(int status, char* buf, int size) {
+  const status_text* t = find_status(status);
+  copy_text(buf, size, t ? t->french : "numero de statut inconnu");
+}
+
+void tqs_print_error(tqw& w) {
+  if (w.log == nullptr) return;
+  char english[256], french[256];
+  tqs_translate_into_English(w.status, english, sizeof english);
+  tqs_translate_into_French(w.status, french, sizeof french);
+  std::fputs("\n!!!!!!!! ERROR !!!!!!!! (begin)\n", w.log);
+  std::fprintf(w.log, "Error detected by program file %s, line %d, status %d\n", w.module, w.line,
+               w.status);
+  std::fprintf(w.log, "- message in English: %s\n", english);
+  std::fprintf(w.log, "- message in French:  %s\n", french);
+  std::fputs("- more detailed text:\n", w.log);
+  size_t n = std::strlen(w.text);
+  std::fputs(w.text, w.log);
+  if (n == 0 || w.text[n - 1] != '\n') std::fputc('\n', w.log);
+  std::fputs("!!!!!!!! ERROR !!!!!!!! (end)\n\n", w.log);
+}
+
+void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt, ...) {
+  copy_field(w.module, module);
+  w.line = line;
+  w.status = status;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(w.text, sizeof w.text, fmt, ap);  // a longer text is cut
+  va_end(ap);
+}
+
+void tqs_log(tqw& w, const char* fmt, ...) {
+  if (w.log == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(w.log, fmt, ap);
+  va_end(ap);
+}
+
+void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, long long count) {
+  tqs_raise(w, module, line, TQ_MEMORY, "malloc failed: %s[%lld]\n", name, count);
+}
+
+bool tqs_compose_filename(tqw& w, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(w.filename, sizeof w.filename, fmt, ap);
+  va_end(ap);
+  return n >= 0 && n < static_cast<int>(sizeof w.filename);
+}
+
+FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(w.filename, sizeof w.filename, fmt, ap);
+  va_end(ap);
+  if (n < 0 || n >= static_cast<int>(sizeof w.filename)) {
+    // A cut name would open some other file.
+    tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
+              TQ_TEXT_CAP - 1, w.filename);
+    return nullptr;
+  }
+  if (w.dialect == TQ_DIALECT_TQG) {
+    if (w.env.verb >= 30) tqs_log(w, "open %s (mode %s)\n", w.filename, mode);
+  } else if (w.env.verb >= 10) {
+    tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
+  }
+  FILE* f = std::fopen(w.filename, mode);
+  if (f == nullptr)
+    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s)\n", w.filename, mode);
+  return f;
+}
+
+int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
+  w.log = log;
+  w.status = 0;
+  copy_field(w.directory, "./");
+  w.dialect = program.dialect;
+  tqs_log(w, "%s", program.begin_banner);
+  try {
+    init_env(w);
+    wrapped_read_env(w);
+    if (w.status == 0) program.driver(w);
+  } catch (const std::bad_alloc&) {
+    // Library containers that grow inside an algorithm end here instead of
+    // aborting the run.
+    TQ_RAISE(w, TQ_MEMORY, "malloc failed: out of memory while growing an array\n");
+  }
+  if (w.status != 0) {
+    tqs_print_error(w);
+    if (w.log) std::fflush(w.log);
+    return 1;
+  }
+  tqs_log(w, "%s", program.end_banner);
+  if (w.log) std::fflush(w.log);
+  return 0;
+}

@@ -1,0 +1,349 @@
+// Settings file tq2d.env: defaults, reader, printer and the line tokenizer.
+// One table serves every dialect: an entry names its keyword per dialect
+// (nullptr where the dialect lacks it) and its default per dialect.
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+
+#include "tqshare.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 20000;
+
+enum kind { INT, INT3, REAL, ELEMENT, TEXT };
+
+struct keyword {
+  const char* name[TQ_NDIALECTS];  // {tqmc, tqg}
+  kind type;
+  size_t offset;
+  double value[TQ_NDIALECTS];      // numeric default per dialect
+  const char* text;                // text default
+};
+
+#define TQ_FIELD(f) offsetof(tq_env, f)
+#define TQ_BOTH(n) {n, n}
+const keyword kKeywords[] = {
+    {TQ_BOTH("adapt"), INT, TQ_FIELD(adapt), {0, 0}, nullptr},
+    {TQ_BOTH("adjacency"), INT, TQ_FIELD(adjacency), {0, 0}, nullptr},
+    {TQ_BOTH("bg"), INT, TQ_FIELD(bg), {1, 1}, nullptr},
+    {TQ_BOTH("box"), INT, TQ_FIELD(box), {0, 0}, nullptr},
+    {TQ_BOTH("cartesian"), INT, TQ_FIELD(cartesian), {0, 0}, nullptr},
+    {TQ_BOTH("coiter"), INT, TQ_FIELD(coiter), {5000, 5000}, nullptr},
+    {TQ_BOTH("communication"), INT, TQ_FIELD(communication), {1, 1}, nullptr},
+    {TQ_BOTH("file_h"), INT, TQ_FIELD(file_h), {0, 0}, nullptr},
+    {TQ_BOTH("file_interpol"), INT, TQ_FIELD(file_interpol), {0, 1}, nullptr},
+    {TQ_BOTH("formatted"), INT, TQ_FIELD(formatted), {1, 1}, nullptr},
+    {TQ_BOTH("front_file"), INT, TQ_FIELD(front_file), {0, 0}, nullptr},
+    {TQ_BOTH("frontal"), INT, TQ_FIELD(frontal), {1, 1}, nullptr},
+    {TQ_BOTH("geom"), INT, TQ_FIELD(geom), {0, 0}, nullptr},
+    {TQ_BOTH("geom_flag"), INT, TQ_FIELD(geom_flag), {0, 0}, nullptr},
+    {{nullptr, "gradation_flag"}, INT, TQ_FIELD(gradation_flag), {0, 0}, nullptr},
+    {TQ_BOTH("imposed_flag"), INT, TQ_FIELD(imposed_flag), {1, 1}, nullptr},
+    {TQ_BOTH("insert"), INT, TQ_FIELD(insert), {1, 1}, nullptr},
+    {TQ_BOTH("interpol_flag"), INT, TQ_FIELD(interpol_flag), {0, 0}, nullptr},
+    {TQ_BOTH("is"), INT, TQ_FIELD(is), {0, 0}, nullptr},
+    {TQ_BOTH("length_file"), INT, TQ_FIELD(length_file), {0, 0}, nullptr},
+    {TQ_BOTH("maxc"), INT, TQ_FIELD(maxc), {5000, 5000}, nullptr},
+    {TQ_BOTH("maxs"), INT, TQ_FIELD(maxs), {50000, 50000}, nullptr},
+    {TQ_BOTH("medial_axis"), INT, TQ_FIELD(medial_axis), {0, 0}, nullptr},
+    {TQ_BOTH("memory"), INT, TQ_FIELD(memory), {100000, 100000}, nullptr},
+    {TQ_BOTH("metric_flag"), INT, TQ_FIELD(metric_flag), {0, 0}, nullptr},
+    {TQ_BOTH("metric_interpol"), INT, TQ_FIELD(metric_interpol), {0, 0}, nullptr},
+    {TQ_BOTH("Ng"), INT, TQ_FIELD(Ng), {128, 128}, nullptr},
+    {{"ngp", nullptr}, INT, TQ_FIELD(ngp), {1, 1}, nullptr},
+    {TQ_BOTH("nparts"), INT, TQ_FIELD(nparts), {0, 0}, nullptr},
+    {TQ_BOTH("ntools"), INT, TQ_FIELD(ntools), {0, 0}, nullptr},
+    {TQ_BOTH("optim"), INT, TQ_FIELD(optim), {1, 1}, nullptr},
+    {TQ_BOTH("periodic"), INT3, TQ_FIELD(periodic), {0, 0}, nullptr},
+    {TQ_BOTH("rigid"), INT, TQ_FIELD(rigid), {0, 1}, nullptr},
+    {TQ_BOTH("smooth"), INT, TQ_FIELD(smooth), {8, 8}, nullptr},
+    {TQ_BOTH("torvak_p"), INT, TQ_FIELD(torvak_p), {0, 0}, nullptr},
+    {TQ_BOTH("subdomains"), INT, TQ_FIELD(subdomains), {-1, -1}, nullptr},
+    {{"usersizemap", nullptr}, INT, TQ_FIELD(usersizemap), {0, 0}, nullptr},
+    {TQ_BOTH("verb"), INT, TQ_FIELD(verb), {0, 0}, nullptr},
+    {TQ_BOTH("welldef"), INT, TQ_FIELD(welldef), {0, 0}, nullptr},
+
+    {TQ_BOTH("angle_corner"), REAL, TQ_FIELD(angle_corner), {30, 30}, nullptr},
+    {TQ_BOTH("angle_geom"), REAL, TQ_FIELD(angle_geom), {8, 8}, nullptr},
+    {TQ_BOTH("delta"), REAL, TQ_FIELD(delta), {0, 0}, nullptr},
+    {TQ_BOTH("edgelengthmax"), REAL, TQ_FIELD(edgelengthmax), {2.05, 2.05}, nullptr},
+    {TQ_BOTH("edgelengthmin"), REAL, TQ_FIELD(edgelengthmin), {0.45, 0.45}, nullptr},
+    {TQ_BOTH("edgesizemax"), REAL, TQ_FIELD(edgesizemax), {1e38, 1e38}, nullptr},
+    {TQ_BOTH("gradation"), REAL, TQ_FIELD(gradation), {1e30, 1e30}, nullptr},
+    {TQ_BOTH("hmax"), REAL, TQ_FIELD(hmax), {0, 0}, nullptr},
+    {TQ_BOTH("hmin"), REAL, TQ_FIELD(hmin), {0, 0}, nullptr},
+    {{"hphydef", nullptr}, REAL, TQ_FIELD(hphydef), {0, 0}, nullptr},
+    {TQ_BOTH("LSS"), REAL, TQ_FIELD(LSS), {0.5, 0.5}, nullptr},
+
+    {TQ_BOTH("element"), ELEMENT, TQ_FIELD(element), {0, 0}, "p1"},
+    {TQ_BOTH("element_bms"), ELEMENT, TQ_FIELD(element_bms), {0, 0}, "p1"},
+    {TQ_BOTH("element_mc"), ELEMENT, TQ_FIELD(element_mc), {0, 0}, "p1"},
+    {{"part_base", "partbase"}, TEXT, TQ_FIELD(part_base), {0, 0}, "part"},
+    {TQ_BOTH("prefix"), TEXT, TQ_FIELD(prefix), {0, 0}, "x"},
+    {TQ_BOTH("tool"), TEXT, TQ_FIELD(tool), {0, 0}, "tool.1"},
+    {{"tool_base", "toolbase"}, TEXT, TQ_FIELD(tool_base), {0, 0}, "tool"},
+};
+#undef TQ_BOTH
+#undef TQ_FIELD
+
+struct alias {
+  const char* name;
+  const char* target;
+};
+const alias kAliases[] = {
+    {"refs", "is"}, {"shockmax", "gradation"}, {"pref", "prefix"}, {"base", "prefix"}};
+
+// Keywords accepted without effect, per dialect (lists end with nullptr).
+const char* const kIgnoredTqmc[] = {"diffuse", "estim", "hessmo", "write", "eps", "hcorner",
+                                    "mechanical_carac", "npg", "writeerror", nullptr};
+const char* const kIgnoredTqg[] = {"diffuse", "estim", "hessmo", "write", "eps", nullptr};
+const char* const* const kIgnored[TQ_NDIALECTS] = {kIgnoredTqmc, kIgnoredTqg};
+
+struct dialect_rules {
+  int unknown_warning_verb;  // unknown keyword warning from this verb on
+  int print_verb;            // record printed after reading from this verb on
+  bool echo;                 // tqg echoes the lines it reads
+};
+const dialect_rules kRules[TQ_NDIALECTS] = {{100, 100, false}, {30, 70, true}};
+
+char* field_ptr(tq_env& env, const keyword& k) {
+  return reinterpret_cast<char*>(&env) + k.offset;
+}
+
+const keyword* find_keyword(tq_dialect d, const char* key) {
+  for (const keyword& k : kKeywords)
+    if (k.name[d] && std::strcmp(k.name[d], key) == 0) return &k;
+  return nullptr;
+}
+
+// "%Ns" semantics: the first word of the value, cut to the field.
+void convert_text(const char* value, char* field, size_t cap) {
+  while (*value && std::isspace(static_cast<unsigned char>(*value))) ++value;
+  if (*value == '\0') return;  // nothing to convert: field unchanged
+  size_t n = 0;
+  while (value[n] && !std::isspace(static_cast<unsigned char>(value[n]))) ++n;
+  if (n > cap - 1) n = cap - 1;
+  std::memcpy(field, value, n);
+  field[n] = '\0';
+}
+
+void convert(tq_env& env, const keyword& k, const char* value) {
+  char* p = field_ptr(env, k);
+  switch (k.type) {
+    case INT: {
+      int v;
+      if (tqs_parse_int(value, &v, nullptr)) std::memcpy(p, &v, sizeof v);
+      break;
+    }
+    case INT3: {
+      // "%d %d %d": values are set in order until one fails to convert
+      int* v = reinterpret_cast<int*>(p);
+      const char* s = value;
+      for (int i = 0; i < 3; ++i) {
+        int x;
+        if (!tqs_parse_int(s, &x, &s)) break;
+        v[i] = x;
+      }
+      break;
+    }
+    case REAL: {
+      double v;
+      if (tqs_parse_real(value, &v, nullptr)) std::memcpy(p, &v, sizeof v);
+      break;
+    }
+    case ELEMENT:
+      convert_text(value, p, TQ_ELEMENT_CAP);
+      break;
+    case TEXT:
+      convert_text(value, p, TQ_TEXT_CAP);
+      break;
+  }
+}
+
+bool is_ignored(tq_dialect d, const char* key) {
+  for (const char* const* p = kIgnored[d]; *p; ++p)
+    if (std::strcmp(*p, key) == 0) return true;
+  return false;
+}
+
+const keyword* resolve(tq_dialect d, const char* key) {
+  if (const keyword* k = find_keyword(d, key)) return k;
+  for (const alias& a : kAliases)
+    if (std::strcmp(a.name, key) == 0) return find_keyword(d, a.target);
+  return nullptr;
+}
+}  // namespace
+
+void init_env(tqw& w) {
+  tq_env& env = w.env;
+  for (const keyword& k : kKeywords) {
+    char* p = field_ptr(env, k);
+    double v = k.value[w.dialect];
+    switch (k.type) {
+      case INT: {
+        int i = static_cast<int>(v);
+        std::memcpy(p, &i, sizeof i);
+        break;
+      }
+      case INT3: {
+        int* a = reinterpret_cast<int*>(p);
+        a[0] = a[1] = a[2] = static_cast<int>(v);
+        break;
+      }
+      case REAL:
+        std::memcpy(p, &v, sizeof v);
+        break;
+      case ELEMENT:
+        std::snprintf(p, TQ_ELEMENT_CAP, "%s", k.text);
+        break;
+      case TEXT:
+        std::snprintf(p, TQ_TEXT_CAP, "%s", k.text);
+        break;
+    }
+  }
+}
+
+void read_env(tqw& w, FILE* f) {
+  const tq_dialect d = w.dialect;
+  const dialect_rules& rules = kRules[d];
+  char line[256];
+  int key, value;
+  while (fgetkeyval(f, line, sizeof line, &key, &value)) {
+    const char* k = line + key;
+    const char* v = line + value;
+    const bool is_verb = std::strcmp(k, "verb") == 0;
+    if (rules.echo && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (const keyword* kw = resolve(d, k)) {
+      convert(w.env, *kw, v);
+    } else if (!is_ignored(d, k) && w.env.verb >= rules.unknown_warning_verb) {
+      tqs_log(w, "read_env: warning, unknown keyword '%s'\n", k);
+    }
+    if (rules.echo && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+  }
+  if (d == TQ_DIALECT_TQG) {
+    if (w.env.element[0] == 'q') w.env.rigid = 0;
+    if (w.env.verb >= 30) tqs_log(w, "\n");
+  }
+}
+
+void wrapped_read_env(tqw& w) {
+  FILE* f = nullptr;
+  if (tqs_compose_filename(w, "%stq2d.env", w.directory)) f = std::fopen(w.filename, "r");
+  if (f == nullptr) {
+    TQ_RAISE(w, TQ_FILE, "fopen failed: filename %s (mode %s)\n", w.filename, "r");
+    tqs_log(w, "File tq2d.env not found. Default values will be used.\n");
+    w.status = 0;  // module, line and text keep the failure's values
+  } else {
+    read_env(w, f);
+    std::fclose(f);
+  }
+  if (w.env.verb >= kRules[w.dialect].print_verb) print_env(w);
+}
+
+void print_env(tqw& w) {
+  if (w.log == nullptr) return;
+  const tq_dialect d = w.dialect;
+  tq_env& env = w.env;
+  tqs_log(w, "\nTQ2D: environment variables\n");
+  const char* heading[] = {"\n-- int\n", "\n-- double\n", "\n-- char\n"};
+  for (int group = 0; group < 3; ++group) {
+    tqs_log(w, "%s", heading[group]);
+    for (const keyword& k : kKeywords) {
+      const char* name = k.name[d];
+      if (name == nullptr) continue;
+      const char* p = field_ptr(env, k);
+      int g = (k.type == INT || k.type == INT3) ? 0 : k.type == REAL ? 1 : 2;
+      if (g != group) continue;
+      switch (k.type) {
+        case INT: {
+          int v;
+          std::memcpy(&v, p, sizeof v);
+          tqs_log(w, "%-15s %d\n", name, v);
+          break;
+        }
+        case INT3: {
+          const int* a = reinterpret_cast<const int*>(p);
+          tqs_log(w, "%-15s %d %d %d\n", name, a[0], a[1], a[2]);
+          break;
+        }
+        case REAL: {
+          double v;
+          std::memcpy(&v, p, sizeof v);
+          tqs_log(w, "%-15s %g\n", name, v);
+          break;
+        }
+        case ELEMENT:
+        case TEXT:
+          tqs_log(w, "%-15s %s\n", name, p);
+          break;
+      }
+    }
+  }
+  tqs_log(w, "\n");
+}
+
+char* fgetnonblank(FILE* f, char* line, int size, int* first) {
+  for (;;) {
+    if (size < 2 || std::fgets(line, size, f) == nullptr) return nullptr;
+    for (char* p = line; *p; ++p) {
+      const char c = *p;
+      if (c == '#' || c == '!' || c == '\r' || c == '\n' || (c == '/' && p[1] == '/') ||
+          (c == '-' && p[1] == '-')) {
+        *p = '\0';
+        break;
+      }
+      if (c == '\t' || c == '=') *p = ' ';
+    }
+    for (int i = 0; line[i]; ++i) {
+      if (line[i] != ' ') {
+        *first = i;
+        return line;
+      }
+    }
+  }
+}
+
+char* fgetkeyval(FILE* f, char* line, int size, int* key, int* value) {
+  int first;
+  if (fgetnonblank(f, line, size, &first) == nullptr) return nullptr;
+  int i = first;
+  while (line[i] && line[i] != ' ') ++i;
+  *key = first;
+  if (line[i] == ' ') {
+    line[i] = '\0';
+    *value = i + 1;
+  } else {
+    *value = i;  // the key reaches the end: the value is the empty string there
+  }
+  return line;
+}
+
+char* fget_token(FILE* f, char* line, int size, char* token, int cap, int* pos) {
+  const int len = static_cast<int>(std::strlen(line));
+  int i = *pos + 1;
+  if (i < 0) i = 0;
+  if (i > len) i = len;  // never look past the end of the current line
+  while (line[i] == ' ') ++i;
+  if (line[i] == '\0') {
+    int first;
+    if (fgetnonblank(f, line, size, &first) == nullptr) {
+      // Every further call lands here again and yields "<EOF>" too.
+      line[0] = '\0';
+      *pos = -1;
+      if (cap > 0) std::snprintf(token, static_cast<size_t>(cap), "%s", "<EOF>");
+      return token;
+    }
+    i = first;
+  }
+  const int start = i++;
+  while (line[i] && line[i] != ' ' && line[i] != ';') ++i;
+  if (cap > 0) {
+    int n = i - start;
+    if (n > cap - 1) n = cap - 1;
+    std::memcpy(token, line + start, static_cast<size_t>(n));
+    token[n] = '\0';
+  }
+  *pos = i - 1;
+  return token;
+}

@@ -1,0 +1,199 @@
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "test_support.h"
+#include "tqg.h"
+#include "tqmc.h"
+
+namespace {
+constexpr const char* kModule = "tqmc_m";
+constexpr int kSite = 0;
+
+using context_test = workspace_test;
+
+std::string report(int status, const char* text) {
+  tqw w;
+  log_capture log;
+  w.log = log.stream();
+  std::snprintf(w.module, sizeof w.module, "tqshare");
+  w.line = 321;
+  w.status = status;
+  std::snprintf(w.text, sizeof w.text, "%s", text);
+  tqs_print_error(w);
+  return log.text();
+}
+
+std::string expected_report(int status, const char* english, const char* french,
+                            const char* text_line) {
+  return std::string("\n!!!!!!!! ERROR !!!!!!!! (begin)\n") +
+         "Error detected by program file tqshare, line 321, status " + std::to_string(status) +
+         "\n- message in English: " + english + "\n- message in French:  " + french +
+         "\n- more detailed text:\n" + text_line + "!!!!!!!! ERROR !!!!!!!! (end)\n\n";
+}
+
+TEST(error_report, is_exact_for_known_and_unknown_statuses_and_both_text_endings) {
+  struct row {
+    int status;
+    const char* text;
+    const char* english;
+    const char* french;
+    const char* printed;
+  };
+  const row rows[] = {
+      {4, "read_h: wrong imax_carte 2\n", "data error", "erreur dans les donnees",
+       "read_h: wrong imax_carte 2\n"},
+      {4, "no final newline", "data error", "erreur dans les donnees", "no final newline\n"},
+      {999, "x\n", "unknown status number", "numero de statut inconnu", "x\n"},
+      {2, "", "insufficient memory", "memoire insuffisante", "\n"},
+      {3, "f\n", "file error", "erreur de fichier", "f\n"},
+      {5, "t\n", "topology error", "erreur de type topologique", "t\n"},
+      {6, "g\n", "geometry error", "erreur de type geometrique", "g\n"},
+      {7, "n\n", "numerical error", "erreur de type numerique", "n\n"},
+      {8, "i\n", "interruption", "interruption", "i\n"},
+      {0, "z\n", "unknown status number", "numero de statut inconnu", "z\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.status);
+    EXPECT_SAME_TEXT(expected_report(r.status, r.english, r.french, r.printed),
+                     report(r.status, r.text));
+  }
+}
+
+TEST(error_report, prints_nothing_without_a_log) {
+  tqw w;
+  w.status = 4;
+  tqs_print_error(w);  // must not touch a missing stream
+  EXPECT_EQ(4, w.status);
+}
+
+TEST(status_texts, are_cut_to_the_buffer_and_always_terminated) {
+  char buf[5];
+  std::memset(buf, 'X', sizeof buf);
+  tqs_translate_into_English(4, buf, sizeof buf);
+  EXPECT_STREQ("data", buf);
+  tqs_translate_into_French(3, buf, sizeof buf);
+  EXPECT_STREQ("erre", buf);
+  char big[256];
+  tqs_translate_into_French(7, big, sizeof big);
+  EXPECT_STREQ("erreur de type numerique", big);
+}
+
+TEST_F(context_test, raise_fills_the_record_and_cuts_a_long_text) {
+  std::string long_name(400, 'a');
+  TQ_RAISE(w, TQ_FILE, "fopen failed: filename %s (mode %s)\n", long_name.c_str(), "r");
+  EXPECT_STREQ("tqmc_m", w.module);
+  EXPECT_NE(0, w.line);
+  EXPECT_EQ(3, w.status);
+  EXPECT_EQ(255u, std::strlen(w.text));
+  EXPECT_EQ(0, std::strncmp(w.text, "fopen failed: filename aaa", 26));
+}
+
+TEST_F(context_test, alloc_of_nothing_is_no_error_and_an_impossible_size_is_status_2) {
+  std::vector<double> v(3, 1.0);
+  EXPECT_TRUE(TQ_ALLOC(w, v, 0, "x_g->coor"));
+  EXPECT_TRUE(v.empty());
+  EXPECT_EQ(0, w.status);
+  EXPECT_TRUE(TQ_ALLOC(w, v, 4, "x_g->coor"));
+  EXPECT_EQ(4u, v.size());
+  EXPECT_EQ(0.0, v[3]);
+  EXPECT_FALSE(TQ_ALLOC(w, v, 1LL << 61, "x_g->coor"));
+  EXPECT_EQ(2, w.status);
+  EXPECT_STREQ("malloc failed: x_g->coor[2305843009213693952]\n", w.text);
+  EXPECT_TRUE(v.empty());
+}
+
+TEST_F(context_test, open_logs_the_dialect_line_and_reports_a_missing_file) {
+  w.env.verb = 10;
+  FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.g", w.directory, "x", 0);
+  EXPECT_EQ(nullptr, f);
+  EXPECT_EQ(3, w.status);
+  EXPECT_STREQ("fopen failed: filename ./x.0.0.g (mode r)\n", w.text);
+  EXPECT_EQ("OPEN-r ./x.0.0.g\n", logged());
+
+  use_dialect(TQ_DIALECT_TQG);
+  w.env.verb = 30;
+  f = TQ_OPEN(w, "w", "%s%s.%d.0.g", w.directory, "x", 0);
+  ASSERT_NE(nullptr, f);
+  std::fclose(f);
+  EXPECT_EQ(0, w.status);
+  EXPECT_EQ("open ./x.0.0.g (mode w)\n", logged());
+
+  use_dialect(TQ_DIALECT_TQG);
+  w.env.verb = 29;
+  f = TQ_OPEN(w, "r", "%s%s.%d.0.g", w.directory, "x", 0);
+  ASSERT_NE(nullptr, f);
+  std::fclose(f);
+  EXPECT_EQ("", logged());
+}
+
+TEST_F(context_test, open_refuses_a_name_that_does_not_fit_the_buffer) {
+  std::string prefix(255, 'p');
+  FILE* f = TQ_OPEN(w, "w", "%s%s.%d.0.g", w.directory, prefix.c_str(), 0);
+  EXPECT_EQ(nullptr, f);
+  EXPECT_EQ(4, w.status);
+  EXPECT_EQ(0, std::strncmp(w.text, "file name too long", 18));
+}
+
+void failing_driver(tqw& w) { TQ_RAISE(w, TQ_DATA, "driver failed %d\n", 12); }
+void exhausting_driver(tqw&) { throw std::bad_alloc(); }
+void quiet_driver(tqw& w) { tqs_log(w, "driver ran\n"); }
+
+TEST_F(context_test, entry_flow_prints_banners_or_the_report_and_gives_the_exit_code) {
+  const tqs_program ok = {TQ_DIALECT_TQMC, "BEGIN\n", "END\n", quiet_driver};
+  const tqs_program bad = {TQ_DIALECT_TQMC, "BEGIN\n", "END\n", failing_driver};
+  const tqs_program oom = {TQ_DIALECT_TQG, "BEGIN\n", "END\n", exhausting_driver};
+  const std::string missing = "File tq2d.env not found. Default values will be used.\n";
+
+  tqw a;
+  log_capture la;
+  EXPECT_EQ(0, tqs_run_program(a, la.stream(), ok));
+  EXPECT_EQ("BEGIN\n" + missing + "driver ran\nEND\n", la.text());
+  EXPECT_STREQ("./", a.directory);
+  EXPECT_EQ(0, a.status);
+
+  tqw b;
+  log_capture lb;
+  EXPECT_EQ(1, tqs_run_program(b, lb.stream(), bad));
+  std::string out = lb.text();
+  EXPECT_EQ(0u, out.find("BEGIN\n" + missing + "\n!!!!!!!! ERROR !!!!!!!! (begin)\n"));
+  EXPECT_NE(std::string::npos, out.find("status 4\n- message in English: data error\n"));
+  EXPECT_NE(std::string::npos, out.find("driver failed 12\n!!!!!!!! ERROR !!!!!!!! (end)\n\n"));
+  EXPECT_EQ(std::string::npos, out.find("END"));
+
+  tqw c;
+  log_capture lc;
+  EXPECT_EQ(1, tqs_run_program(c, lc.stream(), oom));
+  EXPECT_EQ(2, c.status);
+  EXPECT_EQ(TQ_DIALECT_TQG, c.dialect);
+
+  tqw d;  // without a log the run is silent and still fails
+  EXPECT_EQ(1, tqs_run_program(d, nullptr, bad));
+}
+
+TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
+  tqw a;
+  log_capture la;
+  EXPECT_EQ(0, tqg_run(a, la.stream()));
+  EXPECT_EQ(
+      "########## tqg (begin) - create initial files G and HG ##########\n"
+      "File tq2d.env not found. Default values will be used.\n"
+      "########## tqg (end) ##########\n",
+      la.text());
+  EXPECT_EQ(1, a.env.rigid);  // tqg's own default
+
+  tqw b;
+  log_capture lb;
+  EXPECT_EQ(0, tqmc_run(b, lb.stream()));
+  EXPECT_EQ(
+      "########## tqmc (begin) - discretize curves ##########\n"
+      "File tq2d.env not found. Default values will be used.\n"
+      "########## tqmc (end) ##########\n",
+      lb.text());
+  EXPECT_EQ(0, b.env.rigid);
+  // the missing settings file left its failure in the record, status cleared
+  EXPECT_EQ(0, b.status);
+  EXPECT_STREQ("fopen failed: filename ./tq2d.env (mode r)\n", b.text);
+  EXPECT_STREQ("tqshare", b.module);
+}
+}  // namespace

@@ -1,0 +1,282 @@
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using settings_test = workspace_test;
+
+// Reads content as a settings file in dialect d; returns the log.
+std::string read_settings(tqw& w, log_capture& log, tq_dialect d, const std::string& content) {
+  w = tqw();
+  w.log = log.stream();
+  w.dialect = d;
+  init_env(w);
+  log.clear();
+  FILE* f = stream_of(content);
+  read_env(w, f);
+  std::fclose(f);
+  return log.text();
+}
+
+std::string printed(tqw& w) {
+  log_capture log;
+  FILE* saved = w.log;
+  w.log = log.stream();
+  print_env(w);
+  w.log = saved;
+  return log.text();
+}
+
+std::string default_record(tq_dialect d) {
+  tqw w;
+  w.dialect = d;
+  init_env(w);
+  return printed(w);
+}
+
+TEST(settings, default_records_print_in_each_dialect_order_and_names) {
+  EXPECT_SAME_TEXT(read_file(data_path("settings/tqmc_defaults.txt")),
+                   default_record(TQ_DIALECT_TQMC));
+  EXPECT_SAME_TEXT(read_file(data_path("settings/tqg_defaults.txt")),
+                   default_record(TQ_DIALECT_TQG));
+}
+
+struct read_case {
+  const char* name;
+  tq_dialect dialect;
+  std::string content;
+  std::string log;                        // exact log of read_env
+  std::function<void(const tq_env&)> check;
+};
+
+TEST(settings, read_env_cases) {
+  const tq_dialect MC = TQ_DIALECT_TQMC, G = TQ_DIALECT_TQG;
+  const std::string split_line = "prefix " + std::string(260, 'a') + "\n";
+  const read_case cases[] = {
+      {"empty file keeps the defaults", MC, "", "",
+       [](const tq_env& e) { EXPECT_EQ(0, e.verb); }},
+      {"comment lines of every kind", MC, "# a 1\n// verb 3\n-- verb 4\n! verb 5\n \t \n\r\n", "",
+       [](const tq_env& e) { EXPECT_EQ(0, e.verb); }},
+      {"= and tabs are blanks", MC, "verb=20\ngeom\t7\nadapt = 2 # trailing comment\n", "",
+       [](const tq_env& e) {
+         EXPECT_EQ(20, e.verb);
+         EXPECT_EQ(7, e.geom);
+         EXPECT_EQ(2, e.adapt);
+       }},
+      {"unknown keyword after verb 100 is reported", MC, "verb=100\nfoo 1\n",
+       "read_env: warning, unknown keyword 'foo'\n", nullptr},
+      {"unknown keyword before the verb line is not", MC, "foo 1\nverb=100\n", "",
+       [](const tq_env& e) { EXPECT_EQ(100, e.verb); }},
+      {"unknown keyword below verb 100 is not", MC, "verb 99\nfoo 1\n", "", nullptr},
+      {"keywords accepted without effect", MC,
+       "verb 100\ndiffuse 1\nestim 1\nhessmo 1\nwrite 1\neps 1\nhcorner 1\nmechanical_carac 1\n"
+       "npg 1\nwriteerror 1\n",
+       "", nullptr},
+      {"keywords are case sensitive", MC, "verb 100\nVERB 3\nverbose 2\n",
+       "read_env: warning, unknown keyword 'VERB'\nread_env: warning, unknown keyword 'verbose'\n",
+       [](const tq_env& e) { EXPECT_EQ(100, e.verb); }},
+      {"aliases set their fields", MC, "refs 3\nshockmax 2.5\npref p1\nbase mycase\n", "",
+       [](const tq_env& e) {
+         EXPECT_EQ(3, e.is);
+         EXPECT_EQ(2.5, e.gradation);
+         EXPECT_STREQ("mycase", e.prefix);
+         EXPECT_STREQ("part", e.part_base);
+       }},
+      {"periodic sets the values it is given", MC, "periodic 1 1 1\nperiodic 3 5\n", "",
+       [](const tq_env& e) {
+         EXPECT_EQ(3, e.periodic[0]);
+         EXPECT_EQ(5, e.periodic[1]);
+         EXPECT_EQ(1, e.periodic[2]);
+       }},
+      {"a value that does not convert leaves the field", MC,
+       "hmin 0.25\nhmin abc\nhmax 2\nhmax\ngeom 4\ngeom x1\nadapt 99999999999\n", "",
+       [](const tq_env& e) {
+         EXPECT_EQ(0.25, e.hmin);
+         EXPECT_EQ(2.0, e.hmax);
+         EXPECT_EQ(4, e.geom);
+         EXPECT_EQ(0, e.adapt);
+       }},
+      {"conversion stops at the first character that does not fit", MC,
+       "hmin 0.5e-2xyz\ngeom 12abc\nhmax +3.\nmemory -7 8\n", "",
+       [](const tq_env& e) {
+         EXPECT_EQ(0.005, e.hmin);
+         EXPECT_EQ(12, e.geom);
+         EXPECT_EQ(3.0, e.hmax);
+         EXPECT_EQ(-7, e.memory);
+       }},
+      {"a comment marker inside a value cuts it", MC, "prefix a--b\ntool t#x\nelement q2!0\n", "",
+       [](const tq_env& e) {
+         EXPECT_STREQ("a", e.prefix);
+         EXPECT_STREQ("t", e.tool);
+         EXPECT_STREQ("q2", e.element);
+       }},
+      {"a text value is its first word, cut to the field", MC,
+       "prefix   two words\nelement q1.1extra\n", "",
+       [](const tq_env& e) {
+         EXPECT_STREQ("two", e.prefix);
+         EXPECT_STREQ("q1.1ext", e.element);
+         EXPECT_STREQ("p1", e.element_bms);  // the next field is untouched
+       }},
+      {"a line longer than 255 characters reads as two lines", MC, "verb 100\n" + split_line,
+       "read_env: warning, unknown keyword 'aaaaaaaaaaaa'\n",
+       [](const tq_env& e) { EXPECT_EQ(std::string(248, 'a'), e.prefix); }},
+      {"later lines overwrite earlier ones", MC, "geom 1\ngeom 2\n", "",
+       [](const tq_env& e) { EXPECT_EQ(2, e.geom); }},
+      {"tqmc knows its own text names only", MC,
+       "verb 100\npart_base pb\npartbase x\ntoolbase y\nngp 3\nusersizemap 1\nhphydef 0.5\n"
+       "gradation_flag 1\n",
+       "read_env: warning, unknown keyword 'partbase'\n"
+       "read_env: warning, unknown keyword 'toolbase'\n"
+       "read_env: warning, unknown keyword 'gradation_flag'\n",
+       [](const tq_env& e) {
+         EXPECT_STREQ("pb", e.part_base);
+         EXPECT_EQ(3, e.ngp);
+         EXPECT_EQ(1, e.usersizemap);
+         EXPECT_EQ(0.5, e.hphydef);
+       }},
+      {"tqg echoes lines and warns from verb 30", G,
+       "verb 30\nfoo 1\npartbase pb\nngp 2\nhcorner 1\neps 1\n",
+       "verb 30\nfoo 1\nread_env: warning, unknown keyword 'foo'\npartbase pb\nngp 2\n"
+       "read_env: warning, unknown keyword 'ngp'\nhcorner 1\n"
+       "read_env: warning, unknown keyword 'hcorner'\neps 1\n\n",
+       [](const tq_env& e) {
+         EXPECT_STREQ("pb", e.part_base);
+         EXPECT_EQ(1, e.ngp);
+       }},
+      {"tqg echoes the value as it stands", G, "verb 100\ngeom   3 # c\n",
+       "verb 100\ngeom   3 \n\n", [](const tq_env& e) { EXPECT_EQ(3, e.geom); }},
+      {"tqg is silent below verb 30", G, "foo 1\nverb 29\nbar 2\n", "", nullptr},
+      {"tqg element q forces rigid 0", G, "element q1.0\nrigid 1\n", "",
+       [](const tq_env& e) {
+         EXPECT_STREQ("q1.0", e.element);
+         EXPECT_EQ(0, e.rigid);
+       }},
+      {"tqg element p keeps rigid", G, "element p2\n", "",
+       [](const tq_env& e) { EXPECT_EQ(1, e.rigid); }},
+      {"tqmc element q leaves rigid alone", MC, "rigid 1\nelement q1.0\n", "",
+       [](const tq_env& e) { EXPECT_EQ(1, e.rigid); }},
+      {"tqg empty file at the end still applies the element rule", G, "", "",
+       [](const tq_env& e) { EXPECT_EQ(1, e.rigid); }},
+  };
+  for (const read_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tqw w;
+    log_capture log;
+    EXPECT_EQ(c.log, read_settings(w, log, c.dialect, c.content));
+    EXPECT_EQ(0, w.status);
+    if (c.check) c.check(w.env);
+  }
+}
+
+TEST(settings, an_empty_file_leaves_every_default) {
+  for (tq_dialect d : {TQ_DIALECT_TQMC, TQ_DIALECT_TQG}) {
+    tqw w;
+    log_capture log;
+    read_settings(w, log, d, "# only a comment\n");
+    EXPECT_EQ(default_record(d), printed(w));
+  }
+}
+
+TEST_F(settings_test, a_missing_file_is_reported_and_the_defaults_kept) {
+  wrapped_read_env(w);
+  EXPECT_EQ("File tq2d.env not found. Default values will be used.\n", logged());
+  EXPECT_EQ(0, w.status);
+  EXPECT_STREQ("fopen failed: filename ./tq2d.env (mode r)\n", w.text);
+  EXPECT_EQ(default_record(TQ_DIALECT_TQMC), printed(w));
+}
+
+TEST_F(settings_test, the_record_is_printed_at_each_dialect_threshold) {
+  struct row {
+    tq_dialect d;
+    int verb;
+    bool printed;
+  };
+  const row rows[] = {{TQ_DIALECT_TQMC, 99, false},
+                      {TQ_DIALECT_TQMC, 100, true},
+                      {TQ_DIALECT_TQG, 69, false},
+                      {TQ_DIALECT_TQG, 70, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.verb);
+    use_dialect(r.d);
+    write_file("tq2d.env", "verb " + std::to_string(r.verb) + "\n");
+    wrapped_read_env(w);
+    std::string log = logged();
+    EXPECT_EQ(r.printed, log.find("\nTQ2D: environment variables\n") != std::string::npos) << log;
+  }
+}
+
+// The tokens of content joined by '|', up to the second "<EOF>".
+std::string tokens_of(const std::string& content, int cap = 80) {
+  FILE* f = stream_of(content);
+  char line[256] = "";
+  char token[80];
+  int pos = -1;
+  std::string out;
+  for (int i = 0, eofs = 0; i < 12 && eofs < 2; ++i) {
+    fget_token(f, line, sizeof line, token, cap, &pos);
+    out += std::string(token) + "|";
+    eofs = std::strcmp(token, "<EOF>") == 0 ? eofs + 1 : 0;
+  }
+  std::fclose(f);
+  return out;
+}
+
+TEST(tokenizer, splits_on_blanks_and_semicolons_across_lines) {
+  struct row {
+    const char* content;
+    const char* tokens;
+  };
+  const row rows[] = {
+      {"A;B C\n", "A|;B|C|<EOF>|<EOF>|"},
+      {"A ; B\n", "A|;|B|<EOF>|<EOF>|"},
+      {"", "<EOF>|<EOF>|"},
+      {"  P1 = 1.5 # comment\n\n// x\n\tP2;\n", "P1|1.5|P2|;|<EOF>|<EOF>|"},
+      {"S;;\n", "S|;|;|<EOF>|<EOF>|"},
+      {"last", "last|<EOF>|<EOF>|"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.content);
+    EXPECT_EQ(r.tokens, tokens_of(r.content));
+  }
+}
+
+TEST(tokenizer, cuts_a_long_token_to_its_capacity_and_resumes_after_it) {
+  EXPECT_EQ("abcde|xy|<EOF>|<EOF>|", tokens_of("abcdefgh xy\n", 6));
+}
+
+TEST(tokenizer, never_reads_past_the_line_after_the_end) {
+  FILE* f = stream_of("A\n");
+  char line[256] = "";
+  char token[80];
+  int pos = -1;
+  fget_token(f, line, sizeof line, token, sizeof token, &pos);
+  EXPECT_STREQ("A", token);
+  for (int i = 0; i < 3; ++i) {
+    fget_token(f, line, sizeof line, token, sizeof token, &pos);
+    EXPECT_STREQ("<EOF>", token);
+    EXPECT_STREQ("", line);
+  }
+  // a position left beyond the line by the caller is not followed
+  pos = 200;
+  fget_token(f, line, sizeof line, token, sizeof token, &pos);
+  EXPECT_STREQ("<EOF>", token);
+  std::fclose(f);
+}
+
+TEST(tokenizer, key_and_value_positions) {
+  FILE* f = stream_of("  hmin   0.1\nverb\n");
+  char line[256];
+  int key, value;
+  ASSERT_NE(nullptr, fgetkeyval(f, line, sizeof line, &key, &value));
+  EXPECT_STREQ("hmin", line + key);
+  EXPECT_STREQ("  0.1", line + value);
+  ASSERT_NE(nullptr, fgetkeyval(f, line, sizeof line, &key, &value));
+  EXPECT_STREQ("verb", line + key);
+  EXPECT_STREQ("", line + value);
+  EXPECT_EQ(nullptr, fgetkeyval(f, line, sizeof line, &key, &value));
+  std::fclose(f);
+}
+}  // namespace

@@ -1,0 +1,75 @@
+# Runs one end-to-end case: PROGRAM in a fresh WORK_DIR holding the files of
+# CASE_DIR (all but expected/), then compares the exit code, the standard
+# output (statement numbers masked) and every file of CASE_DIR/expected/ with
+# what the run left, and checks that the run left no other file.
+cmake_minimum_required(VERSION 3.16)
+foreach(v PROGRAM CASE_DIR WORK_DIR)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "run_case.cmake: ${v} is not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB inputs LIST_DIRECTORIES false RELATIVE ${CASE_DIR} ${CASE_DIR}/*)
+foreach(f ${inputs})
+  file(COPY ${CASE_DIR}/${f} DESTINATION ${WORK_DIR})
+endforeach()
+
+execute_process(COMMAND ${PROGRAM} WORKING_DIRECTORY ${WORK_DIR}
+                INPUT_FILE /dev/null
+                OUTPUT_VARIABLE actual_stdout ERROR_VARIABLE actual_stderr
+                RESULT_VARIABLE actual_code)
+
+set(failures "")
+set(expected ${CASE_DIR}/expected)
+
+file(READ ${expected}/exit_code expected_code)
+string(STRIP "${expected_code}" expected_code)
+if(NOT "${actual_code}" STREQUAL "${expected_code}")
+  string(APPEND failures "exit code ${actual_code}, expected ${expected_code}\n")
+endif()
+if(NOT "${actual_stderr}" STREQUAL "")
+  string(APPEND failures "unexpected standard error:\n${actual_stderr}\n")
+endif()
+
+# The statement number of an error report is the implementation's own.
+set(mask "line [0-9]+, status")
+file(READ ${expected}/stdout.txt expected_stdout)
+string(REGEX REPLACE "${mask}" "line N, status" expected_masked "${expected_stdout}")
+string(REGEX REPLACE "${mask}" "line N, status" actual_masked "${actual_stdout}")
+if(NOT "${actual_masked}" STREQUAL "${expected_masked}")
+  file(WRITE ${WORK_DIR}.stdout.actual "${actual_masked}")
+  file(WRITE ${WORK_DIR}.stdout.expected "${expected_masked}")
+  execute_process(COMMAND diff -u ${WORK_DIR}.stdout.expected ${WORK_DIR}.stdout.actual
+                  OUTPUT_VARIABLE d)
+  string(APPEND failures "standard output differs:\n${d}\n")
+endif()
+
+file(GLOB outputs LIST_DIRECTORIES false RELATIVE ${expected} ${expected}/*)
+list(REMOVE_ITEM outputs stdout.txt exit_code)
+foreach(f ${outputs})
+  if(NOT EXISTS ${WORK_DIR}/${f})
+    string(APPEND failures "missing output file ${f}\n")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected}/${f} ${WORK_DIR}/${f}
+                    RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+      execute_process(COMMAND diff -u ${expected}/${f} ${WORK_DIR}/${f} OUTPUT_VARIABLE d)
+      string(APPEND failures "output file ${f} differs:\n${d}\n")
+    endif()
+  endif()
+endforeach()
+
+file(GLOB left LIST_DIRECTORIES false RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
+foreach(f ${left})
+  list(FIND inputs ${f} is_input)
+  list(FIND outputs ${f} is_output)
+  if(is_input EQUAL -1 AND is_output EQUAL -1)
+    string(APPEND failures "unexpected file left by the run: ${f}\n")
+  endif()
+endforeach()
+
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "case ${CASE_DIR}:\n${failures}")
+endif()

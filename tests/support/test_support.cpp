@@ -1,0 +1,99 @@
+#include "test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+log_capture::log_capture() { f_ = open_memstream(&buf_, &size_); }
+
+log_capture::~log_capture() {
+  if (f_) std::fclose(f_);
+  std::free(buf_);
+}
+
+std::string log_capture::text() {
+  std::fflush(f_);
+  return std::string(buf_ ? buf_ : "", size_);
+}
+
+void log_capture::clear() {
+  std::fflush(f_);
+  std::rewind(f_);
+  std::fflush(f_);
+  size_ = 0;
+}
+
+scratch_dir::scratch_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tq2d-test-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = name.data();
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
+  if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+scratch_dir::~scratch_dir() {
+  if (!previous_.empty() && chdir(previous_.c_str()) != 0) return;
+  std::string cmd = "rm -rf '" + path_ + "'";
+  if (std::system(cmd.c_str()) != 0) return;
+}
+
+void workspace_test::use_dialect(tq_dialect d) {
+  w = tqw();
+  w.log = log_.stream();
+  std::snprintf(w.directory, sizeof w.directory, "./");
+  w.dialect = d;
+  init_env(w);
+  log_.clear();
+}
+
+std::string data_path(const std::string& relative) {
+  return std::string(TQ_TEST_DATA_DIR) + "/" + relative;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing file " + path + ">";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+FILE* stream_of(const std::string& content) {
+  FILE* f = std::tmpfile();
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+std::string first_difference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  std::istringstream a(expected), b(actual);
+  std::string la, lb;
+  for (int n = 1;; ++n) {
+    bool ga = static_cast<bool>(std::getline(a, la));
+    bool gb = static_cast<bool>(std::getline(b, lb));
+    if (!ga && !gb) return "texts differ only in their final line break";
+    if (!ga || !gb || la != lb) {
+      return "line " + std::to_string(n) + ":\n  expected: " + (ga ? "\"" + la + "\"" : "<end>") +
+             "\n  actual:   " + (gb ? "\"" + lb + "\"" : "<end>");
+    }
+  }
+}
