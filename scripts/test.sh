@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 dir=build
-opts=(-DCMAKE_BUILD_TYPE=Release)
+opts=(-DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
-  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=ON)
+  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=ON -DTQ_BUILD_TESTS=ON)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
