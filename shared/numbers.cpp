@@ -2,6 +2,7 @@
 // to numbers. Formatting uses std::to_chars and parsing std::from_chars,
 // which give the same text and values as printf("%1.<d>e") and strtod.
 #include <cctype>
+#include <cstdarg>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +10,11 @@
 #include <string>
 
 #include "tqshare.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 30000;
+}  // namespace
 
 int tqs_real_digits(tq_dialect d) { return d == TQ_DIALECT_TQG ? 17 : 16; }
 
@@ -89,4 +95,142 @@ bool tqs_parse_real(const char* s, double* out, const char** end) {
   bool ok = tqs_parse_real_range(s, s + std::strlen(s), out, &stop);
   if (end) *end = stop;
   return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Scanner
+// ---------------------------------------------------------------------------
+bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
+  sc = tqs_scanner();
+  char chunk[1 << 16];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) sc.text.append(chunk, n);
+  if (std::ferror(f)) {
+    TQ_RAISE(w, TQ_FILE, "read failed: filename %s\n", w.filename);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+// Skips white space; false (and at_end set) when nothing is left.
+bool skip_space(tqs_scanner& sc) {
+  const char* t = sc.text.c_str();
+  size_t n = sc.text.size();
+  while (sc.pos < n && is_space(t[sc.pos])) ++sc.pos;
+  sc.at_end = sc.pos >= n;
+  return !sc.at_end;
+}
+
+void note_bad_word(tqs_scanner& sc) {
+  const char* t = sc.text.c_str() + sc.pos;
+  size_t n = 0;
+  while (t[n] && !is_space(t[n]) && n < sizeof sc.bad - 1) ++n;
+  std::memcpy(sc.bad, t, n);
+  sc.bad[n] = '\0';
+}
+}  // namespace
+
+bool tqs_scan_int(tqs_scanner& sc, int* v) {
+  if (!skip_space(sc)) return false;
+  const char* s = sc.text.c_str() + sc.pos;
+  const char* end = s;
+  if (!tqs_parse_int_range(s, sc.text.c_str() + sc.text.size(), v, &end)) {
+    note_bad_word(sc);
+    return false;
+  }
+  sc.pos += static_cast<size_t>(end - s);
+  return true;
+}
+
+bool tqs_scan_real(tqs_scanner& sc, double* v) {
+  if (!skip_space(sc)) return false;
+  const char* s = sc.text.c_str() + sc.pos;
+  const char* end = s;
+  if (!tqs_parse_real_range(s, sc.text.c_str() + sc.text.size(), v, &end)) {
+    note_bad_word(sc);
+    return false;
+  }
+  sc.pos += static_cast<size_t>(end - s);
+  return true;
+}
+
+bool tqs_scan_word(tqs_scanner& sc, std::string* word) {
+  if (!skip_space(sc)) return false;
+  const char* t = sc.text.c_str();
+  size_t start = sc.pos, n = sc.text.size();
+  while (sc.pos < n && !is_space(t[sc.pos])) ++sc.pos;
+  word->assign(t + start, sc.pos - start);
+  return true;
+}
+
+size_t tqs_scan_left(const tqs_scanner& sc) {
+  return sc.pos < sc.text.size() ? sc.text.size() - sc.pos : 0;
+}
+
+bool tqs_scan_can_hold(const tqs_scanner& sc, long long count) {
+  if (count <= 0) return true;
+  return static_cast<unsigned long long>(count) <= (tqs_scan_left(sc) + 1) / 2;
+}
+
+void tqs_scan_fail(tqw& w, const char* module, int line, const tqs_scanner& sc,
+                   const char* reader, const char* what, ...) {
+  char expected[160];
+  va_list ap;
+  va_start(ap, what);
+  std::vsnprintf(expected, sizeof expected, what, ap);
+  va_end(ap);
+  if (sc.at_end)
+    tqs_raise(w, module, line, TQ_DATA, "%s: end of file where %s is expected\n", reader, expected);
+  else
+    tqs_raise(w, module, line, TQ_DATA, "%s: '%s' is not a number where %s is expected\n", reader,
+              sc.bad, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+// ---------------------------------------------------------------------------
+tqs_out tqs_out_open(tqw& w, FILE* f) {
+  tqs_out o{f, tqs_real_digits(w.dialect), std::string()};
+  o.buf.reserve(1 << 16);
+  return o;
+}
+
+namespace {
+void spill(tqs_out& o) {
+  if (o.buf.size() >= (1 << 16)) {
+    if (o.f) std::fwrite(o.buf.data(), 1, o.buf.size(), o.f);
+    o.buf.clear();
+  }
+}
+}  // namespace
+
+void tqs_out_str(tqs_out& o, const char* s) {
+  o.buf += s;
+  spill(o);
+}
+
+void tqs_out_int(tqs_out& o, long long v) {
+  char b[24];
+  std::to_chars_result r = std::to_chars(b, b + sizeof b, v);
+  o.buf.append(b, static_cast<size_t>(r.ptr - b));
+  spill(o);
+}
+
+void tqs_out_real(tqs_out& o, double v) {
+  char b[48];
+  int n = tqs_format_real(b, v, o.digits);
+  o.buf.append(b, static_cast<size_t>(n));
+  spill(o);
+}
+
+bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o) {
+  if (o.f == nullptr) return true;
+  if (!o.buf.empty()) std::fwrite(o.buf.data(), 1, o.buf.size(), o.f);
+  o.buf.clear();
+  if (std::fflush(o.f) != 0 || std::ferror(o.f)) {
+    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
+    return false;
+  }
+  return true;
 }

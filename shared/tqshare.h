@@ -235,3 +235,140 @@ bool tqs_parse_real(const char* s, double* out, const char** end);
 // The same on the text [s, e); e must be readable (a terminator or more text).
 bool tqs_parse_int_range(const char* s, const char* e, int* out, const char** end);
 bool tqs_parse_real_range(const char* s, const char* e, double* out, const char** end);
+
+// Reading an exchange file: the whole stream is loaded, then read number by
+// number, whatever the line breaks ("%d", "%lf" and "%s" rules).
+struct tqs_scanner {
+  std::string text;  // the whole file, terminated
+  size_t pos = 0;    // next character to read
+  bool at_end = false;        // the last failed read met the end of the text
+  char bad[24] = {};          // the last word that failed to convert (cut)
+};
+// Loads what is left of f; status 3 when the stream cannot be read.
+bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc);
+bool tqs_scan_int(tqs_scanner& sc, int* v);
+bool tqs_scan_real(tqs_scanner& sc, double* v);
+// The next white-space separated word (whole, whatever its length).
+bool tqs_scan_word(tqs_scanner& sc, std::string* word);
+// Characters not read yet.
+size_t tqs_scan_left(const tqs_scanner& sc);
+// Raises status 4 "<reader>: <end of file | 'word' is not a number> where
+// <what> is expected" after a failed read.
+void tqs_scan_fail(tqw& w, const char* module, int line, const tqs_scanner& sc,
+                   const char* reader, const char* what, ...) __attribute__((format(printf, 6, 7)));
+#define TQ_SCAN_FAIL(w, sc, reader, ...) \
+  tqs_scan_fail((w), kModule, kSite + __LINE__, (sc), (reader), __VA_ARGS__)
+// True when a file of left characters can hold count more numbers (each
+// number takes a character and a separator, the last no separator).
+bool tqs_scan_can_hold(const tqs_scanner& sc, long long count);
+
+// Writing an exchange file through one buffer; reals with the dialect's
+// precision. tqs_out_flush reports a failed write as status 3.
+struct tqs_out {
+  FILE* f;
+  int digits;          // digits after the point of every real
+  std::string buf;
+};
+tqs_out tqs_out_open(tqw& w, FILE* f);
+void tqs_out_str(tqs_out& o, const char* s);
+void tqs_out_int(tqs_out& o, long long v);
+void tqs_out_real(tqs_out& o, double v);
+bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o);
+#define TQ_OUT_FLUSH(w, o) tqs_out_flush((w), kModule, kSite + __LINE__, (o))
+
+// ---------------------------------------------------------------------------
+// Geometry file G (g_file.cpp)
+// ---------------------------------------------------------------------------
+struct g_spline {
+  std::vector<int> points;  // point numbers 1..count (entry 0 empty); 0 = no outer control point
+  int count = 0;            // entries of points; the curve runs from position 2 to count - 1
+  int reference = 0;        // physical reference of the curve
+};
+
+struct g_point_ref {
+  int point = 0;      // point number
+  int reference = 0;  // physical reference of the point
+};
+
+struct g_domain {
+  int curve = 0;        // one boundary curve of the subdomain
+  int orientation = 0;  // 1: along the curve's direction; other: against it
+  int reference = 0;    // carried unchanged from the data file
+};
+
+struct g_data {
+  int np = 0;           // points
+  int nimposes = 0;     // imposed (isolated) points
+  int nextremites = 0;  // end points of curves
+  int ninterior = 0;    // the other points; np = nimposes + nextremites + ninterior
+  int nsplines = 0;     // curves
+  int ndomaines = 0;    // subdomain records
+  std::vector<double> coor;     // 2 np: point k at 2(k-1), 2(k-1)+1
+  std::vector<g_point_ref> imposes;     // nimposes + 1, entry 0 empty
+  std::vector<g_point_ref> extremites;  // nextremites + 1, entry 0 empty
+  std::vector<g_spline> splines;        // nsplines + 1, entry 0 empty
+  std::vector<g_domain> domaines;       // ndomaines + 1, entry 0 empty
+};
+
+// Writes G with the dialect's precision; status 7 for a coordinate that is
+// not finite (nothing written), status 3 when the write fails.
+void write_g(tqw& w, FILE* f, const g_data& g);
+// Reads G; status 2 (allocation) or 4 (counts, ranges, numbers, truncation).
+void read_g(tqw& w, FILE* f, g_data& g);
+
+// ---------------------------------------------------------------------------
+// Size-map files HG, H, HC (h_file.cpp)
+// ---------------------------------------------------------------------------
+struct h_data {
+  std::vector<double> carte;  // imax_carte 1: np + 1 sizes from 1; 3: 3 np metric values from 0
+  int imax_carte = 1;         // 1 isotropic, 3 anisotropic
+  int np = 0;                 // points
+};
+
+// Writes the map without its first s points; status 4 for an invalid
+// imax_carte (after the header) or skip, 7 for a value that is not finite.
+void write_h_noimp(tqw& w, FILE* f, const h_data& h, int s);
+void write_h(tqw& w, FILE* f, const h_data& h);
+// Reads a size map; status 2 or 4.
+void read_h(tqw& w, FILE* f, h_data& h);
+
+// ---------------------------------------------------------------------------
+// Curve-mesh file MC / SMO and element kinds (mc_file.cpp)
+// ---------------------------------------------------------------------------
+struct mc_spline {
+  std::vector<int> points;        // node numbers 1..count (entry 0 empty)
+  int count = 0;                  // nodes of the curve
+  std::vector<double> abscisses;  // arc-length abscissa of each node, 1..count
+};
+
+struct mc_data {
+  char element[TQ_ELEMENT_CAP] = "p1";  // element kind
+  int np = 0;           // nodes
+  int nimposes = 0;     // imposed nodes: 1..nimposes
+  int nextremites = 0;  // curve end nodes, next
+  int ninterior = 0;    // curve-interior nodes, last
+  int nsplines = 0;     // curves
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // bounding box
+  std::vector<double> coor;        // 2 np: node k at 2(k-1), 2(k-1)+1
+  std::vector<int> edges;          // (step + 1) per edge, from a file without supplement only
+  std::vector<mc_spline> splines;  // nsplines + 1, entry 0 empty
+  std::vector<double> tgvectors;   // 4 per entry: start tangent (x, y), end tangent (x, y)
+  int ntgvectors = 0;              // tangent entries (one per curve, or 0)
+};
+
+// Fills nodes per edge, nodes per face and a third count (0) of an element
+// kind; status 4 "unknown element" (zeros) for another name.
+void set_element_numbers(tqw& w, const char* kind, int numbers[3]);
+int nodes_edge(tqw& w, const char* kind);  // 0 with status 4 when unknown
+int nodes_face(tqw& w, const char* kind);  // 0 with status 4 when unknown
+// Node-to-node segments of one element edge; 0 with status 4 when unknown.
+int edge_step(tqw& w, const char* kind);
+
+// Writes the mesh without its first s nodes, renumbered; status 4 for
+// counts that do not fit the element kind, a subdomain of g naming a curve
+// the mesh lacks, or a skip outside 0..nimposes; 7 for a real not finite.
+void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s);
+void write_mc(tqw& w, FILE* f, const g_data& g, const mc_data& c);
+// Reads MC or SMO, with the optional supplement and tangent vectors;
+// status 2 or 4.
+void read_mc(tqw& w, FILE* f, mc_data& c);

@@ -97,3 +97,14 @@ std::string first_difference(const std::string& expected, const std::string& act
     }
   }
 }
+
+std::string captured(const std::function<void(FILE*)>& write) {
+  char* buf = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buf, &size);
+  write(f);
+  std::fclose(f);
+  std::string out(buf ? buf : "", size);
+  std::free(buf);
+  return out;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tqshare.h"
@@ -58,6 +59,9 @@ void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 // A stream over a string, closed by the caller.
 FILE* stream_of(const std::string& content);
+
+// What write(stream) writes, as a string.
+std::string captured(const std::function<void(FILE*)>& write);
 
 // Gives the first line where two texts differ, or "" when they are equal.
 std::string first_difference(const std::string& expected, const std::string& actual);

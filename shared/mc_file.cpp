@@ -1,0 +1,387 @@
+// Curve-mesh file (MC, SMO) and the element kinds.
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "tqshare.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 60000;
+
+struct element_kind {
+  const char* name;
+  int nodes_edge;
+  int nodes_face;
+};
+const element_kind kElements[] = {
+    {"p1", 2, 3}, {"p2", 3, 6}, {"q1.0", 2, 4}, {"q1.1", 2, 4}, {"q2.0", 3, 8}, {"q2.1", 3, 8},
+};
+
+// The reals of a record about to be written are all finite.
+bool mc_reals_finite(tqw& w, const mc_data& c) {
+  const double box[4] = {c.xmin, c.ymin, c.xmax, c.ymax};
+  for (double v : box) {
+    if (!std::isfinite(v)) {
+      TQ_RAISE(w, TQ_NUMERIC, "write_mc: bounding box is not finite\n");
+      return false;
+    }
+  }
+  for (int k = 0; k < 2 * c.np; ++k) {
+    if (!std::isfinite(c.coor[k])) {
+      TQ_RAISE(w, TQ_NUMERIC, "write_mc: coordinate of node %d is not finite\n", k / 2 + 1);
+      return false;
+    }
+  }
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    for (int j = 1; j <= s.count; ++j) {
+      if (!std::isfinite(s.abscisses[j])) {
+        TQ_RAISE(w, TQ_NUMERIC, "write_mc: abscissa %d of curve %d is not finite\n", j, i);
+        return false;
+      }
+    }
+  }
+  for (int k = 0; k < 4 * c.ntgvectors; ++k) {
+    if (!std::isfinite(c.tgvectors[k])) {
+      TQ_RAISE(w, TQ_NUMERIC, "write_mc: tangent vector %d is not finite\n", k / 4 + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The arrays hold what the counts say and every node number names a node,
+// so the writer never leaves them.
+bool mc_consistent(tqw& w, const mc_data& c, int s) {
+  if (c.np < 0 || c.nsplines < 0 || c.ntgvectors < 0 ||
+      c.coor.size() < 2 * static_cast<size_t>(c.np) ||
+      (c.nsplines > 0 && c.splines.size() < static_cast<size_t>(c.nsplines) + 1) ||
+      c.tgvectors.size() < 4 * static_cast<size_t>(c.ntgvectors)) {
+    TQ_RAISE(w, TQ_DATA, "write_mc: the arrays of x_c do not match its counts\n");
+    return false;
+  }
+  if (s < 0 || s > c.nimposes) {
+    TQ_RAISE(w, TQ_DATA, "write_mc: skip %d outside 0..%d\n", s, c.nimposes);
+    return false;
+  }
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& sp = c.splines[i];
+    if (sp.count < 0 || sp.points.size() < static_cast<size_t>(sp.count) + 1 ||
+        sp.abscisses.size() < static_cast<size_t>(sp.count) + 1) {
+      TQ_RAISE(w, TQ_DATA, "write_mc: curve %d holds fewer nodes than its count %d\n", i,
+               sp.count);
+      return false;
+    }
+    for (int j = 1; j <= sp.count; ++j) {
+      if (sp.points[j] <= s || sp.points[j] > c.np) {
+        TQ_RAISE(w, TQ_DATA, "write_mc: curve %d: node %d at position %d outside %d..%d\n", i,
+                 sp.points[j], j, s + 1, c.np);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool read_nodes(tqw& w, tqs_scanner& sc, int* list, int n, int np, const char* what, int which) {
+  for (int j = 0; j < n; ++j) {
+    if (!tqs_scan_int(sc, &list[j])) {
+      TQ_SCAN_FAIL(w, sc, "read_mc", "node %d of %s %d", j + 1, what, which);
+      return false;
+    }
+    if (list[j] < 1 || list[j] > np) {
+      TQ_RAISE(w, TQ_DATA, "read_mc: %s %d: node %d outside 1..%d\n", what, which, list[j], np);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_real(tqw& w, tqs_scanner& sc, double* v, const char* what, int which) {
+  if (!tqs_scan_real(sc, v)) {
+    TQ_SCAN_FAIL(w, sc, "read_mc", "%s %d", what, which);
+    return false;
+  }
+  if (!std::isfinite(*v)) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: %s %d is not a finite number\n", what, which);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void set_element_numbers(tqw& w, const char* kind, int numbers[3]) {
+  numbers[0] = numbers[1] = numbers[2] = 0;
+  for (const element_kind& e : kElements) {
+    if (std::strcmp(e.name, kind) == 0) {
+      numbers[0] = e.nodes_edge;
+      numbers[1] = e.nodes_face;
+      return;  // the third count is read by no program here
+    }
+  }
+  TQ_RAISE(w, TQ_DATA, "set_element_numbers: unknown element '%s'\n", kind);
+}
+
+int nodes_edge(tqw& w, const char* kind) {
+  int n[3];
+  set_element_numbers(w, kind, n);
+  return n[0];
+}
+
+int nodes_face(tqw& w, const char* kind) {
+  int n[3];
+  set_element_numbers(w, kind, n);
+  return n[1];
+}
+
+int edge_step(tqw& w, const char* kind) {
+  const int n = nodes_edge(w, kind);
+  if (w.status) return 0;
+  // the paired kinds q1.1 and q2.1 span two edges' worth of segments
+  return kind[0] == 'q' && std::strlen(kind) >= 4 && kind[3] == '1' ? 2 * (n - 1) : n - 1;
+}
+
+void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
+  const int step = edge_step(w, c.element);
+  if (w.status) return;
+  const long long segments = static_cast<long long>(c.ninterior) + c.nsplines;
+  if (segments % step != 0) {
+    TQ_RAISE(w, TQ_DATA, "write_mc: the total number of edges %lld should be a multiple of %d\n",
+             segments, step);
+    return;
+  }
+  if (!mc_consistent(w, c, s)) return;
+  // Every subdomain line is the first element edge of a curve the mesh has.
+  for (int d = 1; d <= g.ndomaines; ++d) {
+    const int curve = g.domaines[d].curve;
+    if (curve < 1 || curve > c.nsplines || c.splines[curve].count < step + 1) {
+      TQ_RAISE(w, TQ_DATA, "write_mc: subdomain %d names curve %d, which the mesh lacks\n", d,
+               curve);
+      return;
+    }
+  }
+  if (!mc_reals_finite(w, c)) return;
+
+  tqs_out o = tqs_out_open(w, f);
+  char head[32];
+  std::snprintf(head, sizeof head, "%8s\n", c.element);
+  tqs_out_str(o, head);
+  tqs_out_int(o, c.np - s);
+  tqs_out_str(o, " ");
+  tqs_out_int(o, segments / step);
+  tqs_out_str(o, " ");
+  tqs_out_int(o, g.ndomaines);
+  tqs_out_str(o, "\n");
+  const double box[4] = {c.xmin, c.ymin, c.xmax, c.ymax};
+  for (int i = 0; i < 4; ++i) {
+    tqs_out_real(o, box[i]);
+    tqs_out_str(o, i % 2 == 0 ? " " : "\n");
+  }
+  tqs_out_str(o, "\n");
+  for (int k = s; k < c.np; ++k) {
+    tqs_out_real(o, c.coor[2 * k]);
+    tqs_out_str(o, " ");
+    tqs_out_real(o, c.coor[2 * k + 1]);
+    tqs_out_str(o, "\n");
+  }
+  tqs_out_str(o, "\n");
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& sp = c.splines[i];
+    if ((sp.count - 1) % step != 0) {
+      TQ_OUT_FLUSH(w, o);  // what was written stays
+      TQ_RAISE(w, TQ_DATA,
+               "write_mc: on curve %d, the number of edges %d should be a multiple of %d\n", i,
+               sp.count - 1, step);
+      return;
+    }
+    for (int j = 1; j <= sp.count - step; j += step) {
+      tqs_out_str(o, "1");
+      for (int k = j; k <= j + step; ++k) {
+        tqs_out_str(o, " ");
+        tqs_out_int(o, sp.points[k] - s);
+      }
+      tqs_out_str(o, "\n");
+    }
+  }
+  tqs_out_str(o, "\n");
+  for (int d = 1; d <= g.ndomaines; ++d) {
+    const mc_spline& sp = c.splines[g.domaines[d].curve];
+    const bool along = g.domaines[d].orientation == 1;
+    for (int k = 1; k <= step + 1; ++k) {
+      tqs_out_str(o, " ");
+      tqs_out_int(o, sp.points[along ? k : step + 2 - k] - s);
+    }
+    tqs_out_str(o, "\n");
+  }
+  tqs_out_str(o, "\nsupplement\n");
+  const int counts[5] = {c.np - s, c.nimposes - s, c.nextremites, c.ninterior, c.nsplines};
+  for (int i = 0; i < 5; ++i) {
+    tqs_out_int(o, counts[i]);
+    tqs_out_str(o, i < 4 ? " " : "\n");
+  }
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& sp = c.splines[i];
+    tqs_out_int(o, sp.count);
+    tqs_out_str(o, "\n");
+    for (int j = 1; j <= sp.count; ++j) {
+      tqs_out_int(o, sp.points[j] - s);
+      tqs_out_str(o, " ");
+      tqs_out_real(o, sp.abscisses[j]);
+      tqs_out_str(o, "\n");
+    }
+  }
+  tqs_out_str(o, "\n");
+  tqs_out_int(o, c.ntgvectors);
+  tqs_out_str(o, " tgvectors\n");
+  for (int k = 0; k < c.ntgvectors; ++k) {
+    for (int i = 0; i < 4; ++i) {
+      tqs_out_real(o, c.tgvectors[4 * k + i]);
+      tqs_out_str(o, i < 3 ? " " : "\n");
+    }
+  }
+  TQ_OUT_FLUSH(w, o);
+}
+
+void write_mc(tqw& w, FILE* f, const g_data& g, const mc_data& c) { write_mc_noimp(w, f, g, c, 0); }
+
+void read_mc(tqw& w, FILE* f, mc_data& c) {
+  c = mc_data();
+  tqs_scanner sc;
+  if (!tqs_scan_load(w, f, sc)) return;
+
+  std::string word;
+  if (!tqs_scan_word(sc, &word)) {
+    TQ_SCAN_FAIL(w, sc, "read_mc", "the element kind");
+    return;
+  }
+  if (word.size() >= TQ_ELEMENT_CAP) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: element kind '%.20s' is longer than %d characters\n",
+             word.c_str(), TQ_ELEMENT_CAP - 1);
+    return;
+  }
+  std::snprintf(c.element, sizeof c.element, "%s", word.c_str());
+  const int step = edge_step(w, c.element);
+  if (w.status) return;
+
+  int P, E, D;
+  if (!tqs_scan_int(sc, &P) || !tqs_scan_int(sc, &E) || !tqs_scan_int(sc, &D)) {
+    TQ_SCAN_FAIL(w, sc, "read_mc", "the counts of nodes, edges and subdomains");
+    return;
+  }
+  if (P < 0 || E < 0 || D < 0) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: negative count in the header %d %d %d\n", P, E, D);
+    return;
+  }
+  const long long numbers = 4 + 2LL * P + (step + 2LL) * E + (step + 1LL) * D;
+  if (2LL * P > INT_MAX || (step + 1LL) * E > INT_MAX || !tqs_scan_can_hold(sc, numbers)) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: the header announces %lld numbers, more than the file holds\n",
+             numbers);
+    return;
+  }
+  double* box[4] = {&c.xmin, &c.ymin, &c.xmax, &c.ymax};
+  for (int i = 0; i < 4; ++i)
+    if (!read_real(w, sc, box[i], "bounding box value", i + 1)) return;
+
+  if (!TQ_ALLOC(w, c.coor, 2LL * P, "x_c->coor")) return;
+  for (int k = 1; k <= P; ++k) {
+    if (!read_real(w, sc, &c.coor[2 * (k - 1)], "x of node", k)) return;
+    if (!read_real(w, sc, &c.coor[2 * (k - 1) + 1], "y of node", k)) return;
+  }
+  if (!TQ_ALLOC(w, c.edges, (step + 1LL) * E, "x_c->edges")) return;
+  for (int e = 1; e <= E; ++e) {
+    int ignored;
+    if (!tqs_scan_int(sc, &ignored)) {
+      TQ_SCAN_FAIL(w, sc, "read_mc", "the line of edge %d", e);
+      return;
+    }
+    if (!read_nodes(w, sc, &c.edges[static_cast<size_t>(step + 1) * (e - 1)], step + 1, P, "edge",
+                    e))
+      return;
+  }
+  for (int d = 1; d <= D; ++d) {
+    for (int k = 0; k <= step; ++k) {
+      int ignored;
+      if (!tqs_scan_int(sc, &ignored)) {
+        TQ_SCAN_FAIL(w, sc, "read_mc", "node %d of subdomain line %d", k + 1, d);
+        return;
+      }
+    }
+  }
+
+  // The supplement is optional: without it the mesh has edges but no curves.
+  if (!tqs_scan_word(sc, &word) || word[0] != 's') {
+    tqs_log(w, "read_mc: no supplement\n");
+    c.np = P;
+    c.ninterior = P;
+    return;
+  }
+  std::vector<int>().swap(c.edges);
+  int counts[5];
+  for (int i = 0; i < 5; ++i) {
+    if (!tqs_scan_int(sc, &counts[i])) {
+      TQ_SCAN_FAIL(w, sc, "read_mc", "count %d of the supplement", i + 1);
+      return;
+    }
+  }
+  const int np = counts[0], ni = counts[1], ne = counts[2], nint = counts[3], ns = counts[4];
+  if (static_cast<long long>(np) != static_cast<long long>(ni) + ne + nint || ni < 0 || ne < 0 ||
+      nint < 0) {
+    std::vector<double>().swap(c.coor);
+    TQ_RAISE(w, TQ_DATA, "read_mc: numbers %d %d %d %d\n", np, ni, ne, nint);
+    return;
+  }
+  if (np != P) {
+    std::vector<double>().swap(c.coor);
+    TQ_RAISE(w, TQ_DATA, "read_mc: the supplement counts %d nodes, the header %d\n", np, P);
+    return;
+  }
+  if (ns < 0 || !tqs_scan_can_hold(sc, 2LL * ns)) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: the supplement announces %d curves, which the file cannot hold\n",
+             ns);
+    return;
+  }
+  c.np = np;
+  c.nimposes = ni;
+  c.nextremites = ne;
+  c.ninterior = nint;
+  c.nsplines = ns;
+  if (!TQ_ALLOC(w, c.splines, ns + 1LL, "x_c->splines")) return;
+  for (int i = 1; i <= ns; ++i) {
+    mc_spline& sp = c.splines[i];
+    int count;
+    if (!tqs_scan_int(sc, &count)) {
+      TQ_SCAN_FAIL(w, sc, "read_mc", "the number of nodes of curve %d", i);
+      return;
+    }
+    if (count < 0 || !tqs_scan_can_hold(sc, 2LL * count)) {
+      TQ_RAISE(w, TQ_DATA, "read_mc: curve %d announces %d nodes, which the file cannot hold\n", i,
+               count);
+      return;
+    }
+    if (!TQ_ALLOC(w, sp.points, count + 1LL, "x_c->splines[i].points")) return;
+    if (!TQ_ALLOC(w, sp.abscisses, count + 1LL, "x_c->splines[i].abscisses")) return;
+    sp.count = count;
+    for (int j = 1; j <= count; ++j) {
+      if (!read_nodes(w, sc, &sp.points[j], 1, np, "curve", i)) return;
+      if (!read_real(w, sc, &sp.abscisses[j], "abscissa of a node of curve", i)) return;
+    }
+  }
+
+  // The tangent vectors are optional too.
+  int n;
+  const bool have_count = tqs_scan_int(sc, &n);
+  if (!tqs_scan_word(sc, &word) || word[0] != 't') {
+    tqs_log(w, "read_mc: no tgvectors\n");
+    return;
+  }
+  if (!have_count || n < 0 || !tqs_scan_can_hold(sc, 4LL * n)) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: the number of tangent vectors is missing or wrong\n");
+    return;
+  }
+  if (!TQ_ALLOC(w, c.tgvectors, 4LL * n, "x_c->tgvectors")) return;
+  c.ntgvectors = n;
+  for (int k = 0; k < 4 * n; ++k)
+    if (!read_real(w, sc, &c.tgvectors[k], "value of tangent vector", k / 4 + 1)) return;
+}

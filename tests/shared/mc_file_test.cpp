@@ -1,0 +1,301 @@
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using mc_file_test = workspace_test;
+
+mc_data read_mc_text(tqw& w, const std::string& text) {
+  mc_data c;
+  FILE* f = stream_of(text);
+  read_mc(w, f, c);
+  std::fclose(f);
+  return c;
+}
+
+std::string write_mc_text(tqw& w, const g_data& g, const mc_data& c, int skip = 0) {
+  return captured([&](FILE* f) { write_mc_noimp(w, f, g, c, skip); });
+}
+
+// A G record that carries only subdomains (the writer reads nothing else).
+g_data subdomains(std::initializer_list<g_domain> list) {
+  g_data g;
+  g.ndomaines = static_cast<int>(list.size());
+  g.domaines.resize(1);
+  g.domaines.insert(g.domaines.end(), list);
+  return g;
+}
+
+// One curve per entry of node lists; nodes of the record are numbered as
+// given, abscissae count the positions.
+mc_data mesh(const char* kind, int np, int nimposes, int nextremites,
+             std::initializer_list<std::vector<int>> curves) {
+  mc_data c;
+  std::snprintf(c.element, sizeof c.element, "%s", kind);
+  c.np = np;
+  c.nimposes = nimposes;
+  c.nextremites = nextremites;
+  c.ninterior = np - nimposes - nextremites;
+  c.coor.assign(2 * np, 0.0);
+  for (int k = 0; k < np; ++k) c.coor[2 * k] = k + 1;
+  c.splines.resize(1);
+  for (const std::vector<int>& nodes : curves) {
+    mc_spline s;
+    s.count = static_cast<int>(nodes.size());
+    s.points.push_back(0);
+    s.points.insert(s.points.end(), nodes.begin(), nodes.end());
+    for (int j = 0; j <= s.count; ++j) s.abscisses.push_back(j);
+    c.splines.push_back(s);
+  }
+  c.nsplines = static_cast<int>(curves.size());
+  return c;
+}
+
+// The edge lines of a written mesh: between the second and third empty line.
+std::string edge_lines(const std::string& text) {
+  size_t a = text.find("\n\n");
+  a = text.find("\n\n", a + 2);
+  size_t b = text.find("\n\n", a + 2);
+  return text.substr(a + 2, b - a - 1);
+}
+
+// Every node number of a record read with status 0 names one of its nodes.
+void expect_usable(const mc_data& c) {
+  ASSERT_EQ(2 * static_cast<size_t>(c.np), c.coor.size());
+  ASSERT_EQ(c.np, c.nimposes + c.nextremites + c.ninterior);
+  if (c.nsplines > 0) {
+    ASSERT_EQ(static_cast<size_t>(c.nsplines) + 1, c.splines.size());
+  }
+  for (int i = 1; i <= c.nsplines; ++i) {
+    for (int j = 1; j <= c.splines[i].count; ++j) {
+      ASSERT_GE(c.splines[i].points[j], 1);
+      ASSERT_LE(c.splines[i].points[j], c.np);
+    }
+  }
+  ASSERT_EQ(4 * static_cast<size_t>(c.ntgvectors), c.tgvectors.size());
+}
+
+TEST_F(mc_file_test, element_kinds_give_their_node_counts_and_edge_steps) {
+  struct row {
+    const char* kind;
+    int edge, face, step;
+  };
+  const row rows[] = {{"p1", 2, 3, 1},   {"p2", 3, 6, 2},   {"q1.0", 2, 4, 1},
+                      {"q1.1", 2, 4, 2}, {"q2.0", 3, 8, 2}, {"q2.1", 3, 8, 4}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    int n[3] = {-1, -1, -1};
+    set_element_numbers(w, r.kind, n);
+    EXPECT_EQ(r.edge, n[0]);
+    EXPECT_EQ(r.face, n[1]);
+    EXPECT_EQ(0, n[2]);
+    EXPECT_EQ(r.edge, nodes_edge(w, r.kind));
+    EXPECT_EQ(r.face, nodes_face(w, r.kind));
+    EXPECT_EQ(r.step, edge_step(w, r.kind));
+    EXPECT_EQ(0, w.status);
+  }
+  int n[3] = {-1, -1, -1};
+  set_element_numbers(w, "q3.0", n);
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("set_element_numbers: unknown element 'q3.0'\n", w.text);
+  EXPECT_EQ(0, n[0] + n[1] + n[2]);
+  w.status = 0;
+  EXPECT_EQ(0, nodes_face(w, "P1"));
+  EXPECT_EQ(4, w.status);
+}
+
+TEST_F(mc_file_test, golden_mesh_reads_and_writes_back_byte_for_byte) {
+  const std::string golden = read_file(data_path("formats/paired_quads.mc"));
+  mc_data c = read_mc_text(w, golden);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_EQ("", logged());
+  EXPECT_STREQ("q1.1", c.element);
+  EXPECT_EQ(1, c.nimposes);
+  EXPECT_TRUE(c.edges.empty());  // dropped with the supplement
+  ASSERT_EQ(2, c.ntgvectors);
+  EXPECT_EQ(0.8, c.tgvectors[3]);
+  const g_data g = subdomains({{1, 1, 0}, {2, 0, 0}});
+  EXPECT_SAME_TEXT(golden, write_mc_text(w, g, c));
+}
+
+TEST_F(mc_file_test, skipping_the_imposed_nodes_renumbers_the_rest) {
+  mc_data c = read_mc_text(w, read_file(data_path("formats/paired_quads.mc")));
+  const g_data g = subdomains({{1, 1, 0}, {2, 0, 0}});
+  const std::string text = write_mc_text(w, g, c, 1);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_SAME_TEXT(read_file(data_path("formats/paired_quads_without_imposed.mc")), text);
+  mc_data back = read_mc_text(w, text);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_EQ(0, back.nimposes);
+  EXPECT_EQ(6, back.np);
+  EXPECT_EQ(1, back.splines[1].points[1]);
+}
+
+TEST_F(mc_file_test, paired_quads_write_one_line_per_two_segments) {
+  const g_data none = subdomains({});
+  mc_data c = mesh("q1.1", 7, 0, 2, {{1, 3, 4, 5, 2}, {2, 6, 7, 1}});
+  // 4 + 3 segments: the total is not a multiple of 2
+  EXPECT_EQ("", write_mc_text(w, none, c));
+  EXPECT_STREQ("write_mc: the total number of edges 7 should be a multiple of 2\n", w.text);
+
+  w.status = 0;
+  c = mesh("q1.1", 6, 0, 2, {{1, 3, 4, 5, 2}, {2, 6, 1}});
+  EXPECT_EQ("1 1 3 4\n1 4 5 2\n1 2 6 1\n", edge_lines(write_mc_text(w, none, c)));
+  EXPECT_EQ(0, w.status);
+
+  c = mesh("q1.1", 6, 0, 2, {{1, 3, 4, 2}, {2, 5, 6, 1}});  // 3 + 3 segments
+  const std::string partial = write_mc_text(w, none, c);
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("write_mc: on curve 1, the number of edges 3 should be a multiple of 2\n", w.text);
+  EXPECT_EQ(0u, partial.find("    q1.1\n6 3 0\n"));  // what was written up to then stays
+}
+
+TEST_F(mc_file_test, linear_kinds_write_one_line_per_segment) {
+  mc_data c = mesh("p1", 4, 0, 2, {{1, 3, 4, 2}});
+  EXPECT_EQ("1 1 3\n1 3 4\n1 4 2\n", edge_lines(write_mc_text(w, subdomains({}), c)));
+}
+
+TEST_F(mc_file_test, a_subdomain_against_its_curve_writes_the_first_edge_reversed) {
+  mc_data c = mesh("p2", 15, 0, 8,
+                   {{1, 9, 2}, {2, 10, 3}, {3, 11, 4}, {4, 12, 5}, {5, 13, 6}, {6, 14, 7},
+                    {7, 15, 8}});
+  const std::string text = write_mc_text(w, subdomains({{7, 0, 1}, {3, 1, 1}}), c);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_NE(std::string::npos, text.find("\n\n 8 15 7\n 3 11 4\n\nsupplement\n"));
+}
+
+TEST_F(mc_file_test, a_subdomain_naming_a_missing_curve_is_refused_before_writing) {
+  mc_data c = mesh("p1", 2, 0, 2, {{1, 2}});
+  EXPECT_EQ("", write_mc_text(w, subdomains({{2, 1, 0}}), c));
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("write_mc: subdomain 1 names curve 2, which the mesh lacks\n", w.text);
+}
+
+TEST_F(mc_file_test, the_writer_refuses_what_it_cannot_write_soundly) {
+  mc_data c = mesh("p1", 2, 0, 2, {{1, 2}});
+  c.coor[3] = 0.0 / 0.0;
+  EXPECT_EQ("", write_mc_text(w, subdomains({}), c));
+  EXPECT_EQ(7, w.status);
+  w.status = 0;
+  c = mesh("p1", 2, 0, 2, {{1, 3}});
+  EXPECT_EQ("", write_mc_text(w, subdomains({}), c));
+  EXPECT_EQ(4, w.status);
+  w.status = 0;
+  c = mesh("q4", 2, 0, 2, {{1, 2}});
+  EXPECT_EQ("", write_mc_text(w, subdomains({}), c));
+  EXPECT_STREQ("set_element_numbers: unknown element 'q4'\n", w.text);
+}
+
+TEST_F(mc_file_test, a_file_without_supplement_keeps_its_edges_and_has_no_curves) {
+  mc_data c = read_mc_text(w, read_file(data_path("formats/no_supplement.mc")));
+  EXPECT_EQ(0, w.status) << w.text;
+  EXPECT_EQ("read_mc: no supplement\n", logged());
+  EXPECT_EQ(3, c.np);
+  EXPECT_EQ(3, c.ninterior);
+  EXPECT_EQ(0, c.nsplines);
+  EXPECT_EQ((std::vector<int>{1, 3, 2}), c.edges);
+}
+
+TEST_F(mc_file_test, optional_tails_are_accepted_with_their_log_lines) {
+  const std::string golden = read_file(data_path("formats/paired_quads.mc"));
+  struct row {
+    const char* name;
+    std::string text;
+    const char* log;
+    int curves;
+  };
+  const size_t supplement = golden.find("supplement");
+  const size_t tangents = golden.find("\n2 tgvectors");
+  const row rows[] = {
+      {"ends after the subdomain lines", golden.substr(0, supplement), "read_mc: no supplement\n",
+       0},
+      {"another word instead of the supplement", golden.substr(0, supplement) + "xyz 1 2",
+       "read_mc: no supplement\n", 0},
+      {"ends after the curves", golden.substr(0, tangents), "read_mc: no tgvectors\n", 2},
+      {"count without its word", golden.substr(0, tangents) + "\n2\n", "read_mc: no tgvectors\n",
+       2},
+      {"another word instead of tgvectors", golden.substr(0, tangents) + "\n2 vectors\n",
+       "read_mc: no tgvectors\n", 2},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    use_dialect(TQ_DIALECT_TQMC);
+    mc_data c = read_mc_text(w, r.text);
+    EXPECT_EQ(0, w.status) << w.text;
+    EXPECT_EQ(r.log, logged());
+    EXPECT_EQ(r.curves, c.nsplines);
+    EXPECT_EQ(0, c.ntgvectors);
+    expect_usable(c);
+  }
+}
+
+TEST_F(mc_file_test, bad_meshes_are_refused_with_status_4_and_a_reason) {
+  const std::string golden = read_file(data_path("formats/paired_quads.mc"));
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = golden;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct row {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const row rows[] = {
+      {"unknown kind", replaced("q1.1", "q3.0"), "set_element_numbers: unknown element 'q3.0'"},
+      {"kind longer than its field", replaced("    q1.1", "q1.1xxxxx"),
+       "read_mc: element kind 'q1.1xxxxx' is longer than 7 characters"},
+      {"supplement counts inconsistent", replaced("7 1 2 4 2", "7 1 2 3 2"),
+       "read_mc: numbers 7 1 2 3\n"},
+      {"supplement np differs from the header", replaced("7 1 2 4 2", "6 1 2 3 2"),
+       "read_mc: the supplement counts 6 nodes, the header 7"},
+      {"curve node out of range", replaced("\n7 1.0000", "\n9 1.0000"),
+       "read_mc: curve 2: node 9 outside 1..7"},
+      {"edge node out of range", replaced("1 5 6 3", "1 5 0 3"), "read_mc: edge 2: node 0"},
+      {"node coordinate not a number", replaced("1.5000000000000000e+00 7.5", "nan 7.5"),
+       "read_mc: x of node 6 is not a finite number"},
+      {"negative header count", replaced("7 3 2\n", "7 -3 2\n"),
+       "read_mc: negative count in the header 7 -3 2"},
+      {"edge count past 32 bits", replaced("7 3 2\n", "7 3000000000 2\n"),
+       "read_mc: '3000000000' is not a number"},
+      {"edge count past the file", replaced("7 3 2\n", "7 2000000000 2\n"),
+       "more than the file holds"},
+      {"tangent count missing", replaced("2 tgvectors", "tgvectors"),
+       "read_mc: the number of tangent vectors is missing or wrong"},
+      {"tangent count negative", replaced("2 tgvectors", "-1 tgvectors"),
+       "read_mc: the number of tangent vectors is missing or wrong"},
+      {"tangent value infinite", replaced("-1.0000000000000000e+00 0.0000000000000000e+00 0.0",
+                                          "-1.0000000000000000e+00 inf 0.0"),
+       "read_mc: value of tangent vector 2 is not a finite number"},
+      {"curve count negative", replaced("5\n2 0.0", "-5\n2 0.0"), "read_mc: curve 1 announces -5"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    w.status = 0;
+    mc_data c = read_mc_text(w, r.text);
+    EXPECT_EQ(4, w.status);
+    EXPECT_NE(std::string::npos, std::string(w.text).find(r.message)) << w.text;
+  }
+}
+
+TEST_F(mc_file_test, a_mesh_cut_anywhere_is_refused_or_read_as_a_usable_record) {
+  for (const char* name : {"paired_quads.mc", "no_supplement.mc"}) {
+    const std::string golden = read_file(data_path(std::string("formats/") + name));
+    // A cut inside the very last number cannot be told from a shorter number.
+    const size_t last_number = golden.find_last_of(" \n", golden.size() - 2) + 1;
+    for (size_t cut = 0; cut < golden.size(); ++cut) {
+      use_dialect(TQ_DIALECT_TQMC);
+      mc_data c = read_mc_text(w, golden.substr(0, cut));
+      ASSERT_TRUE(w.status == 0 || w.status == 4) << name << " cut at " << cut;
+      if (w.status == 0) {
+        SCOPED_TRACE(cut);
+        expect_usable(c);
+        if (cut <= last_number) {
+          ASSERT_NE("", logged()) << "a cut file read without a notice, cut at " << cut;
+        }
+      }
+    }
+  }
+}
+}  // namespace
