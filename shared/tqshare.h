@@ -372,3 +372,58 @@ void write_mc(tqw& w, FILE* f, const g_data& g, const mc_data& c);
 // Reads MC or SMO, with the optional supplement and tangent vectors;
 // status 2 or 4.
 void read_mc(tqw& w, FILE* f, mc_data& c);
+
+// ---------------------------------------------------------------------------
+// Metric algebra (metric.cpp). A metric is (m11, m12, m22); diagonal values
+// (l1, l2); a basis (e1x, e1y, e2x, e2y), the columns of P = [e1 e2].
+// ---------------------------------------------------------------------------
+
+// Metric with size h1 along (cos theta, sin theta) and h2 across it.
+void theta_to_met(double theta, double h1, double h2, double met[3]);
+// Metric with values lambda[0] along u and lambda[1] along its perpendicular.
+void dediag_ortho(const double lambda[2], const double u[2], double met[3]);
+// Metric M with P^T M P = diag(lambda).
+void dediag_gen(const double lambda[2], const double p[4], double met[3]);
+// lambda_i = e_i^T M e_i.
+void donner_diag(const double met[3], const double p[4], double lambda[2]);
+// A basis in which m1 and m2 are both diagonal; status 7 when it fails
+// (p not written).
+void reduc_simu(tqw& w, const double m1[3], const double m2[3], double p[4]);
+// The smaller of the two sizes in every direction of the common basis.
+void intersec_met(tqw& w, const double m1[3], const double m2[3], double met[3]);
+
+// ---------------------------------------------------------------------------
+// Size interpolation and edge counts (size_law.cpp); the law is the
+// metric_interpol setting.
+// ---------------------------------------------------------------------------
+
+// Size at t between h1 (t = 0) and h2 (t = 1).
+double calcul_h(tqw& w, double h1, double h2, double t);
+// Metric length of a segment of length 1 whose end sizes are h1 and h2.
+double calcul_m(tqw& w, double h1, double h2);
+// Number of edges for a metric length; 0 with status 2 above jmax_stack,
+// status 7 for a length that is not a number.
+int EntierProche(tqw& w, double L);
+// The point at abscissa s on curve i of c (no clamping: extrapolates).
+void eval_s(const mc_data& c, int i, double s, double xy[2]);
+// The points of g that stay nodes (imposed, end, then the inside points of
+// each curve), numbered from 1; status 4 for a curve of fewer than 4
+// points, 2 when the list cannot be allocated.
+void donner_fixes(tqw& w, const g_data& g, std::vector<int>& fixes, int* count);
+// Diagonal values whose sizes follow the size law between a and b.
+void interpol_diag(tqw& w, double t, const double a[2], const double b[2], double out[2]);
+// The metric between a (t = 0) and b (t = 1); status 7 from the reduction.
+void interpol_met(tqw& w, double t, const double a[3], const double b[3], double out[3]);
+
+// ---------------------------------------------------------------------------
+// Planar predicates (predicates.cpp); points are (x, y).
+// ---------------------------------------------------------------------------
+
+// Scales v to unit length; a zero (or not-a-number) length gives (0, 0).
+void normalize2d(double v[2]);
+// Parameter t of the point of AB nearest to P (0 at A, 1 at B) and the
+// squared distance d2 to it.
+void PointEdge2d(const double p[2], const double a[2], const double b[2], double* t, double* d2);
+// 1 when segments PQ and RS cut each other (ends shared within the
+// tolerance never count), else 0.
+int AreteCoupe(tqw& w, const double p[2], const double q[2], const double r[2], const double s[2]);

@@ -1,0 +1,84 @@
+// Planar predicates behind the checks of the discretizer: unit vectors,
+// point-to-segment distance and the segment cut test.
+#include <cmath>
+
+#include "tqshare.h"
+
+void normalize2d(double v[2]) {
+  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+  if (len == 0 || std::isnan(len)) {
+    v[0] = v[1] = 0;
+    return;
+  }
+  v[0] /= len;
+  v[1] /= len;
+}
+
+void PointEdge2d(const double p[2], const double a[2], const double b[2], double* t, double* d2) {
+  const double ex = b[0] - a[0], ey = b[1] - a[1];
+  const double ux = a[0] - p[0], uy = a[1] - p[1];
+  const double L = ex * ex + ey * ey;
+  const double to_a = ux * ux + uy * uy;
+  if (L == 0) {
+    *t = 0;
+    *d2 = to_a;
+    return;
+  }
+  const double s = -(ux * ex + uy * ey) / L;
+  if (s <= 0) {
+    *t = 0;
+    *d2 = to_a;
+  } else if (s >= 1) {
+    const double vx = b[0] - p[0], vy = b[1] - p[1];
+    *t = 1;
+    *d2 = vx * vx + vy * vy;
+  } else {
+    const double dx = ux + s * ex, dy = uy + s * ey;
+    *t = s;
+    *d2 = dx * dx + dy * dy;
+  }
+}
+
+namespace {
+double dist2(const double a[2], const double b[2]) {
+  const double dx = a[0] - b[0], dy = a[1] - b[1];
+  return dx * dx + dy * dy;
+}
+}  // namespace
+
+int AreteCoupe(tqw& w, const double p[2], const double q[2], const double r[2],
+               const double s[2]) {
+  const double lpq = std::sqrt(dist2(q, p));
+  const double lrs = std::sqrt(dist2(s, r));
+  const double eps = 1e-06 * (lpq < lrs ? lpq : lrs);
+  if (eps == 0) {
+    if (w.env.verb >= 20)
+      tqs_log(w,
+              "AreteCoupe: zero length for edge PQ or RS - P %g %g Q %g %g R %g %g S %g %g\n",
+              p[0], p[1], q[0], q[1], r[0], r[1], s[0], s[1]);
+    return 0;
+  }
+  // segments meeting at an end point never cut each other, even overlapping
+  const double eps2 = eps * eps;
+  if (dist2(r, p) <= eps2 || dist2(s, p) <= eps2 || dist2(r, q) <= eps2 || dist2(s, q) <= eps2)
+    return 0;
+  const double ux = (q[0] - p[0]) / lpq, uy = (q[1] - p[1]) / lpq;
+  const double cr = ux * (r[1] - p[1]) - uy * (r[0] - p[0]);
+  const double cs = ux * (s[1] - p[1]) - uy * (s[0] - p[0]);
+  if (std::fabs(cr) < eps && std::fabs(cs) < eps) {
+    // collinear: cut when the two overlap along PQ
+    const double ar = ux * (r[0] - p[0]) + uy * (r[1] - p[1]);
+    const double as = ux * (s[0] - p[0]) + uy * (s[1] - p[1]);
+    if (0 <= ar && ar <= lpq) return 1;
+    if (0 <= as && as <= lpq) return 1;
+    const double lo = ar < as ? ar : as, hi = ar < as ? as : ar;
+    if ((lo <= 0 && 0 <= hi) || (lo <= lpq && lpq <= hi)) return 1;
+    return 0;
+  }
+  if (cr * cs > 0) return 0;  // R and S strictly on one side of PQ
+  const double fa = s[1] - r[1], fb = r[0] - s[0];
+  const double fc = (s[0] - r[0]) * r[1] - (s[1] - r[1]) * r[0];
+  const double fp = fa * p[0] + fb * p[1] + fc;
+  const double fq = fa * q[0] + fb * q[1] + fc;
+  return fp * fq <= 0 ? 1 : 0;
+}

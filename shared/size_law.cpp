@@ -1,0 +1,128 @@
+// Size interpolation along an edge, metric length, edge counts, points along
+// a curve and the fixed points of a geometry.
+#include <climits>
+#include <cmath>
+
+#include "tqshare.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 80000;
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+double calcul_h(tqw& w, double h1, double h2, double t) {
+  switch (w.env.metric_interpol) {
+    case 1: {
+      const double q = h2 / h1;
+      if (q > 0.83 && q < 1.2) return h1 + (h2 - h1) * t;  // nearly equal: linear
+      return h1 * std::pow(q, t);
+    }
+    case 2:
+      return ((h1 - h2) * std::cos(kPi * t) + h1 + h2) / 2;
+    case 3:
+      return h1 < h2 ? h1 : h2;
+    default:
+      return h1 + (h2 - h1) * t;
+  }
+}
+
+double calcul_m(tqw& w, double h1, double h2) {
+  const int law = w.env.metric_interpol;
+  if (law == 2) return 1 / std::sqrt(h1 * h2);
+  if (law == 3) return h1 < h2 ? 1 / h1 : 1 / h2;
+  const double r = (h2 - h1) / h1;
+  if (std::fabs(r) <= 1e-10) return (2 - r) / (2 * h1);
+  if (law == 1) return (h2 - h1) / (h1 * h2 * std::log(h2 / h1));
+  return std::log(h2 / h1) / (h2 - h1);
+}
+
+int EntierProche(tqw& w, double L) {
+  if (std::isnan(L)) {
+    TQ_RAISE(w, TQ_NUMERIC, "EntierProche: the metric length is not a number\n");
+    return 0;
+  }
+  if (L <= 1) return 1;
+  const double jmax = w.tqs_glo.jmax_stack;
+  if (L > jmax) {
+    TQ_RAISE(w, TQ_MEMORY, "EntierProche: L > tqw->tqs_glo.jmax_stack: %g > %g\n", L, jmax);
+    return 0;
+  }
+  const int n = static_cast<int>(L);
+  if (w.env.element[0] == 'q') {
+    const double f = L - n;
+    return f * f >= 0.5 ? n + 1 : n;
+  }
+  // n (n + 1) in doubles: exact, and past 32 bits from n = 46341 on
+  return L * L > static_cast<double>(n) * (n + 1.0) ? n + 1 : n;
+}
+
+void eval_s(const mc_data& c, int i, double s, double xy[2]) {
+  const mc_spline& sp = c.splines[i];
+  const int m = sp.count;
+  if (m < 2) {  // callers reject such curves; nothing to search
+    const int k = m == 1 ? sp.points[1] : 0;
+    xy[0] = k > 0 ? c.coor[2 * (k - 1)] : 0.0;
+    xy[1] = k > 0 ? c.coor[2 * (k - 1) + 1] : 0.0;
+    return;
+  }
+  int lo = 1, hi = m;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (s < sp.abscisses[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+  const double length = sp.abscisses[hi] - sp.abscisses[lo];
+  const double t = length == 0 ? 0.0 : (s - sp.abscisses[lo]) / length;
+  const double* a = &c.coor[2 * (sp.points[lo] - 1)];
+  const double* b = &c.coor[2 * (sp.points[hi] - 1)];
+  xy[0] = a[0] + t * (b[0] - a[0]);
+  xy[1] = a[1] + t * (b[1] - a[1]);
+}
+
+void donner_fixes(tqw& w, const g_data& g, std::vector<int>& fixes, int* count) {
+  long long n = static_cast<long long>(g.nimposes) + g.nextremites;
+  for (int i = 1; i <= g.nsplines; ++i) {
+    if (g.splines[i].count < 4) {
+      TQ_RAISE(w, TQ_DATA, "donner_fixes: curve %d has %d points, fewer than 4\n", i,
+               g.splines[i].count);
+      return;
+    }
+    n += g.splines[i].count - 4;
+  }
+  if (n + 1 > INT_MAX) {
+    TQ_RAISE(w, TQ_DATA, "donner_fixes: %lld fixed points, too many\n", n);
+    return;
+  }
+  if (!TQ_ALLOC(w, fixes, n + 1, "fixes")) return;
+  int k = 0;
+  for (int i = 1; i <= g.nimposes; ++i) fixes[++k] = g.imposes[i].point;
+  for (int i = 1; i <= g.nextremites; ++i) fixes[++k] = g.extremites[i].point;
+  for (int i = 1; i <= g.nsplines; ++i) {
+    const g_spline& s = g.splines[i];
+    for (int j = 3; j <= s.count - 2; ++j) fixes[++k] = s.points[j];
+  }
+  *count = static_cast<int>(n);
+}
+
+void interpol_diag(tqw& w, double t, const double a[2], const double b[2], double out[2]) {
+  for (int i = 0; i < 2; ++i) {
+    const double ha = 1 / std::sqrt(a[i]);
+    const double hb = 1 / std::sqrt(b[i]);
+    const double h = calcul_h(w, ha, hb, t);
+    out[i] = 1 / (h * h);
+  }
+}
+
+void interpol_met(tqw& w, double t, const double a[3], const double b[3], double out[3]) {
+  double p[4];
+  reduc_simu(w, a, b, p);
+  if (w.status) return;
+  double la[2], lb[2], l[2];
+  donner_diag(a, p, la);
+  donner_diag(b, p, lb);
+  interpol_diag(w, t, la, lb, l);
+  dediag_gen(l, p, out);
+}
