@@ -1,4 +1,144 @@
-// Driver of tqmc.
+// Driver of tqmc: reads G and SMO, chooses the background (previous
+// iteration, HG, or the curvature of the curves), discretizes and writes MC
+// then HC.
+#include <cmath>
+
 #include "tqmc.h"
 
-void tqmc_s(tqw&) {}
+namespace {
+constexpr const char* kModule = "tqmc_m";
+constexpr int kSite = 10000;
+
+// Closes a stream that was written; a failed close loses data.
+void close_written(tqw& w, FILE* f) {
+  if (std::fclose(f) != 0 && w.status == 0)
+    TQ_RAISE(w, TQ_FILE, "write failed: filename %s\n", w.filename);
+}
+
+template <class Record, class Reader>
+void read_file(tqw& w, const char* fmt, int iteration, Record& record, Reader reader) {
+  FILE* f = TQ_OPEN(w, "r", fmt, w.directory, w.env.prefix, w.env.geom, iteration);
+  if (f == nullptr) return;
+  reader(w, f, record);
+  std::fclose(f);
+}
+
+// Curves of SMO are polylines of two nodes at least, one per curve of G.
+void check_smo(tqw& w, const g_data& g, const mc_data& smo) {
+  if (smo.nsplines < g.nsplines) {
+    TQ_RAISE(w, TQ_DATA, "tqmc: SMO has %d curves, G %d\n", smo.nsplines, g.nsplines);
+    return;
+  }
+  for (int is = 1; is <= smo.nsplines; ++is) {
+    if (smo.splines[is].count < 2) {
+      TQ_RAISE(w, TQ_DATA, "tqmc: curve %d of SMO has %d nodes, fewer than 2\n", is,
+               smo.splines[is].count);
+      return;
+    }
+  }
+}
+
+// The previous mesh serves as background only when its fixed nodes are
+// SMO's: the new mesh takes their coordinates from SMO by number.
+void check_previous_mesh(tqw& w, const mc_data& smo, const mc_data& bgc) {
+  if (bgc.nimposes != smo.nimposes || bgc.nextremites != smo.nextremites) {
+    TQ_RAISE(w, TQ_DATA,
+             "tqmc: the previous mesh has %d imposed and %d end nodes, SMO %d and %d (was it "
+             "written without its imposed points?): it cannot serve as background\n",
+             bgc.nimposes, bgc.nextremites, smo.nimposes, smo.nextremites);
+    return;
+  }
+  for (int is = 1; is <= bgc.nsplines; ++is) {
+    if (bgc.splines[is].count < 2) {
+      TQ_RAISE(w, TQ_DATA, "tqmc: curve %d of the previous mesh has %d nodes, fewer than 2\n", is,
+               bgc.splines[is].count);
+      return;
+    }
+  }
+}
+}  // namespace
+
+void tqmc_s(tqw& w) {
+  tqs_glo_t& glo = w.tqs_glo;
+  glo.jmax_stack = 50000;
+  glo.j_stack = 0;
+  if (!TQ_ALLOC(w, glo.PilAretes, 4LL * glo.jmax_stack, "tqw->tqs_glo.PilAretes")) return;
+
+  g_data g;
+  read_file(w, "%s%s.%d.0.g", 0, g, read_g);
+  if (w.status) return;
+  mc_data smo;
+  read_file(w, "%s%s.%d.0.smo", 0, smo, read_mc);
+  if (w.status) return;
+  check_smo(w, g, smo);
+  if (w.status) return;
+  const double dx = smo.xmax - smo.xmin, dy = smo.ymax - smo.ymin;
+  const double diag = std::sqrt(dx * dx + dy * dy);
+
+  mc_data bgc_own;
+  h_data bgh;
+  const mc_data* bgc = &bgc_own;
+  bool geometric = false;
+  if (w.env.adapt != 0) {
+    const char* mc_name = "%s%s.%d.%d.mc";
+    read_file(w, mc_name, w.env.adapt - 1, bgc_own, read_mc);
+    if (w.status) return;
+    read_file(w, "%s%s.%d.%d.h", w.env.adapt - 1, bgh, read_h);
+    if (w.status) return;
+    check_previous_mesh(w, smo, bgc_own);
+    if (w.status) return;
+  } else {
+    FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.hg", w.directory, w.env.prefix, w.env.geom);
+    if (f == nullptr) {
+      if (w.status != TQ_FILE) return;  // a name too long is no missing file
+      tqs_log(w, "File not found: %s\n", w.filename);
+      w.status = 0;
+      geometric = true;
+    } else {
+      h_data hg;
+      read_h(w, f, hg);
+      std::fclose(f);
+      if (w.status) return;
+      int count = 0;
+      verif_h(w, diag, g, hg, &count);
+      if (w.status) return;
+      if (count == 0)
+        create_bg_from_g(w, g, smo, hg, bgc_own, bgh);
+      else
+        geometric = true;  // HG is set aside
+      if (w.status) return;
+    }
+  }
+  if (geometric) {
+    if (w.env.verb >= 20) tqs_log(w, "Computing geometric metrics\n");
+    compute_radii(w, smo, bgh);
+    if (w.status) return;
+    radii_to_hgeo(w, diag, bgh);
+    bgc = &smo;
+  }
+  if (bgc->np > bgh.np) {
+    TQ_RAISE(w, TQ_DATA, "Wrong number of points in mc and h: %d %d\n", bgc->np, bgh.np);
+    return;
+  }
+
+  mc_data new_c;
+  h_data new_h;
+  discretize_curve(w, diag, smo, *bgc, bgh, new_c, new_h);
+  if (w.status) return;
+  if (w.env.verb >= 20)
+    tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
+
+  const int skip = w.env.imposed_flag != 0 ? 0 : new_c.nimposes;
+  FILE* f = TQ_OPEN(w, "w", "%s%s.%d.%d.mc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);
+  if (f == nullptr) return;
+  write_mc_noimp(w, f, g, new_c, skip);
+  close_written(w, f);
+  if (w.status) return;
+  f = TQ_OPEN(w, "w", "%s%s.%d.%d.hc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);
+  if (f == nullptr) return;
+  write_h_noimp(w, f, new_h, skip);
+  close_written(w, f);
+  if (w.status) return;
+
+  std::vector<int>().swap(glo.PilAretes);
+}

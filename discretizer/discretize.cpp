@@ -1,0 +1,359 @@
+// Curve discretization: the frame common to both kinds of size map and the
+// isotropic spacing of the nodes along each curve.
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "tqmc.h"
+
+namespace {
+constexpr const char* kModule = "tqmc_m";
+constexpr int kSite = 30000;
+
+bool is_paired_kind(const char* element) {
+  return std::strcmp(element, "q1.1") == 0 || std::strcmp(element, "q2.1") == 0;
+}
+
+// Edges M and nodes of a curve of N rounded metric lengths; false for a
+// kind that is not one of the six.
+bool element_rule(const char* element, int N, int* M, int* nnodes) {
+  struct rule {
+    const char* kind;
+    int edges_per_n;
+    bool middle_nodes;
+  };
+  static const rule kRules[] = {{"p1", 1, false},   {"q1.0", 1, false}, {"q1.1", 2, false},
+                                {"p2", 1, true},    {"q2.0", 1, true},  {"q2.1", 2, true}};
+  for (const rule& r : kRules) {
+    if (std::strcmp(r.kind, element) == 0) {
+      *M = r.edges_per_n * N;
+      *nnodes = r.middle_nodes ? 2 * *M + 1 : *M + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The fraction of an interval at which a value between its two keys lies;
+// an interval of zero length (coincident nodes) gives 0.
+double fraction(double value, double lo, double hi) {
+  const double span = hi - lo;
+  return span == 0 ? 0.0 : (value - lo) / span;
+}
+
+// Every curve of bgc has a node row to make: two nodes at least, ends that
+// are fixed nodes of the new mesh, and a curve of smo to place them on.
+bool check_curves(tqw& w, const mc_data& smo, const mc_data& bgc, int bgh_points) {
+  const int nfix = bgc.nimposes + bgc.nextremites;
+  if (smo.np < nfix || bgh_points < bgc.np) {
+    TQ_RAISE(w, TQ_DATA,
+             "discretize_curve: %d fixed nodes, SMO has %d nodes, the background %d with %d "
+             "sizes\n",
+             nfix, smo.np, bgc.np, bgh_points);
+    return false;
+  }
+  if (smo.nsplines < bgc.nsplines) {
+    TQ_RAISE(w, TQ_DATA, "discretize_curve: SMO has %d curves, the background %d\n", smo.nsplines,
+             bgc.nsplines);
+    return false;
+  }
+  for (int is = 1; is <= bgc.nsplines; ++is) {
+    const mc_spline& s = smo.splines[is];
+    if (s.count < 2) {
+      TQ_RAISE(w, TQ_DATA, "discretize_curve: curve %d of SMO has fewer than 2 nodes\n", is);
+      return false;
+    }
+    const int first = s.points[1], last = s.points[s.count];
+    if (first > nfix || last > nfix) {
+      TQ_RAISE(w, TQ_DATA,
+               "discretize_curve: curve %d of SMO runs from node %d to node %d, which are not "
+               "both fixed nodes 1..%d\n",
+               is, first, last, nfix);
+      return false;
+    }
+    if (bgc.splines[is].count < 2) {
+      TQ_RAISE(w, TQ_DATA, "discretize_curve: curve %d of the background has fewer than 2 nodes\n",
+               is);
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+double calcul_sr(tqw& w, double h1, double h2, double t) {
+  const int law = w.env.metric_interpol;
+  const double e = (h2 - h1) / h1;
+  double r;
+  switch (law) {
+    case 0:
+      if (std::fabs(e) <= 1e-10)
+        r = 0.5 * t * (2 - e + e * t);
+      else
+        r = h1 * (std::pow(h2 / h1, t) - 1) / (h2 - h1);
+      break;
+    case 1:
+      if (std::fabs(e) <= 1e-10)
+        r = 0.5 * t * (2 - e + e * t);
+      else
+        r = std::log(h2 / (h2 + t * (h1 - h2))) / std::log(h2 / h1);
+      break;
+    case 2:
+      r = 0.6366197723675814 * std::atan(std::sqrt(h1 / h2) * std::tan(t * 1.5707963267948966));
+      break;
+    case 3:
+      r = t;
+      break;
+    default:
+      TQ_RAISE(w, TQ_DATA, "metric_interpol %d\n", law);
+      return 0;
+  }
+  if (r < -0.001 || r > 1.001) tqs_log(w, "calcul_sr %g\n", r);
+  if (r < 0) r = 0;
+  if (r > 1) r = 1;
+  return r;
+}
+
+namespace {
+template <class Key>
+int bisect(tqw& w, const std::vector<iso_entry>& work, int cnt, double value, Key key) {
+  if (cnt < 2) {
+    TQ_RAISE(w, TQ_DATA, "size %d\n", cnt);
+    return 0;
+  }
+  int lo = 1, hi = cnt;
+  while (hi != lo + 1) {
+    const int mid = (lo + hi) / 2;
+    if (value < key(work[mid]))
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return lo;
+}
+}  // namespace
+
+int trouver_m(tqw& w, const std::vector<iso_entry>& work, int cnt, double L) {
+  return bisect(w, work, cnt, L, [](const iso_entry& e) { return e.L; });
+}
+
+int trouver_s(tqw& w, const std::vector<iso_entry>& work, int cnt, double s) {
+  return bisect(w, work, cnt, s, [](const iso_entry& e) { return e.s; });
+}
+
+void discretize_iso(tqw& w, std::vector<iso_entry>& work, int cnt, const char* element,
+                    spline_nodes& out, int closed, int curve) {
+  work[1].L = 0;
+  for (int j = 1; j <= cnt - 1; ++j)
+    work[j + 1].L = work[j].L + (work[j + 1].s - work[j].s) * calcul_m(w, work[j].h, work[j + 1].h);
+  const double Ltot = work[cnt].L;
+  if (!std::isfinite(Ltot)) {
+    TQ_RAISE(w, TQ_NUMERIC, "discretize_iso: the metric length of curve %d is not finite (%g)\n",
+             curve, Ltot);
+    return;
+  }
+  int N = EntierProche(w, Ltot);
+  if (w.status) return;
+  if (closed && N <= 3) N = 3;  // a closed curve keeps three edges at least
+  int M, nnodes;
+  if (!element_rule(element, N, &M, &nnodes)) {
+    TQ_RAISE(w, TQ_DATA, "discretize_iso: element %s instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n",
+             element);
+    return;
+  }
+  if (w.env.verb >= 50) tqs_log(w, "Spline --> %d edges\n", M);
+  const double delta = Ltot / M;
+  if (!TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "nodes_s")) return;
+  if (!TQ_ALLOC(w, out.nodes_carte, nnodes + 1LL, "nodes_carte")) return;
+  out.nnodes = nnodes;
+  std::vector<double>& s = out.nodes_s;
+  std::vector<double>& h = out.nodes_carte;
+  s[1] = work[1].s;
+  h[1] = work[1].h;
+  for (int k = 1; k <= M - 1; ++k) {
+    const double target = k * delta;
+    const int j = trouver_m(w, work, cnt, target);
+    if (w.status) return;
+    const double t = fraction(target, work[j].L, work[j + 1].L);
+    const double r = calcul_sr(w, work[j].h, work[j + 1].h, t);
+    if (w.status) return;
+    s[k + 1] = work[j].s + (work[j + 1].s - work[j].s) * r;
+    h[k + 1] = calcul_h(w, work[j].h, work[j + 1].h, r);
+  }
+  s[M + 1] = work[cnt].s;
+  h[M + 1] = work[cnt].h;
+  if (nnodes == 2 * M + 1) {
+    for (int i = M + 1; i >= 1; --i) {
+      s[2 * i - 1] = s[i];
+      h[2 * i - 1] = h[i];
+    }
+    for (int i = 2; i <= 2 * M; i += 2) {
+      const double mid = (s[i - 1] + s[i + 1]) * 0.5;
+      const int j = trouver_s(w, work, cnt, mid);
+      if (w.status) return;
+      const double t = fraction(mid, work[j].s, work[j + 1].s);
+      s[i] = mid;
+      h[i] = calcul_h(w, work[j].h, work[j + 1].h, t);
+    }
+  }
+}
+
+void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_nodes>& auxil) {
+  const int* periodic = w.env.periodic;
+  const bool paired = periodic[0] != 0 || periodic[1] != 0;
+  if (paired && (periodic[0] < 1 || periodic[0] > bgc.nsplines || periodic[1] < 1 ||
+                 periodic[1] > bgc.nsplines || periodic[0] == periodic[1])) {
+    TQ_RAISE(w, TQ_DATA, "mc_iso: periodic %d %d %d does not name two distinct curves of 1..%d\n",
+             periodic[0], periodic[1], periodic[2], bgc.nsplines);
+    return;
+  }
+  int longest = 0;
+  for (int is = 1; is <= bgc.nsplines; ++is)
+    if (bgc.splines[is].count > longest) longest = bgc.splines[is].count;
+  std::vector<iso_entry> work;
+  if (!TQ_ALLOC(w, work, longest + 1LL, "w")) return;
+
+  for (int is = 1; is <= bgc.nsplines; ++is) {
+    if (paired && is == periodic[1]) continue;  // made with its partner
+    const mc_spline& sp = bgc.splines[is];
+    const int n = sp.count;
+    for (int k : {1, n}) {
+      if (bgh.carte[sp.points[k]] == 0) {
+        TQ_RAISE(w, TQ_DATA, "mc_iso: h = 0 at point %d %d %d %d\n", is, n, k, sp.points[k]);
+        return;
+      }
+    }
+    int cnt = 0;
+    for (int k = 1; k <= n; ++k) {
+      const double h = bgh.carte[sp.points[k]];
+      if (h == 0) continue;  // no size here: interpolated across
+      ++cnt;
+      work[cnt].s = sp.abscisses[k];
+      work[cnt].h = h;
+    }
+    const int closed = sp.points[1] == sp.points[n];
+    discretize_iso(w, work, cnt, w.env.element, auxil[is], closed, is);
+    if (w.status) return;
+
+    if (paired && is == periodic[0]) {
+      const int is2 = periodic[1];
+      const spline_nodes& from = auxil[is];
+      spline_nodes& to = auxil[is2];
+      const int nn = from.nnodes;
+      const mc_spline& sp2 = bgc.splines[is2];
+      const double ratio = sp2.abscisses[sp2.count] / sp.abscisses[n];
+      if (!std::isfinite(ratio)) {
+        TQ_RAISE(w, TQ_NUMERIC, "mc_iso: periodic curves %d and %d: length ratio is not finite\n",
+                 is, is2);
+        return;
+      }
+      to.nnodes = nn;
+      if (!TQ_ALLOC(w, to.nodes_s, nn + 1LL, "splines[is2].nodes_s")) return;
+      if (!TQ_ALLOC(w, to.nodes_carte, nn + 1LL, "splines[is2].nodes_carte")) return;
+      for (int k = 1; k <= nn; ++k) {
+        if (periodic[2] == 1) {
+          to.nodes_s[k] = ratio * from.nodes_s[k];
+          to.nodes_carte[k] = ratio * from.nodes_carte[k];
+        } else {
+          to.nodes_s[k] = ratio * (from.nodes_s[nn] - from.nodes_s[nn + 1 - k]);
+          to.nodes_carte[k] = ratio * from.nodes_carte[nn + 1 - k];
+        }
+      }
+    }
+  }
+}
+
+void mc_aniso(tqw& w, const mc_data&, const mc_data&, const h_data&, std::vector<spline_nodes>&) {
+  TQ_RAISE(w, TQ_DATA, "mc_aniso: metric size maps (imax_carte 3) are not supported yet\n");
+}
+
+void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,
+                      mc_data& new_c, h_data& new_h) {
+  double hmin, hmax;
+  effective_sizes(w, diag, &hmin, &hmax);
+  if (w.env.verb >= 20) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
+  const bool iso = bgh.imax_carte == 1;
+  if (iso) {
+    for (int i = 1; i <= bgh.np; ++i) {
+      double& h = bgh.carte[i];
+      if (h == 0) continue;  // a point without a size stays so
+      if (h < hmin)
+        h = hmin;
+      else if (h > hmax)
+        h = hmax;
+    }
+  }
+  if (is_paired_kind(w.env.element)) {
+    if (iso)
+      for (int i = 1; i <= bgh.np; ++i) bgh.carte[i] *= 2;
+    else
+      for (double& v : bgh.carte) v *= 0.25;
+  }
+  if (!check_curves(w, smo, bgc, bgh.np)) return;
+
+  std::vector<spline_nodes> auxil;
+  if (!TQ_ALLOC(w, auxil, bgc.nsplines + 1LL, "auxil")) return;
+  if (iso)
+    mc_iso(w, bgc, bgh, auxil);
+  else
+    mc_aniso(w, smo, bgc, bgh, auxil);
+  if (w.status) return;
+
+  const int nfix = bgc.nimposes + bgc.nextremites;
+  long long np = nfix;
+  for (int is = 1; is <= bgc.nsplines; ++is) np += auxil[is].nnodes - 2;
+  if (np > INT_MAX / 3) {
+    TQ_RAISE(w, TQ_DATA, "discretize_curve: %lld nodes, too many for one mesh\n", np);
+    return;
+  }
+  new_c = mc_data();
+  new_c.np = static_cast<int>(np);
+  new_c.nimposes = bgc.nimposes;
+  new_c.nextremites = bgc.nextremites;
+  new_c.ninterior = new_c.np - nfix;
+  new_c.nsplines = bgc.nsplines;
+  std::snprintf(new_c.element, sizeof new_c.element, "%s", w.env.element);
+  new_c.xmin = smo.xmin;
+  new_c.ymin = smo.ymin;
+  new_c.xmax = smo.xmax;
+  new_c.ymax = smo.ymax;
+  if (!TQ_ALLOC(w, new_c.splines, bgc.nsplines + 1LL, "new_c->splines")) return;
+  if (!TQ_ALLOC(w, new_c.coor, 2 * np, "new_c->coor")) return;
+  std::copy(smo.coor.begin(), smo.coor.begin() + 2 * nfix, new_c.coor.begin());
+
+  const int m = bgh.imax_carte == 1 ? 1 : 3;
+  new_h = h_data();
+  new_h.imax_carte = bgh.imax_carte;
+  new_h.np = new_c.np;
+  if (!TQ_ALLOC(w, new_h.carte, m == 1 ? np + 1 : 3 * np, "new_h->carte")) return;
+  if (m == 1)
+    std::copy(bgh.carte.begin() + 1, bgh.carte.begin() + 1 + nfix, new_h.carte.begin() + 1);
+  else
+    std::copy(bgh.carte.begin(), bgh.carte.begin() + 3 * nfix, new_h.carte.begin());
+
+  int counter = nfix;
+  for (int is = 1; is <= bgc.nsplines; ++is) {
+    const spline_nodes& row = auxil[is];
+    const mc_spline& from = smo.splines[is];
+    mc_spline& to = new_c.splines[is];
+    const int nn = row.nnodes;
+    if (!TQ_ALLOC(w, to.points, nn + 1LL, "new_c->splines[is].points")) return;
+    if (!TQ_ALLOC(w, to.abscisses, nn + 1LL, "new_c->splines[is].abscisses")) return;
+    to.count = nn;
+    to.points[1] = from.points[1];
+    to.abscisses[1] = 0;
+    for (int k = 2; k <= nn - 1; ++k) {
+      const int p = ++counter;
+      to.points[k] = p;
+      to.abscisses[k] = row.nodes_s[k];
+      eval_s(smo, is, row.nodes_s[k], &new_c.coor[2 * (p - 1)]);
+      if (m == 1)
+        new_h.carte[p] = row.nodes_carte[k];
+      else
+        for (int c = 0; c < 3; ++c)
+          new_h.carte[3 * (p - 1) + c] = row.nodes_carte[3 * (k - 1) + c];
+    }
+    to.points[nn] = from.points[from.count];
+    to.abscisses[nn] = from.abscisses[from.count];
+  }
+}

@@ -1,0 +1,375 @@
+#include <cmath>
+#include <string>
+
+#include "curve_cases.h"
+#include "tqmc.h"
+
+namespace {
+
+using driver_test = workspace_test;
+
+// Node coordinates of curve i of a mesh, in curve order.
+std::vector<std::pair<double, double>> curve_nodes(const mc_data& c, int i) {
+  std::vector<std::pair<double, double>> out;
+  for (int j = 1; j <= c.splines[i].count; ++j) {
+    const int p = c.splines[i].points[j];
+    out.emplace_back(c.coor[2 * (p - 1)], c.coor[2 * (p - 1) + 1]);
+  }
+  return out;
+}
+
+TEST_F(driver_test, square_with_constant_sizes_gets_equally_spaced_nodes) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  const mc_data mc = read_mc_file("x.0.0.mc");
+  const h_data hc = read_h_file("x.0.0.hc");
+  EXPECT_EQ(16, mc.np);
+  EXPECT_EQ(4, mc.nextremites);
+  EXPECT_EQ(16, hc.np);
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_EQ(5, mc.splines[i].count);
+    for (int j = 1; j <= 5; ++j) EXPECT_DOUBLE_EQ(0.25 * (j - 1), mc.splines[i].abscisses[j]);
+    // interior nodes are numbered on from the four corners, curve after curve
+    for (int j = 2; j <= 4; ++j) EXPECT_EQ(4 + 3 * (i - 1) + (j - 1), mc.splines[i].points[j]);
+  }
+  EXPECT_EQ(0.75, curve_nodes(mc, 2)[3].second);
+  EXPECT_EQ(1.0, curve_nodes(mc, 2)[3].first);
+  for (int k = 1; k <= 16; ++k) EXPECT_EQ(0.25, hc.carte[k]);
+}
+
+TEST_F(driver_test, every_element_kind_gets_its_edges_nodes_and_middle_nodes) {
+  struct row {
+    const char* element;
+    int edges_per_side;
+    int nodes_per_side;
+  };
+  // side 1, size 0.2: metric length 5; the paired kinds double the size
+  // (length 2.5, rounded to 2 by the q rule) and double the edges again
+  const row rows[] = {{"p1", 5, 6},   {"p2", 5, 11},  {"q1.0", 5, 6},
+                      {"q1.1", 4, 5}, {"q2.0", 5, 11}, {"q2.1", 4, 9}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.element);
+    write_case(unit_square(), {0.2, 0.2, 0.2, 0.2});
+    write_file("tq2d.env", std::string("element ") + r.element + "\n");
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    const mc_data mc = read_mc_file("x.0.0.mc");
+    EXPECT_STREQ(r.element, mc.element);
+    EXPECT_EQ(4 + 4 * (r.nodes_per_side - 2), mc.np);
+    const mc_spline& s = mc.splines[1];
+    ASSERT_EQ(r.nodes_per_side, s.count);
+    const bool quadratic = r.nodes_per_side == 2 * r.edges_per_side + 1;
+    const int step = quadratic ? 2 : 1;
+    for (int j = 1; j < s.count; j += step)  // edge ends equally spaced
+      EXPECT_NEAR(1.0 / r.edges_per_side * ((j - 1) / step), s.abscisses[j], 1e-15);
+    for (int j = 2; quadratic && j < s.count; j += 2)  // middle nodes half-way
+      EXPECT_DOUBLE_EQ((s.abscisses[j - 1] + s.abscisses[j + 1]) / 2, s.abscisses[j]);
+  }
+}
+
+TEST_F(driver_test, an_open_curve_places_its_nodes_by_the_linear_size_law) {
+  curve_case cc;
+  cc.points = {0, 0, 10, 0};
+  cc.curves = {{1, 2}};
+  write_case(cc, {1, 2});
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  const mc_data mc = read_mc_file("x.0.0.mc");
+  const h_data hc = read_h_file("x.0.0.hc");
+  // h(s) = 1 + s / 10, metric length 10 ln 2 = 6.93: 7 edges, node k where
+  // 10 ln(1 + s / 10) = k L / 7
+  const double L = 10 * std::log(2.0);
+  ASSERT_EQ(8, mc.splines[1].count);
+  for (int k = 0; k <= 7; ++k) {
+    const double s = 10 * (std::exp(k * L / 7 / 10) - 1);
+    EXPECT_NEAR(s, mc.splines[1].abscisses[k + 1], 1e-12) << k;
+    EXPECT_NEAR(1 + s / 10, hc.carte[mc.splines[1].points[k + 1]], 1e-12) << k;
+  }
+}
+
+TEST_F(driver_test, a_closed_curve_of_metric_length_1_2_gets_three_edges) {
+  curve_case cc;  // a triangle of perimeter 2 + sqrt(2), one closed curve
+  cc.points = {0, 0, 1, 0, 0, 1};
+  cc.curves = {{1, 2, 3, 1}};
+  const double h = (2 + std::sqrt(2.0)) / 1.2;
+  write_case(cc, {h, h, h});
+  write_file("tq2d.env", "hmax 100\n");
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  const mc_data mc = read_mc_file("x.0.0.mc");
+  ASSERT_EQ(4, mc.splines[1].count);
+  EXPECT_EQ(1, mc.splines[1].points[1]);
+  EXPECT_EQ(1, mc.splines[1].points[4]);
+  EXPECT_EQ(3, mc.np);  // one fixed node and two new ones
+}
+
+TEST_F(driver_test, each_background_source_reads_its_files) {
+  struct row {
+    const char* name;
+    const char* settings;
+    bool hg;
+    std::vector<double> sizes;
+    std::vector<std::string> log_lines;
+    const char* output;
+  };
+  const std::vector<double> complete = {0.25, 0.25, 0.25, 0.25};
+  const std::vector<double> end_without_size = {0.25, 0.0, 0.25, 0.25};
+  const row rows[] = {
+      {"complete HG", "verb 10\n", true, complete,
+       {"OPEN-r ./x.0.0.g\nOPEN-r ./x.0.0.smo\nOPEN-r ./x.0.0.hg\nOPEN-w ./x.0.0.mc\n"
+        "OPEN-w ./x.0.0.hc\n"},
+       "x.0.0.mc"},
+      {"HG missing", "verb 20\n", false, {}, {"File not found: ./x.0.0.hg\n", "Computing geometric metrics\n"},
+       "x.0.0.mc"},
+      {"HG missing, silent", "", false, {}, {"File not found: ./x.0.0.hg\n"}, "x.0.0.mc"},
+      {"HG with an end point without size", "verb 100\n", true, end_without_size,
+       {"Warning: null metric at end point 2\n", "Computing geometric metrics\n"}, "x.0.0.mc"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    write_case(unit_square(), r.hg ? r.sizes : std::vector<double>{});
+    write_file("tq2d.env", r.settings);
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    for (const std::string& line : r.log_lines) EXPECT_NE(std::string::npos, log.find(line)) << log;
+    EXPECT_TRUE(file_exists(r.output));
+    EXPECT_TRUE(file_exists("x.0.0.hc"));
+  }
+}
+
+TEST_F(driver_test, the_geometric_way_ignores_hg_values) {
+  write_case(unit_square(), {0.01, 0.0, 0.01, 0.01});  // point 2 without a size
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  const h_data hc = read_h_file("x.0.0.hc");
+  const double hmax = 0.2 * std::sqrt(2.0);  // a straight square: the largest size
+  for (int k = 1; k <= hc.np; ++k) EXPECT_DOUBLE_EQ(hmax, hc.carte[k]);
+}
+
+TEST_F(driver_test, later_iterations_read_the_previous_mesh_and_sizes) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  // the previous iteration's sizes come from another tool: halve them
+  h_data h = read_h_file("x.0.0.hc");
+  for (double& v : h.carte) v /= 2;
+  write_h_file("x.0.0.h", h);
+  write_file("tq2d.env", "adapt 1\nverb 10\n");
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("OPEN-r ./x.0.0.smo\nOPEN-r ./x.0.0.mc\nOPEN-r ./x.0.0.h\nOPEN-w ./x.0.1.mc\n"
+                     "OPEN-w ./x.0.1.hc\n"))
+      << log;
+  EXPECT_EQ(std::string::npos, log.find("x.0.0.hg"));
+  const mc_data mc = read_mc_file("x.0.1.mc");
+  EXPECT_EQ(9, mc.splines[1].count);  // eight edges of 0.125 per side
+
+  write_file("tq2d.env", "adapt 3\n");
+  EXPECT_EQ(1, run_tqmc(&log));
+  EXPECT_NE(std::string::npos, log.find("fopen failed: filename ./x.0.2.mc (mode r)")) << log;
+  rename("x.0.1.mc", "x.0.2.mc");
+  EXPECT_EQ(1, run_tqmc(&log));
+  EXPECT_NE(std::string::npos, log.find("fopen failed: filename ./x.0.2.h (mode r)")) << log;
+  EXPECT_FALSE(file_exists("x.0.3.mc"));
+}
+
+TEST_F(driver_test, imposed_points_can_be_left_out_of_the_files) {
+  curve_case cc = unit_square();
+  cc.points.insert(cc.points.end(), {0.5, 0.5});
+  cc.imposed = {5};
+  write_case(cc, {0.25, 0.25, 0.25, 0.25, 0.25});
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  const mc_data with = read_mc_file("x.0.0.mc");
+  EXPECT_EQ(17, with.np);
+  EXPECT_EQ(1, with.nimposes);
+  EXPECT_EQ(0.5, with.coor[0]);
+
+  write_file("tq2d.env", "imposed_flag 0\n");
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  const mc_data without = read_mc_file("x.0.0.mc");
+  const h_data hc = read_h_file("x.0.0.hc");
+  EXPECT_EQ(16, without.np);
+  EXPECT_EQ(0, without.nimposes);
+  EXPECT_EQ(16, hc.np);
+  EXPECT_EQ(0.0, without.coor[0]);  // the first corner is now node 1
+  EXPECT_EQ(1, without.splines[1].points[1]);
+  EXPECT_EQ(5, without.splines[1].points[2]);
+}
+
+TEST_F(driver_test, a_periodic_pair_copies_and_scales_its_node_row) {
+  curve_case cc;  // curve 2 is twice as long as curve 1
+  cc.points = {0, 0, 1, 0, 0, 1, 2, 1};
+  cc.curves = {{1, 2}, {3, 4}};
+  for (int direction : {1, 0}) {
+    SCOPED_TRACE(direction);
+    write_case(cc, {0.1, 0.3, 0.5, 0.5});
+    write_file("tq2d.env", "hmax 1\nperiodic 1 2 " + std::to_string(direction) + "\n");
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    const mc_data mc = read_mc_file("x.0.0.mc");
+    const h_data hc = read_h_file("x.0.0.hc");
+    const mc_spline& a = mc.splines[1];
+    const mc_spline& b = mc.splines[2];
+    ASSERT_EQ(a.count, b.count);
+    const int n = a.count;
+    for (int k = 2; k < n; ++k) {
+      const int mirror = direction == 1 ? k : n + 1 - k;
+      const double expected = direction == 1 ? 2 * a.abscisses[k] : 2 * (1 - a.abscisses[mirror]);
+      EXPECT_NEAR(expected, b.abscisses[k], 1e-15);
+      EXPECT_NEAR(2 * hc.carte[a.points[mirror]], hc.carte[b.points[k]], 1e-15);
+    }
+  }
+}
+
+TEST_F(driver_test, driver_failures_end_with_their_report) {
+  struct row {
+    const char* name;
+    const char* settings;
+    const char* text;
+  };
+  const row rows[] = {
+      {"periodic naming a missing curve", "periodic 1 9 1\n",
+       "mc_iso: periodic 1 9 1 does not name two distinct curves of 1..4"},
+      {"periodic naming one curve twice", "periodic 2 2 0\n",
+       "mc_iso: periodic 2 2 0 does not name two distinct curves of 1..4"},
+      {"unknown element", "element p3\n",
+       "discretize_iso: element p3 instead of p1 q1.0 q1.1 p2 q2.0 q2.1"},
+      {"unknown law", "metric_interpol 5\n", "metric_interpol 5\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+    write_file("tq2d.env", r.settings);
+    std::remove("x.0.0.mc");
+    std::string log;
+    EXPECT_EQ(1, run_tqmc(&log));
+    EXPECT_NE(std::string::npos, log.find(r.text)) << log;
+    EXPECT_FALSE(file_exists("x.0.0.mc"));
+  }
+}
+
+TEST_F(driver_test, periodic_off_when_its_first_two_values_are_zero) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  write_file("tq2d.env", "periodic 0 0 7\n");
+  std::string log;
+  EXPECT_EQ(0, run_tqmc(&log)) << log;
+}
+
+TEST_F(driver_test, inconsistent_inputs_are_refused_before_any_file_is_written) {
+  const g_data g = make_g(unit_square());
+  const mc_data smo = make_smo(unit_square(), g);
+  struct row {
+    const char* name;
+    std::function<void()> spoil;
+    const char* text;
+  };
+  const row rows[] = {
+      {"SMO with fewer curves than G",
+       [&] {
+         mc_data s = smo;
+         s.nsplines = 3;
+         s.ntgvectors = 3;
+         s.splines.pop_back();
+         s.tgvectors.resize(12);
+         write_smo_file("x.0.0.smo", s);
+       },
+       "tqmc: SMO has 3 curves, G 4"},
+      {"SMO curve of one node",
+       [&] {
+         mc_data s = smo;
+         s.splines[2].count = 1;
+         write_smo_file("x.0.0.smo", s);
+       },
+       "tqmc: curve 2 of SMO has 1 nodes, fewer than 2"},
+      {"SMO curve ending on a node that is not fixed",
+       [&] {
+         mc_data s = smo;
+         mc_spline& c = s.splines[3];
+         c.count -= 1;  // now ends on its last sample
+         write_smo_file("x.0.0.smo", s);
+       },
+       "discretize_curve: curve 3 of SMO runs from node 3 to node"},
+      {"SMO with fewer nodes than the fixed points",
+       [&] {
+         mc_data s;
+         s.np = s.ninterior = 2;
+         s.coor = {0, 0, 1, 1};
+         s.nsplines = 4;
+         s.splines.resize(5);
+         for (int i = 1; i <= 4; ++i) s.splines[i] = {{0, 1, 2}, 2, {0, 0, 1}};
+         write_smo_file("x.0.0.smo", s);
+       },
+       "create_bg_from_g: SMO has 2 nodes, fewer than the 4 fixed points of G"},
+      {"SMO without tangents when the curvature sizes need them",
+       [&] {
+         mc_data s = smo;
+         s.ntgvectors = 0;
+         s.tgvectors.clear();
+         write_smo_file("x.0.0.smo", s);
+         std::remove("x.0.0.hg");
+       },
+       "compute_radii: SMO holds 0 tangent vectors for 4 curves"},
+      {"HG shorter than a fixed point it must hold",
+       [&] {
+         write_h_file("x.0.0.hg", make_h({0.25, 0.25, 0.25}));
+         mc_data s = smo;
+         s.ntgvectors = 0;  // so that the geometric way shows by its failure
+         s.tgvectors.clear();
+         write_smo_file("x.0.0.smo", s);
+       },
+       "compute_radii: SMO holds 0 tangent vectors"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+    r.spoil();
+    std::string log;
+    EXPECT_EQ(1, run_tqmc(&log));
+    EXPECT_NE(std::string::npos, log.find(r.text)) << log;
+    EXPECT_FALSE(file_exists("x.0.0.mc"));
+    EXPECT_FALSE(file_exists("x.0.0.hc"));
+  }
+}
+
+TEST_F(driver_test, hg_shorter_than_g_prints_the_mismatch_and_takes_the_curvature_sizes) {
+  write_case(unit_square());
+  write_h_file("x.0.0.hg", make_h({0.01, 0.01, 0.01}));
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  EXPECT_NE(std::string::npos, log.find("verif_h: np 4 3\n")) << log;
+  const h_data hc = read_h_file("x.0.0.hc");
+  EXPECT_DOUBLE_EQ(0.2 * std::sqrt(2.0), hc.carte[1]);
+}
+
+TEST_F(driver_test, a_previous_mesh_without_its_imposed_nodes_is_refused) {
+  curve_case cc = unit_square();
+  cc.points.insert(cc.points.end(), {0.5, 0.5});
+  cc.imposed = {5};
+  write_case(cc, {0.25, 0.25, 0.25, 0.25, 0.25});
+  write_file("tq2d.env", "imposed_flag 0\n");
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  std::rename("x.0.0.hc", "x.0.0.h");
+  write_file("tq2d.env", "adapt 1\n");
+  EXPECT_EQ(1, run_tqmc(&log));
+  EXPECT_NE(std::string::npos,
+            log.find("tqmc: the previous mesh has 0 imposed and 4 end nodes, SMO 1 and 4"))
+      << log;
+}
+
+TEST_F(driver_test, more_background_points_than_sizes_is_refused) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  write_h_file("x.0.0.h", make_h(std::vector<double>(10, 0.1)));
+  write_file("tq2d.env", "adapt 1\n");
+  EXPECT_EQ(1, run_tqmc(&log));
+  EXPECT_NE(std::string::npos, log.find("Wrong number of points in mc and h: 16 10\n")) << log;
+  write_h_file("x.0.0.h", make_h(std::vector<double>(18, 0.1)));
+  EXPECT_EQ(0, run_tqmc(&log)) << log;
+}
+}  // namespace
