@@ -182,18 +182,14 @@ TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
       la.text());
   EXPECT_EQ(1, a.env.rigid);  // tqg's own default
 
-  tqw b;
+  tqw b;  // tqmc in an empty folder: defaults, then no geometry to read
   log_capture lb;
-  EXPECT_EQ(0, tqmc_run(b, lb.stream()));
-  EXPECT_EQ(
-      "########## tqmc (begin) - discretize curves ##########\n"
-      "File tq2d.env not found. Default values will be used.\n"
-      "########## tqmc (end) ##########\n",
-      lb.text());
+  EXPECT_EQ(1, tqmc_run(b, lb.stream()));
+  const std::string out = lb.text();
+  EXPECT_EQ(0u, out.find("########## tqmc (begin) - discretize curves ##########\n"
+                         "File tq2d.env not found. Default values will be used.\n"));
+  EXPECT_NE(std::string::npos, out.find("fopen failed: filename ./x.0.0.g (mode r)\n"));
   EXPECT_EQ(0, b.env.rigid);
-  // the missing settings file left its failure in the record, status cleared
-  EXPECT_EQ(0, b.status);
-  EXPECT_STREQ("fopen failed: filename ./tq2d.env (mode r)\n", b.text);
-  EXPECT_STREQ("tqshare", b.module);
+  EXPECT_STREQ("tqmc_m", b.module);
 }
 }  // namespace
