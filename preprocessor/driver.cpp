@@ -1,4 +1,39 @@
-// Driver of tqg.
+// Driver of tqg: the data file, then G, then HG.
 #include "tqg.h"
 
-void tqg_s(tqw&) {}
+namespace {
+constexpr const char* kModule = "tqg_m";
+constexpr int kSite = 10000;
+
+void close_written(tqw& w, FILE* f) {
+  if (std::fclose(f) != 0 && w.status == 0)
+    TQ_RAISE(w, TQ_FILE, "write failed: filename %s\n", w.filename);
+}
+}  // namespace
+
+void tqg_s(tqw& w) {
+  data_rec p;
+  init_cat(p);
+  FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.data", w.directory, w.env.prefix, w.env.geom);
+  if (f == nullptr) return;
+  read_data(w, f, p);
+  std::fclose(f);
+  if (w.status) return;
+
+  g_data g;
+  g_create(w, p, g);
+  if (w.status) return;
+  f = TQ_OPEN(w, "w", "%s%s.%d.0.g", w.directory, w.env.prefix, w.env.geom);
+  if (f == nullptr) return;
+  write_g(w, f, g);
+  close_written(w, f);
+  if (w.status) return;
+
+  h_data h;
+  h_create(w, p, h);
+  if (w.status) return;
+  f = TQ_OPEN(w, "w", "%s%s.%d.0.hg", w.directory, w.env.prefix, w.env.geom);
+  if (f == nullptr) return;
+  write_h(w, f, h);
+  close_written(w, f);
+}

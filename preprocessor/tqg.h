@@ -1,6 +1,9 @@
 // tqg: the data-file preprocessor (module tqg_m).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tqshare.h"
 
 // Runs tqg with its log on log: 0 after a successful run, 1 after the report.
@@ -9,3 +12,80 @@ int tqg_run(tqw& w, FILE* log);
 int tqg_main(tqw& w);
 // The driver: reads the data file and writes G and HG.
 void tqg_s(tqw& w);
+
+// ---------------------------------------------------------------------------
+// Data record (data_record.cpp)
+// ---------------------------------------------------------------------------
+enum { TQG_NAME_CAP = 16 };  // names hold at most 15 characters
+
+struct data_point {
+  char id[TQG_NAME_CAP];  // name in the data file; empty for points of arcs and circles
+  double x, y;            // coordinates
+  int category;           // 0 none, 1 isolated, 2 end, 3 interior, 4 outer control point
+  int ref;                // physical reference; 0 = none
+  double size[3];         // isotropic size in size[0], or the metric; size[0] == 0: no size
+};
+
+struct data_spline {
+  char id[TQG_NAME_CAP] = {};  // name of the segment
+  std::vector<int> points;     // point numbers 1..npoints (entry 0 empty); 0 = no point (NULL)
+  int npoints = 0;             // entries of points
+  int ref = 0;                 // physical reference of the segment
+};
+
+struct data_domain {
+  int spline;       // segment number
+  int orientation;  // 1: along the segment; other: against it
+  int ref;          // reference of the subdomain
+};
+
+struct data_rec {
+  std::vector<data_point> points;    // 0..np_max, entry 0 empty
+  int np = 0;                        // points in use
+  int np_max = 0;                    // declared maximum of points + 1
+  std::vector<data_spline> splines;  // 0..nsplines_max, entry 0 empty
+  int nsplines = 0;
+  int nsplines_max = 0;              // declared maximum of segments + 1
+  std::vector<data_domain> domaines; // 0..ndomaines_max, entry 0 empty
+  int ndomaines = 0;
+  int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
+  char sizemap_kind[TQG_NAME_CAP] = {};  // first token of the size map, or "isotropic"
+  int cat_table[5][5] = {};              // new category by present (row) and requested (column)
+};
+
+// The point named name, searched circularly after *hint; *hint becomes its
+// number, or 0 when there is none.
+void chercher_point(const data_rec& p, const char* name, int* hint);
+// The first segment named name, or 0.
+int chercher_spline(const data_rec& p, const char* name);
+
+// ---------------------------------------------------------------------------
+// Point categories and physical references (categories.cpp)
+// ---------------------------------------------------------------------------
+void init_cat(data_rec& p);
+// Applies the category table to point ip; status 4 when the request is refused.
+void set_category(tqw& w, data_rec& p, int ip, int required);
+// Gives the point the reference v if its role allows it, else a warning.
+void set_physique(tqw& w, data_point& point, int v);
+
+// ---------------------------------------------------------------------------
+// Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.
+// ---------------------------------------------------------------------------
+void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K);
+void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
+                         int K);
+
+// ---------------------------------------------------------------------------
+// Data file reader (data_reader.cpp)
+// ---------------------------------------------------------------------------
+// 1 when text has the form of a coordinate: digits with a decimal point,
+// an optional sign and an optional exponent (e, E, d or D).
+int is_float(const char* text);
+// Reads the whole data file into p (whose cat_table is filled).
+void read_data(tqw& w, FILE* f, data_rec& p);
+
+// ---------------------------------------------------------------------------
+// G and HG from the data record (build_g_h.cpp)
+// ---------------------------------------------------------------------------
+void g_create(tqw& w, const data_rec& p, g_data& g);
+void h_create(tqw& w, const data_rec& p, h_data& h);

@@ -172,15 +172,15 @@ TEST_F(context_test, entry_flow_prints_banners_or_the_report_and_gives_the_exit_
 }
 
 TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
-  tqw a;
+  tqw a;  // tqg in an empty folder: defaults, then no data file to read
   log_capture la;
-  EXPECT_EQ(0, tqg_run(a, la.stream()));
-  EXPECT_EQ(
-      "########## tqg (begin) - create initial files G and HG ##########\n"
-      "File tq2d.env not found. Default values will be used.\n"
-      "########## tqg (end) ##########\n",
-      la.text());
+  EXPECT_EQ(1, tqg_run(a, la.stream()));
+  const std::string tqg_out = la.text();
+  EXPECT_EQ(0u, tqg_out.find("########## tqg (begin) - create initial files G and HG ##########\n"
+                             "File tq2d.env not found. Default values will be used.\n"));
+  EXPECT_NE(std::string::npos, tqg_out.find("fopen failed: filename ./x.0.0.data (mode r)\n"));
   EXPECT_EQ(1, a.env.rigid);  // tqg's own default
+  EXPECT_STREQ("tqg_m", a.module);
 
   tqw b;  // tqmc in an empty folder: defaults, then no geometry to read
   log_capture lb;

@@ -1,0 +1,152 @@
+// Arcs through three points and circles through two: new points on the
+// circle and a ready-made spline list of 19 positions.
+#include <cmath>
+
+#include "tqg.h"
+
+namespace {
+constexpr const char* kModule = "tqg_m";
+constexpr int kSite = 30000;
+constexpr double kPi = 3.14159265358979323846;
+
+int add_point(data_rec& p, double x, double y) {
+  data_point& q = p.points[++p.np];
+  q = data_point();
+  q.x = x;
+  q.y = y;
+  return p.np;
+}
+
+// Allocates the segment's list and fills it, requesting each category.
+bool fill_list(tqw& w, data_rec& p, int s, const int* points, const int* categories, int n) {
+  data_spline& sp = p.splines[s];
+  if (!TQ_ALLOC(w, sp.points, n + 1LL, "p->splines[ispline].points")) return false;
+  sp.npoints = n;
+  for (int j = 1; j <= n; ++j) {
+    sp.points[j] = points[j - 1];
+    if (categories[j - 1] == 0) continue;  // no point at this position
+    set_category(w, p, points[j - 1], categories[j - 1]);
+    if (w.status) return false;
+  }
+  return true;
+}
+
+// Whether turning from angle a by at most |sweep| in the direction of its
+// sign meets angle b (angles modulo 2 pi).
+bool within_sweep(double a, double b, double sweep) {
+  const double turn = sweep > 0 ? b - a : a - b;
+  double d = std::fmod(turn, 2 * kPi);
+  if (d < 0) d += 2 * kPi;
+  return d <= std::fabs(sweep);
+}
+}  // namespace
+
+void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K) {
+  const char* name = p.splines[s].id;
+  if (K - 1 != 3) {
+    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] number of points %d != 3\n", name, K - 1);
+    return;
+  }
+  if (p.np + 17 > p.np_max) {
+    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] stack overflow (too many points) %d\n", name, p.np_max);
+    return;
+  }
+  int hint = 0, n[3];
+  for (int i = 0; i < 3; ++i) {
+    chercher_point(p, tokens[i + 2].c_str(), &hint);
+    n[i] = hint;
+  }
+  if (n[0] == 0 || n[1] == 0 || n[2] == 0) {
+    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] point not found %d %d %d\n", name, n[0], n[1], n[2]);
+    return;
+  }
+  const double x1 = p.points[n[0]].x, y1 = p.points[n[0]].y;
+  const double x2 = p.points[n[1]].x, y2 = p.points[n[1]].y;
+  const double x3 = p.points[n[2]].x, y3 = p.points[n[2]].y;
+  const double D = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
+  const double l12 = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+  const double l13 = std::sqrt((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1));
+  if (std::fabs(D) <= 1e-09 * l12 * l13) {
+    // collinear (or two points coincide): a straight spline, no new point
+    const int list[5] = {0, n[0], n[1], n[2], 0};
+    const int categories[5] = {0, 2, 3, 2, 0};
+    fill_list(w, p, s, list, categories, 5);
+    return;
+  }
+  const double s1 = x1 * x1 + y1 * y1, s2 = x2 * x2 + y2 * y2, s3 = x3 * x3 + y3 * y3;
+  const double u = s1 - s2, v = s3 - s1, ww = s2 - s3;
+  const double cx = -(v * y2 + u * y3 + ww * y1) / (2 * D);
+  const double cy = (v * x2 + u * x3 + ww * x1) / (2 * D);
+  const double r = std::sqrt((x1 - cx) * (x1 - cx) + (y1 - cy) * (y1 - cy));
+  const double t1 = std::atan2(y1 - cy, x1 - cx);
+  const double t2 = std::atan2(y2 - cy, x2 - cx);
+  const double t3 = std::atan2(y3 - cy, x3 - cx);
+  double sweep = t3 - t1;
+  if (!within_sweep(t1, t2, sweep)) sweep = sweep > 0 ? sweep - 2 * kPi : sweep + 2 * kPi;
+  const double delta = sweep * 0.0625;
+
+  const int N = p.np;
+  for (int k : {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17})
+    add_point(p, cx + r * std::cos(t1 + k * delta), cy + r * std::sin(t1 + k * delta));
+  int list[19], categories[19];
+  list[0] = N + 1;
+  categories[0] = 4;
+  list[1] = n[0];
+  categories[1] = 2;
+  for (int j = 2; j <= 16; ++j) {
+    list[j] = N + j;
+    categories[j] = 3;
+  }
+  list[17] = n[2];
+  categories[17] = 2;
+  list[18] = N + 17;
+  categories[18] = 4;
+  fill_list(w, p, s, list, categories, 19);
+}
+
+void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
+                         int K) {
+  const char* name = p.splines[s].id;
+  if (K - 1 != 2) {
+    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] number of points %d != 2\n", name, K - 1);
+    return;
+  }
+  if (p.np + 15 > p.np_max) {
+    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] stack overflow (too many points) %d\n", name,
+             p.np_max);
+    return;
+  }
+  int hint = 0, n[2];
+  for (int i = 0; i < 2; ++i) {
+    chercher_point(p, tokens[i + 2].c_str(), &hint);
+    n[i] = hint;
+  }
+  if (n[0] == 0 || n[1] == 0) {
+    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] point not found %d %d\n", name, n[0], n[1]);
+    return;
+  }
+  const double x1 = p.points[n[0]].x, y1 = p.points[n[0]].y;
+  const double cx = (x1 + p.points[n[1]].x) / 2, cy = (y1 + p.points[n[1]].y) / 2;
+  const double r = std::sqrt((x1 - cx) * (x1 - cx) + (y1 - cy) * (y1 - cy));
+  const double t1 = std::atan2(y1 - cy, x1 - cx);
+  const int N = p.np;
+  for (int k = 1; k <= 15; ++k)
+    add_point(p, cx + r * std::cos(t1 + k * 0.39269908169872414),
+              cy + r * std::sin(t1 + k * 0.39269908169872414));
+  // a closed spline from P1 to P1; its outer positions are its own
+  // neighbouring points across the closure
+  int list[19], categories[19];
+  list[0] = N + 15;
+  categories[0] = 3;
+  list[1] = n[0];
+  categories[1] = 2;
+  for (int j = 2; j <= 16; ++j) {
+    list[j] = N + j - 1;
+    categories[j] = 3;
+  }
+  list[17] = n[0];
+  categories[17] = 2;
+  list[18] = N + 1;
+  categories[18] = 3;
+  fill_list(w, p, s, list, categories, 19);
+}

@@ -1,0 +1,60 @@
+// G and HG from the data record: points sorted by role, sizes by kind.
+#include <cstring>
+
+#include "tqg.h"
+
+namespace {
+constexpr const char* kModule = "tqg_m";
+constexpr int kSite = 50000;
+}  // namespace
+
+void g_create(tqw& w, const data_rec& p, g_data& g) {
+  g = g_data();
+  g.np = p.np;
+  for (int i = 1; i <= p.np; ++i) {
+    if (p.points[i].category == 1) ++g.nimposes;
+    if (p.points[i].category == 2) ++g.nextremites;
+  }
+  g.ninterior = g.np - g.nimposes - g.nextremites;
+  g.nsplines = p.nsplines;
+  g.ndomaines = p.ndomaines;
+  if (!TQ_ALLOC(w, g.coor, 2LL * g.np, "x_g->coor")) return;
+  if (!TQ_ALLOC(w, g.imposes, g.nimposes + 1LL, "x_g->imposes")) return;
+  if (!TQ_ALLOC(w, g.extremites, g.nextremites + 1LL, "x_g->extremites")) return;
+  if (!TQ_ALLOC(w, g.splines, g.nsplines + 1LL, "x_g->splines")) return;
+  if (!TQ_ALLOC(w, g.domaines, g.ndomaines + 1LL, "x_g->domaines")) return;
+  int ni = 0, ne = 0;
+  for (int i = 1; i <= p.np; ++i) {
+    const data_point& q = p.points[i];
+    g.coor[2 * (i - 1)] = q.x;
+    g.coor[2 * (i - 1) + 1] = q.y;
+    if (q.category == 1) g.imposes[++ni] = {i, q.ref};
+    if (q.category == 2) g.extremites[++ne] = {i, q.ref};
+  }
+  for (int s = 1; s <= p.nsplines; ++s) {
+    const data_spline& from = p.splines[s];
+    g_spline& to = g.splines[s];
+    if (!TQ_ALLOC(w, to.points, from.npoints + 1LL, "x_g->splines[i].points")) return;
+    for (int j = 1; j <= from.npoints; ++j) to.points[j] = from.points[j];
+    to.count = from.npoints;
+    to.reference = from.ref;
+  }
+  for (int k = 1; k <= p.ndomaines; ++k) {
+    const data_domain& d = p.domaines[k];
+    g.domaines[k] = {d.spline, d.orientation, d.ref};
+  }
+}
+
+void h_create(tqw& w, const data_rec& p, h_data& h) {
+  h = h_data();
+  const bool iso = std::strncmp(p.sizemap_kind, "isotrop", 7) == 0;
+  h.imax_carte = iso ? 1 : 3;
+  h.np = p.np;
+  if (!TQ_ALLOC(w, h.carte, iso ? p.np + 1LL : 3LL * p.np, "x_h->carte")) return;
+  for (int i = 1; i <= p.np; ++i) {
+    if (iso)
+      h.carte[i] = p.points[i].size[0];
+    else
+      for (int k = 0; k < 3; ++k) h.carte[3 * (i - 1) + k] = p.points[i].size[k];
+  }
+}

@@ -1,0 +1,358 @@
+// The data-file reader: eight sections of blank-separated tokens, each
+// closed by ";" (but the header), read in one pass.
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "tqg.h"
+
+namespace {
+constexpr const char* kModule = "tqg_m";
+constexpr int kSite = 40000;
+
+// Token capacities: names where they are defined, tokens of a segment's
+// list, any other token.
+constexpr int kNameCap = 16, kListCap = 9, kTokenCap = 80;
+
+struct reader {
+  tqw& w;
+  FILE* f;
+  data_rec& p;
+  char line[256] = "";
+  int pos = -1;
+  char token[kTokenCap] = "";
+  int hint = 0;  // of chercher_point, for the whole file
+
+  const char* next(int cap = kTokenCap) {
+    return fget_token(f, line, sizeof line, token, cap, &pos);
+  }
+  bool at_end_of_section() const { return std::strcmp(token, ";") == 0; }
+  bool read_error() {
+    TQ_RAISE(w, TQ_DATA, "read error on line: %s\n", line);
+    return false;
+  }
+  // An integer from the start of the next token.
+  bool integer(int* v) {
+    next();
+    if (!tqs_parse_int(token, v, nullptr)) return read_error();
+    return true;
+  }
+  // A real from the start of the next token; no infinity or NaN.
+  bool real(double* v) {
+    next();
+    if (!tqs_parse_real(token, v, nullptr) || !std::isfinite(*v)) return read_error();
+    return true;
+  }
+  // A coordinate: the number form of is_float, then a decimal real.
+  bool coordinate(double* v) {
+    if (!is_float(token)) return read_error();
+    std::string text(token);
+    for (char& c : text)
+      if (c == 'd' || c == 'D') c = 'e';
+    const char* end = nullptr;
+    if (!tqs_parse_real(text.c_str(), v, &end) || !std::isfinite(*v)) return read_error();
+    return true;
+  }
+  void echo(const char* fmt, const char* text) {
+    if (w.env.verb >= 100) tqs_log(w, fmt, text);
+  }
+  void header(const char* text) { echo("%s", text); }
+};
+
+bool read_header(reader& r) {
+  data_rec& p = r.p;
+  int max[3];
+  for (int& m : max)
+    if (!r.integer(&m)) return false;
+  if (r.w.env.verb >= 100) {
+    tqs_log(r.w, "maximum number of points:   %d\n", max[0]);
+    tqs_log(r.w, "maximum number of segments: %d\n", max[1]);
+    tqs_log(r.w, "maximum number of domains:  %d\n", max[2]);
+  }
+  const char* what[3] = {"points", "segments", "domains"};
+  for (int i = 0; i < 3; ++i) {
+    // the tables keep one entry more, and the segment lists 16 characters
+    // a point: both must stay within 32 bits
+    if (max[i] < 0 || max[i] == INT_MAX || (i == 0 && (max[i] + 1LL) * 16 > INT_MAX)) {
+      TQ_RAISE(r.w, TQ_DATA, "maximum number of %s %d: must be from 0 to %d\n", what[i], max[i],
+               i == 0 ? INT_MAX / 16 - 1 : INT_MAX - 1);
+      return false;
+    }
+  }
+  p.np_max = max[0] + 1;
+  p.nsplines_max = max[1] + 1;
+  p.ndomaines_max = max[2] + 1;
+  if (!TQ_ALLOC(r.w, p.points, p.np_max + 1LL, "p->points")) return false;
+  if (!TQ_ALLOC(r.w, p.splines, p.nsplines_max + 1LL, "p->splines")) return false;
+  return TQ_ALLOC(r.w, p.domaines, p.ndomaines_max + 1LL, "p->domaines");
+}
+
+bool read_points(reader& r) {
+  data_rec& p = r.p;
+  r.header("######## points\n");
+  for (int i = 1; i <= p.np_max; ++i) {
+    r.next(kNameCap);
+    if (r.at_end_of_section()) return true;
+    if (i == p.np_max) break;  // more points than declared
+    data_point& q = p.points[i];
+    q = data_point();
+    std::snprintf(q.id, sizeof q.id, "%.15s", r.token);
+    r.echo("%s", q.id);
+    r.next();
+    r.echo(" %s", r.token);
+    if (!r.coordinate(&q.x)) return false;
+    r.next();
+    r.echo(" %s\n", r.token);
+    if (!r.coordinate(&q.y)) return false;
+    p.np = i;
+  }
+  TQ_RAISE(r.w, TQ_DATA, "points: more than %d points, the declared maximum\n", p.np_max - 1);
+  return false;
+}
+
+bool read_imposed(reader& r) {
+  r.hint = 0;
+  r.header("######## imposed points\n");
+  for (r.next(); !r.at_end_of_section(); r.next()) {
+    r.echo("%s\n", r.token);
+    chercher_point(r.p, r.token, &r.hint);
+    if (r.hint == 0) {
+      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", r.token);
+      return false;
+    }
+    set_category(r.w, r.p, r.hint, 1);
+    if (r.w.status) return false;
+  }
+  return true;
+}
+
+// A spline through K named points: categories 4 at the outer positions, 2
+// at the end points, 3 inside.
+bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, int K) {
+  data_rec& p = r.p;
+  data_spline& sp = p.splines[s];
+  if (K < 4) {
+    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", sp.id, K);
+    return false;
+  }
+  if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
+  sp.npoints = K;
+  for (int j = 1; j <= K; ++j) {
+    const std::string& name = buf[j];
+    if (name == "NULL") {
+      if (j != 1 && j != K) {
+        // G cannot hold a curve through point 0
+        TQ_RAISE(r.w, TQ_DATA,
+                 "spline %s: NULL at position %d, where only a point name may stand\n", sp.id, j);
+        return false;
+      }
+      sp.points[j] = 0;
+      continue;
+    }
+    chercher_point(p, name.c_str(), &r.hint);
+    if (r.hint == 0) {
+      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", sp.id, name.c_str());
+      return false;
+    }
+    sp.points[j] = r.hint;
+    const int category = (j == 1 || j == K) ? 4 : (j == 2 || j == K - 1) ? 2 : 3;
+    set_category(r.w, p, r.hint, category);
+    if (r.w.status) return false;
+  }
+  return true;
+}
+
+bool read_segments(reader& r) {
+  data_rec& p = r.p;
+  r.header("######## segments\n");
+  std::vector<std::string> buf(1);  // the tokens of one list, from 1; grows as needed
+  buf.reserve(64);
+  for (int s = 1; s <= p.nsplines_max; ++s) {
+    r.next(kNameCap);
+    if (r.at_end_of_section()) return true;
+    if (s == p.nsplines_max) break;  // more segments than declared
+    data_spline& sp = p.splines[s];
+    std::snprintf(sp.id, sizeof sp.id, "%.15s", r.token);
+    p.nsplines = s;
+    buf.resize(1);
+    int K = 0;
+    for (r.next(kListCap); !r.at_end_of_section(); r.next(kListCap)) {
+      buf.emplace_back(r.token);
+      if (++K == p.np_max) {
+        TQ_RAISE(r.w, TQ_DATA,
+                 "spline %s too many points (please increase their maximum number) %d\n", sp.id,
+                 p.np_max);
+        return false;
+      }
+    }
+    // an empty list has no first token to look at
+    if (K >= 1 && buf[1] == "[ARC]")
+      treat_arc3points(r.w, p, s, buf, K);
+    else if (K >= 1 && (buf[1] == "[CIRCLE]" || buf[1] == "[CERCLE]"))
+      treat_circle2points(r.w, p, s, buf, K);
+    else
+      read_spline_points(r, s, buf, K);
+    if (r.w.status) return false;
+    sp.ref = 0;
+  }
+  TQ_RAISE(r.w, TQ_DATA, "segments: more than %d segments, the declared maximum\n",
+           p.nsplines_max - 1);
+  return false;
+}
+
+void list_categories(reader& r) {
+  if (r.w.env.verb < 50) return;
+  const char* titles[2] = {"Isolated points", "End points"};
+  for (int c = 1; c <= 2; ++c) {
+    tqs_log(r.w, "\n%s:\n", titles[c - 1]);
+    int total = 0;
+    for (int i = 1; i <= r.p.np; ++i) {
+      if (r.p.points[i].category != c) continue;
+      tqs_log(r.w, "%s %d\n", r.p.points[i].id, i);
+      ++total;
+    }
+    tqs_log(r.w, "%s: total %d\n", titles[c - 1], total);
+  }
+}
+
+bool read_point_references(reader& r) {
+  r.header("######## physical references of points\n");
+  for (r.next(); !r.at_end_of_section(); r.next()) {
+    chercher_point(r.p, r.token, &r.hint);
+    if (r.hint == 0) {
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)\n", r.token);
+      return false;
+    }
+    const int ip = r.hint;
+    int v;
+    if (!r.integer(&v)) return false;
+    set_physique(r.w, r.p.points[ip], v);
+  }
+  return true;
+}
+
+bool read_segment_references(reader& r) {
+  r.header("######## physical references of segments\n");
+  for (r.next(); !r.at_end_of_section(); r.next()) {
+    const int s = chercher_spline(r.p, r.token);
+    if (s == 0) {
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)\n",
+               r.token);
+      return false;
+    }
+    if (!r.integer(&r.p.splines[s].ref)) return false;
+  }
+  return true;
+}
+
+bool read_subdomains(reader& r) {
+  data_rec& p = r.p;
+  r.header("######## subdomains\n");
+  for (int k = 1; k <= p.ndomaines_max; ++k) {
+    r.next();
+    if (r.at_end_of_section()) return true;
+    if (k == p.ndomaines_max) break;  // more entries than declared
+    data_domain& d = p.domaines[k];
+    d.spline = chercher_spline(p, r.token);
+    if (d.spline == 0) {
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", r.token);
+      return false;
+    }
+    if (!r.integer(&d.orientation) || !r.integer(&d.ref)) return false;
+    p.ndomaines = k;
+  }
+  TQ_RAISE(r.w, TQ_DATA, "subdomains: more than %d entries, the declared maximum\n",
+           p.ndomaines_max - 1);
+  return false;
+}
+
+bool read_size_map(reader& r) {
+  data_rec& p = r.p;
+  r.header("######## size map\n");
+  r.next(kNameCap);
+  std::snprintf(p.sizemap_kind, sizeof p.sizemap_kind, "%.15s", r.token);
+  if (r.at_end_of_section()) {
+    std::snprintf(p.sizemap_kind, sizeof p.sizemap_kind, "isotropic");
+    return true;
+  }
+  const bool iso = std::strncmp(p.sizemap_kind, "isotrop", 7) == 0;
+  for (r.next(); !r.at_end_of_section(); r.next()) {
+    chercher_point(p, r.token, &r.hint);
+    if (r.hint == 0) {
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", r.token);
+      return false;
+    }
+    data_point& q = p.points[r.hint];
+    if (iso) {
+      if (!r.real(&q.size[0])) return false;
+      continue;
+    }
+    double theta, h1, h2;
+    if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
+    theta_to_met(theta * 0.017453292519943295, h1, h2, q.size);
+    if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
+      TQ_RAISE(r.w, TQ_DATA,
+               "point %s: sizes %g and %g give a metric that is not finite (in size map)\n", q.id,
+               h1, h2);
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int is_float(const char* text) {
+  int state = 0;
+  if (text[0] == '\0') return 0;
+  for (const char* c = text; *c; ++c) {
+    const bool digit = *c >= '0' && *c <= '9';
+    const bool sign = *c == '+' || *c == '-';
+    const bool exponent = *c == 'd' || *c == 'D' || *c == 'e' || *c == 'E';
+    switch (state) {
+      case 0:
+        if (digit || sign)
+          state = 1;
+        else if (*c == '.')
+          state = 2;
+        else
+          return 0;
+        break;
+      case 1:
+        if (*c == '.')
+          state = 2;
+        else if (!digit)
+          return 0;
+        break;
+      case 2:
+        if (exponent)
+          state = 3;
+        else if (!digit)
+          return 0;
+        break;
+      case 3:
+        if (digit || sign)
+          state = 4;
+        else
+          return 0;
+        break;
+      default:
+        if (!digit) return 0;
+        break;
+    }
+  }
+  return state == 1 || state == 2 || state == 4;
+}
+
+void read_data(tqw& w, FILE* f, data_rec& p) {
+  reader r{w, f, p};
+  if (!read_header(r)) return;
+  if (!read_points(r)) return;
+  if (!read_imposed(r)) return;
+  if (!read_segments(r)) return;
+  list_categories(r);
+  if (!read_point_references(r)) return;
+  if (!read_segment_references(r)) return;
+  if (!read_subdomains(r)) return;
+  read_size_map(r);
+}

@@ -1,0 +1,291 @@
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "test_support.h"
+#include "tqg.h"
+
+namespace {
+
+class data_reader_test : public workspace_test {
+ protected:
+  void SetUp() override { use_dialect(TQ_DIALECT_TQG); }
+  data_rec read(const std::string& text) {
+    data_rec p;
+    init_cat(p);
+    w.status = 0;
+    FILE* f = stream_of(text);
+    read_data(w, f, p);
+    std::fclose(f);
+    return p;
+  }
+};
+
+// The unit square with an isolated point in its middle.
+const std::string kSquare =
+    "6 5 2\n"
+    "A 0. 0.\nB 1. 0.\nC 1. 1.\nD 0. 1.\nM 0.5 0.5\n;\n"
+    "M ;\n"
+    "AB NULL A B NULL ; BC NULL B C NULL ; CD NULL C D NULL ; DA NULL D A NULL ; ;\n"
+    "A 1 M 2 ;\n"
+    "AB 10 ;\n"
+    "AB 1 7 ;\n"
+    "isotropic A 0.1 B 0.1 C 0.1 D 0.1 M 0.05 ;\n";
+
+TEST(is_float, accepts_decimal_forms_only) {
+  for (const char* t : {"12", "-3.", ".5", "1.5e-3", "2.d4", "+7", "1.E+5", "0.", "-.5D2", "+", "."})
+    EXPECT_EQ(1, is_float(t)) << t;
+  for (const char* t : {"1e5", "1.5e", "abc", "", "1.5e-3x", "1..2", "--1", "1.5e+-3", "e5"})
+    EXPECT_EQ(0, is_float(t)) << t;
+}
+
+TEST_F(data_reader_test, the_square_example_is_read_whole) {
+  const data_rec p = read(kSquare);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_EQ(5, p.np);
+  EXPECT_EQ(4, p.nsplines);
+  EXPECT_EQ(1, p.ndomaines);
+  EXPECT_EQ(1, p.points[5].category);
+  EXPECT_EQ(2, p.points[5].ref);
+  EXPECT_EQ(1, p.points[1].ref);
+  EXPECT_EQ(10, p.splines[1].ref);
+  EXPECT_EQ(7, p.domaines[1].ref);
+  EXPECT_EQ(0.05, p.points[5].size[0]);
+  EXPECT_STREQ("isotropic", p.sizemap_kind);
+  EXPECT_EQ("", logged());
+}
+
+TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
+  struct row {
+    const char* name;
+    std::string text;
+    std::function<void(const data_rec&)> check;
+  };
+  const row rows[] = {
+      {"comments of every kind, = and tabs",
+       "4 1 0 # maxima\nA\t0. 0. // first\nB=1.5 0. ! second\nC 2. -- third\n 0. ;\n;\n"
+       "S NULL A B C;\n;\n;\n;\n;\n;\n",
+       [](const data_rec& p) {
+         EXPECT_EQ(3, p.np);
+         EXPECT_EQ(1.5, p.points[2].x);
+         EXPECT_EQ(2.0, p.points[3].x);
+         EXPECT_EQ(0.0, p.points[3].y);
+         EXPECT_EQ(4, p.splines[1].npoints);
+         EXPECT_EQ(3, p.splines[1].points[4]);
+       }},
+      {"exponents with a point, e or d", "2 0 0 A 1.e5 1.d5 B 2.D-1 -.5E1 ; ; ; ; ; ; ;",
+       [](const data_rec& p) {
+         EXPECT_EQ(100000.0, p.points[1].x);
+         EXPECT_EQ(100000.0, p.points[1].y);
+         EXPECT_EQ(0.2, p.points[2].x);
+         EXPECT_EQ(-5.0, p.points[2].y);
+       }},
+      {"a long name is cut to 15 where it is defined, to 8 in a list",
+       "3 1 0 ABCDEFGHIJKLMNOPQ 0. 0. B 1. 0. C 2. 0. ; ABCDEFGHIJKLMNO ; ; ; ; ; ;",
+       [](const data_rec& p) {
+         EXPECT_STREQ("ABCDEFGHIJKLMNO", p.points[1].id);
+         EXPECT_EQ(1, p.points[1].category);
+       }},
+      {"integers from the start of a token", "2abc 0 0 A 0. 0. ; ; ; A 5x ; ; ; ;",
+       [](const data_rec& p) { EXPECT_EQ(3, p.np_max); }},
+      {"an empty size map is isotropic without sizes", "1 0 0 A 0. 0. ; ; ; ; ; ; ;",
+       [](const data_rec& p) {
+         EXPECT_STREQ("isotropic", p.sizemap_kind);
+         EXPECT_EQ(0.0, p.points[1].size[0]);
+       }},
+      {"an anisotropic entry becomes a metric", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 90 0.1 0.2 ;",
+       [](const data_rec& p) {
+         EXPECT_STREQ("aniso", p.sizemap_kind);
+         EXPECT_NEAR(25.0, p.points[1].size[0], 1e-9);  // size 0.2 along x
+         EXPECT_NEAR(0.0, p.points[1].size[1], 1e-9);
+         EXPECT_NEAR(100.0, p.points[1].size[2], 1e-9);  // size 0.1 along y
+       }},
+      {"isotrop is isotropic, a later entry replaces an earlier one",
+       "1 0 0 A 0. 0. ; ; ; ; ; ; isotrop A 0.5 A 1e-1 ;",
+       [](const data_rec& p) { EXPECT_EQ(0.1, p.points[1].size[0]); }},
+      {"zero and negative sizes are kept", "2 0 0 A 0. 0. B 1. 1. ; ; ; ; ; ; isotropic A 0 B -2 ;",
+       [](const data_rec& p) { EXPECT_EQ(-2.0, p.points[2].size[0]); }},
+      {"an imposed point inside a spline stays isolated",
+       "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; B ; S NULL A B C NULL ; ; ; ; ; ; ;",
+       [](const data_rec& p) { EXPECT_EQ(1, p.points[2].category); }},
+      {"an interior point may control the end of another spline",
+       "7 2 0 P 0. 0. A 1. 0. B 2. 0. C 3. 0. D 4. 0. Q 5. 0. R 6. 0. ; ;"
+       " S1 P A B C D Q ; S2 C D R P ; ; ; ; ; ;",
+       [](const data_rec& p) {
+         EXPECT_EQ(3, p.points[4].category);
+         EXPECT_EQ(2, p.points[5].category);
+       }},
+      {"references of segments and subdomains",
+       "9 2 2 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; T NULL B A NULL ; ; ; S 3 S 4 ; T -1 9 ; ;",
+       [](const data_rec& p) {
+         EXPECT_EQ(4, p.splines[1].ref);
+         EXPECT_EQ(2, p.domaines[1].spline);
+         EXPECT_EQ(-1, p.domaines[1].orientation);
+       }},
+      {"exactly the declared maxima", "4 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S 1 0 ; ;",
+       [](const data_rec& p) {
+         EXPECT_EQ(2, p.np);
+         EXPECT_EQ(1, p.nsplines);
+         EXPECT_EQ(1, p.ndomaines);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const data_rec p = read(r.text);
+    ASSERT_EQ(0, w.status) << w.text;
+    r.check(p);
+  }
+}
+
+TEST_F(data_reader_test, every_reader_failure_has_its_message) {
+  struct row {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const row rows[] = {
+      {"coordinate without a decimal point", "1 0 0 A 1e5 0. ;", "read error on line: 1 0 0 A 1e5 0. ;\n"},
+      {"lone sign", "1 0 0 A + 0. ;", "read error on line: 1 0 0 A + 0. ;\n"},
+      {"lone point", "1 0 0\nA . 0. ;", "read error on line: A . 0. ;\n"},
+      {"coordinate out of range", "1 0 0\nA 1.e999 0. ;", "read error on line: A 1.e999 0. ;\n"},
+      {"maximum not a number", "x 0 0", "read error on line: x 0 0\n"},
+      {"file ends inside the points", "2 0 0\nA 0. 0.\nB 1.", "read error on line: \n"},
+      {"imposed point unknown", "1 0 0 A 0. 0. ; B ;", "imposed point not found B\n"},
+      {"point imposed twice", "1 0 0 A 0. 0. ; A A ;",
+       "point id \"A\" old category 1 required category 1\n"},
+      {"imposed point ending a spline", "9 1 0 A 0. 0. B 1. 0. ; A ; S NULL A B NULL ;",
+       "point id \"A\" old category 1 required category 2\n"},
+      {"end point controlling another spline",
+       "9 2 0 A 0. 0. B 1. 0. C 2. 0. D 3. 0. ; ; S NULL A B NULL ; T A C D NULL ;",
+       "point id \"A\" old category 2 required category 4\n"},
+      {"interior point ending another spline",
+       "9 2 0 A 0. 0. B 1. 0. C 2. 0. D 3. 0. ; ; S NULL A B C NULL ; T NULL B D NULL ;",
+       "point id \"B\" old category 3 required category 2\n"},
+      {"spline of three points", "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B ;",
+       "spline S number of points 3 < 4\n"},
+      {"empty segment list", "9 2 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B NULL ; T ;",
+       "spline T number of points 0 < 4\n"},
+      {"segment list without its end", "3 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B",
+       "spline S too many points (please increase their maximum number) 4\n"},
+      {"a 10-character name cut to 8 in a list",
+       "9 1 0 ABCDEFGHIJ 0. 0. B 1. 0. ; ABCDEFGHIJ ; S NULL ABCDEFGHIJ B NULL ;",
+       "spline S point not found ABCDEFGH\n"},
+      {"NULL inside a spline", "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A NULL C NULL ;",
+       "spline S: NULL at position 3, where only a point name may stand\n"},
+      {"point reference unknown", "1 0 0 A 0. 0. ; ; ; X 1 ;",
+       "point X not found (in physical references of points)\n"},
+      {"point reference not a number", "1 0 0 A 0. 0. ; ; ; A x ;", "read error on line: "},
+      {"segment reference unknown", "1 0 0 A 0. 0. ; ; ; ; X 1 ;",
+       "spline X not found (in physical references of segments)\n"},
+      {"subdomain segment unknown", "1 0 1 A 0. 0. ; ; ; ; ; X 1 0 ;",
+       "spline X not found (in subdomains)\n"},
+      {"subdomain flag not a number", "9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S one 0 ;",
+       "read error on line: "},
+      {"size map point unknown", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic X 1 ;",
+       "point X not found (in size map)\n"},
+      {"file ends before the size map's end", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A 1",
+       "point <EOF> not found (in size map)\n"},
+      {"size not a number", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ;", "read error on line: "},
+      {"size not finite", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A inf ;", "read error on line: "},
+      {"metric of a zero size", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 0 1 ;",
+       "point A: sizes 0 and 1 give a metric that is not finite (in size map)\n"},
+      {"metric overflowing", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 1e-200 1 ;",
+       "point A: sizes 1e-200 and 1 give a metric that is not finite (in size map)\n"},
+      {"more points than declared", "1 0 0 A 0. 0. B 1. 1. ;",
+       "points: more than 1 points, the declared maximum\n"},
+      {"more segments than declared",
+       "9 1 0 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; T NULL B A NULL ; ;",
+       "segments: more than 1 segments, the declared maximum\n"},
+      {"more subdomains than declared",
+       "9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S 1 0 S 0 0 ;",
+       "subdomains: more than 1 entries, the declared maximum\n"},
+      {"negative maximum", "-1 0 0", "maximum number of points -1: must be from 0 to"},
+      {"maximum past 32 bits", "2147483647 0 0", "maximum number of points 2147483647"},
+      {"maximum whose list would pass 32 bits", "200000000 0 0",
+       "maximum number of points 200000000"},
+      {"segment maximum at the 32-bit limit", "1 2147483647 0",
+       "maximum number of segments 2147483647"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    read(r.text);
+    EXPECT_EQ(4, w.status);
+    EXPECT_EQ(0, std::strncmp(w.text, r.message, std::strlen(r.message))) << w.text;
+  }
+}
+
+TEST_F(data_reader_test, verbose_logs_echo_the_file_and_list_the_categories) {
+  w.env.verb = 100;
+  read(kSquare);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_SAME_TEXT(
+      "maximum number of points:   6\n"
+      "maximum number of segments: 5\n"
+      "maximum number of domains:  2\n"
+      "######## points\n"
+      "A 0. 0.\nB 1. 0.\nC 1. 1.\nD 0. 1.\nM 0.5 0.5\n"
+      "######## imposed points\n"
+      "M\n"
+      "######## segments\n"
+      "\nIsolated points:\nM 5\nIsolated points: total 1\n"
+      "\nEnd points:\nA 1\nB 2\nC 3\nD 4\nEnd points: total 4\n"
+      "######## physical references of points\n"
+      "######## physical references of segments\n"
+      "######## subdomains\n"
+      "######## size map\n",
+      logged());
+  use_dialect(TQ_DIALECT_TQG);
+  w.env.verb = 50;
+  read(kSquare);
+  EXPECT_EQ(0u, logged().find("\nIsolated points:\nM 5\n"));
+}
+
+TEST_F(data_reader_test, g_and_hg_of_the_square_example) {
+  const data_rec p = read(kSquare);
+  g_data g;
+  g_create(w, p, g);
+  h_data h;
+  h_create(w, p, h);
+  ASSERT_EQ(0, w.status);
+  EXPECT_SAME_TEXT(read_file(data_path("runs/tqg/unit_square_example/expected/x.0.0.g")),
+                   captured([&](FILE* f) { write_g(w, f, g); }));
+  EXPECT_SAME_TEXT(read_file(data_path("runs/tqg/unit_square_example/expected/x.0.0.hg")),
+                   captured([&](FILE* f) { write_h(w, f, h); }));
+}
+
+TEST_F(data_reader_test, arcs_and_circles_add_their_points_to_g) {
+  const data_rec p = read(
+      "20 1 0 P1 1. 0. P2 0. 1. P3 -1. 0. Z 5. 5. ; ; S [ARC] P1 P2 P3 ; ; ; ; ; aniso P1 0 1 1 ;");
+  ASSERT_EQ(0, w.status) << w.text;
+  g_data g;
+  g_create(w, p, g);
+  h_data h;
+  h_create(w, p, h);
+  EXPECT_EQ(4 + 17, g.np);
+  EXPECT_EQ(2, g.nextremites);
+  EXPECT_EQ(19, g.ninterior);
+  EXPECT_EQ(3, h.imax_carte);
+  EXPECT_EQ(1.0, h.carte[0]);
+  EXPECT_EQ(0.0, h.carte[3 * 20]);  // a point of the arc has no size
+}
+}  // namespace
+
+namespace {
+using tqg_files_test = workspace_test;
+
+TEST_F(tqg_files_test, a_g_written_by_tqg_is_read_by_tqmc_unchanged) {
+  for (const char* text :
+       {"runs/tqg/unit_square_example/expected/x.0.0.g", "formats/two_curves.g"}) {
+    const std::string golden = read_file(data_path(text));
+    use_dialect(TQ_DIALECT_TQMC);
+    g_data g;
+    FILE* f = stream_of(golden);
+    read_g(w, f, g);
+    std::fclose(f);
+    ASSERT_EQ(0, w.status) << w.text;
+    use_dialect(TQ_DIALECT_TQG);
+    EXPECT_SAME_TEXT(golden, captured([&](FILE* out) { write_g(w, out, g); }));
+  }
+}
+}  // namespace

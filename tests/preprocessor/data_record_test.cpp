@@ -1,0 +1,89 @@
+#include <cstring>
+
+#include "test_support.h"
+#include "tqg.h"
+
+namespace {
+
+data_rec named(std::initializer_list<const char*> names) {
+  data_rec p;
+  p.points.resize(names.size() + 1);
+  int i = 0;
+  for (const char* n : names) std::snprintf(p.points[++i].id, TQG_NAME_CAP, "%s", n);
+  p.np = i;
+  return p;
+}
+
+TEST(chercher_point, searches_circularly_after_the_hint) {
+  const data_rec p = named({"A", "B", "C"});
+  struct row {
+    const char* name;
+    int hint, found;
+  };
+  for (const row& r : {row{"C", 2, 3}, row{"A", 2, 1}, row{"B", 0, 2}, row{"X", 2, 0},
+                       row{"B", 2, 2}, row{"", 1, 0}}) {
+    int hint = r.hint;
+    chercher_point(p, r.name, &hint);
+    EXPECT_EQ(r.found, hint) << r.name << " from " << r.hint;
+  }
+  const data_rec twice = named({"Q", "P", "R", "S", "P"});
+  int hint = 3;
+  chercher_point(twice, "P", &hint);
+  EXPECT_EQ(5, hint);
+  hint = 0;
+  chercher_point(twice, "P", &hint);
+  EXPECT_EQ(2, hint);
+}
+
+TEST(chercher_spline, finds_the_first_segment_of_a_name) {
+  data_rec p;
+  p.splines.resize(4);
+  std::snprintf(p.splines[1].id, TQG_NAME_CAP, "AB");
+  std::snprintf(p.splines[2].id, TQG_NAME_CAP, "BC");
+  std::snprintf(p.splines[3].id, TQG_NAME_CAP, "BC");
+  p.nsplines = 3;
+  EXPECT_EQ(2, chercher_spline(p, "BC"));
+  EXPECT_EQ(0, chercher_spline(p, "CD"));
+}
+
+using categories_test = workspace_test;
+
+TEST_F(categories_test, the_table_decides_every_role_change) {
+  data_rec p;
+  init_cat(p);
+  p.points.resize(2);
+  std::snprintf(p.points[1].id, TQG_NAME_CAP, "A");
+  // present category, requested, resulting (0 = refused)
+  const int rows[][3] = {{0, 1, 1}, {0, 4, 4}, {1, 3, 1}, {1, 2, 0}, {2, 2, 2}, {2, 4, 0},
+                         {3, 1, 1}, {3, 4, 3}, {3, 2, 0}, {4, 3, 3}, {4, 1, 0}, {0, 0, 0},
+                         {0, 5, 0}, {-1, 1, 0}};
+  for (const int* r : rows) {
+    w.status = 0;
+    p.points[1].category = r[0];
+    set_category(w, p, 1, r[1]);
+    EXPECT_EQ(r[2], p.points[1].category) << r[0] << " " << r[1];
+    EXPECT_EQ(r[2] == 0 ? 4 : 0, w.status);
+  }
+  EXPECT_STREQ("point id \"A\" old category -1 required category 1\n", w.text);
+}
+
+TEST_F(categories_test, references_go_to_isolated_and_end_points_once) {
+  data_point a = {};
+  std::snprintf(a.id, TQG_NAME_CAP, "A");
+  a.category = 2;
+  set_physique(w, a, 0);  // no reference: a later one may still be set
+  set_physique(w, a, 5);
+  set_physique(w, a, 6);
+  EXPECT_EQ(5, a.ref);
+  data_point b = {};
+  std::snprintf(b.id, TQG_NAME_CAP, "B");
+  b.category = 3;
+  set_physique(w, b, 4);
+  EXPECT_EQ(0, b.ref);
+  EXPECT_EQ(
+      "Warning: cannot set ref. 6 to point A (phys. 5 categ. 2)\n"
+      "Warning: cannot set ref. 4 to point B\n",
+      logged());
+  EXPECT_EQ(0, w.status);
+}
+}  // namespace
