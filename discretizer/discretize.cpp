@@ -9,13 +9,8 @@
 namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 30000;
+}  // namespace
 
-bool is_paired_kind(const char* element) {
-  return std::strcmp(element, "q1.1") == 0 || std::strcmp(element, "q2.1") == 0;
-}
-
-// Edges M and nodes of a curve of N rounded metric lengths; false for a
-// kind that is not one of the six.
 bool element_rule(const char* element, int N, int* M, int* nnodes) {
   struct rule {
     const char* kind;
@@ -34,11 +29,9 @@ bool element_rule(const char* element, int N, int* M, int* nnodes) {
   return false;
 }
 
-// The fraction of an interval at which a value between its two keys lies;
-// an interval of zero length (coincident nodes) gives 0.
-double fraction(double value, double lo, double hi) {
-  const double span = hi - lo;
-  return span == 0 ? 0.0 : (value - lo) / span;
+namespace {
+bool is_paired_kind(const char* element) {
+  return std::strcmp(element, "q1.1") == 0 || std::strcmp(element, "q2.1") == 0;
 }
 
 // Every curve of bgc has a node row to make: two nodes at least, ends that
@@ -261,10 +254,6 @@ void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_no
       }
     }
   }
-}
-
-void mc_aniso(tqw& w, const mc_data&, const mc_data&, const h_data&, std::vector<spline_nodes>&) {
-  TQ_RAISE(w, TQ_DATA, "mc_aniso: metric size maps (imax_carte 3) are not supported yet\n");
 }
 
 void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,

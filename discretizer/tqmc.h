@@ -50,12 +50,38 @@ struct iso_entry {
   double L;  // metric length from the curve's first node
 };
 
+// Edges M and nodes of a curve of N rounded metric lengths for an element
+// kind; false for a kind that is not one of the six.
+bool element_rule(const char* element, int N, int* M, int* nnodes);
+// The fraction of an interval [lo, hi] at which value lies; an interval of
+// zero length (coincident nodes) gives 0.
+inline double fraction(double value, double lo, double hi) {
+  const double span = hi - lo;
+  return span == 0 ? 0.0 : (value - lo) / span;
+}
+
 // Spaces every curve of bgc in the size map bgh (clamped and scaled here,
 // in place) and fills new_c and new_h.
 void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,
                       mc_data& new_c, h_data& new_h);
 // Node rows of every curve from an isotropic map, periodic pairs included.
 void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_nodes>& auxil);
+// A node of a curve that has a metric, with the basis of the interval to
+// the next one and both metrics' diagonals in it.
+struct wm_entry {
+  double s;         // abscissa in the background (0 for the first entry)
+  double P[4];      // basis of the interval to the next entry; zero in the last
+  double Dprev[2];  // this metric's diagonal in the previous entry's basis
+  double Dnext[2];  // this metric's diagonal in its own basis P
+  double M[3];      // the metric (m11, m12, m22)
+};
+
+// One sample of the cumulative metric length of a curve.
+struct wg_entry {
+  double s;  // abscissa
+  double L;  // metric length from the curve's first node
+};
+
 // Node rows of every curve from a metric map.
 void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
               std::vector<spline_nodes>& auxil);
@@ -69,3 +95,13 @@ double calcul_sr(tqw& w, double h1, double h2, double t);
 // abscissa s; status 4 for fewer than 2 entries.
 int trouver_m(tqw& w, const std::vector<iso_entry>& work, int cnt, double L);
 int trouver_s(tqw& w, const std::vector<iso_entry>& work, int cnt, double s);
+
+// Appends to wg (count *nwg) the samples of the piece [sa, sb] of a straight
+// segment d of length seglen, whose metric lengths are la at sa and lb at sb,
+// halving it until each sample adds at most 0.5; j is the upper entry of the
+// interval of wm that holds the piece. Status 4 past memory samples, 7 for
+// a length that is not finite.
+void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen, const double d[2],
+                const std::vector<wm_entry>& wm, int j, std::vector<wg_entry>& wg, int* nwg);
+// The interval of wm[1..cnt] that holds s; status 4 for fewer than 2 entries.
+int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s);

@@ -8,45 +8,6 @@ namespace {
 
 using bg_size_map_test = workspace_test;
 
-// A curve mesh of the given nodes and curves (node lists), abscissae by
-// cumulative length, unit tangents at the ends unless given.
-mc_data polylines(const std::vector<double>& xy, const std::vector<std::vector<int>>& curves,
-                  const std::vector<double>& tangents = {}) {
-  mc_data c;
-  c.np = c.ninterior = static_cast<int>(xy.size() / 2);
-  c.coor = xy;
-  c.nsplines = static_cast<int>(curves.size());
-  c.splines.resize(1);
-  for (const std::vector<int>& nodes : curves) {
-    mc_spline s;
-    s.count = static_cast<int>(nodes.size());
-    s.points = {0};
-    s.abscisses = {0};
-    double length = 0;
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      if (k > 0) {
-        const double* a = &xy[2 * (nodes[k - 1] - 1)];
-        const double* b = &xy[2 * (nodes[k] - 1)];
-        length += std::hypot(b[0] - a[0], b[1] - a[1]);
-      }
-      s.points.push_back(nodes[k]);
-      s.abscisses.push_back(length);
-    }
-    c.splines.push_back(s);
-    if (tangents.empty()) {
-      const double* p0 = &xy[2 * (nodes[0] - 1)];
-      const double* p1 = &xy[2 * (nodes[1] - 1)];
-      const double* q0 = &xy[2 * (nodes[nodes.size() - 2] - 1)];
-      const double* q1 = &xy[2 * (nodes.back() - 1)];
-      c.tgvectors.insert(c.tgvectors.end(),
-                         {p1[0] - p0[0], p1[1] - p0[1], q1[0] - q0[0], q1[1] - q0[1]});
-    }
-  }
-  if (!tangents.empty()) c.tgvectors = tangents;
-  c.ntgvectors = c.nsplines;
-  return c;
-}
-
 TEST_F(bg_size_map_test, radii_follow_the_curvature_of_the_polylines) {
   struct row {
     const char* name;
@@ -59,13 +20,13 @@ TEST_F(bg_size_map_test, radii_follow_the_curvature_of_the_polylines) {
     circle.insert(circle.end(), {R * std::cos(k * M_PI / 6), R * std::sin(k * M_PI / 6)});
   const row rows[] = {
       {"straight curve, node on no curve",
-       polylines({0, 0, 1, 0, 2, 0, 9, 9}, {{1, 2, 3}}), {1e38, 1e38, 1e38, 1e38}},
-      {"cusp", polylines({0, 0, 1, 0, 2, 0}, {{1, 2, 1}}, {1, 0, -1, 0}), {1e38, 0}},
-      {"coincident neighbours", polylines({0, 0, 0, 0, 1, 0, 2, 0}, {{1, 2, 3, 4}}),
+       make_polylines({0, 0, 1, 0, 2, 0, 9, 9}, {{1, 2, 3}}), {1e38, 1e38, 1e38, 1e38}},
+      {"cusp", make_polylines({0, 0, 1, 0, 2, 0}, {{1, 2, 1}}, {1, 0, -1, 0}), {1e38, 0}},
+      {"coincident neighbours", make_polylines({0, 0, 0, 0, 1, 0, 2, 0}, {{1, 2, 3, 4}}),
        {0, 0, 1e38, 1e38}},
-      {"end tangent across the first edge", polylines({0, 0, 1, 0}, {{1, 2}}, {0, 1, 1, 0}),
+      {"end tangent across the first edge", make_polylines({0, 0, 1, 0}, {{1, 2}}, {0, 1, 1, 0}),
        {0, 1e38}},
-      {"end tangents along a bent edge", polylines({0, 0, 1, 1}, {{1, 2}}, {1, 0, 1, 0}),
+      {"end tangents along a bent edge", make_polylines({0, 0, 1, 1}, {{1, 2}}, {1, 0, 1, 0}),
        {0.5, 0.5}},
   };
   for (const row& r : rows) {
@@ -77,7 +38,7 @@ TEST_F(bg_size_map_test, radii_follow_the_curvature_of_the_polylines) {
   }
   std::vector<int> loop = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1};
   h_data h;
-  compute_radii(w, polylines(circle, {loop}), h);
+  compute_radii(w, make_polylines(circle, {loop}), h);
   // the parabola through the neighbours of a regular polygon, 30 degrees
   // apart on the circle: radius R (1 + cos 30) / 2
   for (int k = 2; k <= 12; ++k) EXPECT_NEAR(R * (1 + std::cos(M_PI / 6)) / 2, h.carte[k], 1e-12) << k;
@@ -85,7 +46,7 @@ TEST_F(bg_size_map_test, radii_follow_the_curvature_of_the_polylines) {
 
 TEST_F(bg_size_map_test, corner_radii_are_computed_only_from_two_parts_on) {
   // two straight curves meeting at node 2 with a right angle
-  const mc_data smo = polylines({0, 0, 1, 0, 1, 1}, {{1, 2}, {2, 3}});
+  const mc_data smo = make_polylines({0, 0, 1, 0, 1, 1}, {{1, 2}, {2, 3}});
   h_data h;
   compute_radii(w, smo, h);
   EXPECT_EQ(1e38, h.carte[2]);

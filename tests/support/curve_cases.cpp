@@ -209,3 +209,43 @@ curve_case unit_square(int samples) {
   cc.samples = samples;
   return cc;
 }
+
+// A curve mesh of the given nodes and curves (node lists), abscissae by
+// cumulative length, unit tangents at the ends unless given.
+mc_data make_polylines(const std::vector<double>& xy, const std::vector<std::vector<int>>& curves,
+                  const std::vector<double>& tangents) {
+  mc_data c;
+  c.np = c.ninterior = static_cast<int>(xy.size() / 2);
+  c.coor = xy;
+  c.nsplines = static_cast<int>(curves.size());
+  c.splines.resize(1);
+  for (const std::vector<int>& nodes : curves) {
+    mc_spline s;
+    s.count = static_cast<int>(nodes.size());
+    s.points = {0};
+    s.abscisses = {0};
+    double length = 0;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      if (k > 0) {
+        const double* a = &xy[2 * (nodes[k - 1] - 1)];
+        const double* b = &xy[2 * (nodes[k] - 1)];
+        length += std::hypot(b[0] - a[0], b[1] - a[1]);
+      }
+      s.points.push_back(nodes[k]);
+      s.abscisses.push_back(length);
+    }
+    c.splines.push_back(s);
+    if (tangents.empty()) {
+      const double* p0 = &xy[2 * (nodes[0] - 1)];
+      const double* p1 = &xy[2 * (nodes[1] - 1)];
+      const double* q0 = &xy[2 * (nodes[nodes.size() - 2] - 1)];
+      const double* q1 = &xy[2 * (nodes.back() - 1)];
+      c.tgvectors.insert(c.tgvectors.end(),
+                         {p1[0] - p0[0], p1[1] - p0[1], q1[0] - q0[0], q1[1] - q0[1]});
+    }
+  }
+  if (!tangents.empty()) c.tgvectors = tangents;
+  c.ntgvectors = c.nsplines;
+  return c;
+}
+

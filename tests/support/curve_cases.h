@@ -20,6 +20,10 @@ struct curve_case {
 g_data make_g(const curve_case& cc);
 // SMO sampling every span linearly, with unit tangents at the curve ends.
 mc_data make_smo(const curve_case& cc, const g_data& g);
+// A curve mesh of the given nodes (x y each) and curves (node lists),
+// abscissae by cumulative length, the end segments as tangents unless given.
+mc_data make_polylines(const std::vector<double>& xy, const std::vector<std::vector<int>>& curves,
+                       const std::vector<double>& tangents = {});
 // An isotropic map with one size per G point.
 h_data make_h(const std::vector<double>& sizes);
 
