@@ -2,6 +2,7 @@
 // iteration, HG, or the curvature of the curves), discretizes and writes MC
 // then HC.
 #include <cmath>
+#include <cstring>
 
 #include "tqmc.h"
 
@@ -125,8 +126,20 @@ void tqmc_s(tqw& w) {
   h_data new_h;
   discretize_curve(w, diag, smo, *bgc, bgh, new_c, new_h);
   if (w.status) return;
+  if (w.env.welldef > 0) {
+    const int before = new_c.np;
+    welldef(w, smo, bgh, new_c, new_h);
+    if (w.status) return;
+    if (new_c.np != before) welldef_renum(w, new_c, new_h);
+    if (w.status) return;
+    welldefhausdorff(w, new_c);
+  }
   if (w.env.verb >= 20)
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
+  if (std::strcmp(new_c.element, "q1.1") == 0 && bgh.imax_carte == 1) {
+    check_middle_points(w, smo, new_c, new_h);
+    if (w.status) return;
+  }
 
   const int skip = w.env.imposed_flag != 0 ? 0 : new_c.nimposes;
   FILE* f = TQ_OPEN(w, "w", "%s%s.%d.%d.mc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);

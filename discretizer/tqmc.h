@@ -105,3 +105,22 @@ void calculer_l(tqw& w, double sa, double sb, double la, double lb, double segle
                 const std::vector<wm_entry>& wm, int j, std::vector<wg_entry>& wg, int* nwg);
 // The interval of wm[1..cnt] that holds s; status 4 for fewer than 2 entries.
 int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s);
+
+// ---------------------------------------------------------------------------
+// Repair passes (welldef.cpp, closeness.cpp, middle_points.cpp)
+// ---------------------------------------------------------------------------
+
+// Subdivides the longer unit of every pair of crossing units, for at most
+// welldef passes; new nodes go on the curves of smo. Status 2 or 4.
+void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h);
+// Pushes (curve, position, P, Q) on the edge stack unless the edge P-Q is
+// there already; status 2 when the stack is full.
+void EmpilerArete4(tqw& w, int curve, int position, int P, int Q);
+// Renumbers the interior nodes curve after curve; status 2 or 4.
+void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h);
+// Moves every node that lies closer than a tiny distance to a foreign edge
+// off that edge's line; never fails.
+void welldefhausdorff(tqw& w, mc_data& new_c);
+// Splits the q1.1 units whose middle node strays from the chord's middle,
+// up to ten passes; status 2.
+void check_middle_points(tqw& w, const mc_data& smo, mc_data& new_c, h_data& new_h);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -111,6 +112,7 @@ struct tqs_glo_t {
   int j_stack = 0;             // entries on the edge stack
   std::vector<int> PilAretes;  // edge stack, jmax_stack entries of 4, numbered from 1
   int jmax_stack = 0;          // capacity of PilAretes; also bounds the edges of one curve
+  std::unordered_set<long long> stacked;  // the edges on the stack, whichever direction
 };
 
 struct tqw {

@@ -373,3 +373,63 @@ TEST_F(driver_test, more_background_points_than_sizes_is_refused) {
   EXPECT_EQ(0, run_tqmc(&log)) << log;
 }
 }  // namespace
+
+namespace {
+TEST_F(driver_test, the_repair_passes_run_as_the_settings_say) {
+  struct row {
+    const char* settings;
+    bool hg_metric;
+    std::vector<const char*> present, absent;
+  };
+  const row rows[] = {
+      {"verb 20\n", false, {}, {"welldef", "check_middle_points"}},
+      {"verb 20\nwelldef 2\n", false, {"\nwelldef\n", "\nwelldefhausdorff\n"}, {"check_middle"}},
+      {"verb 20\nelement q1.1\n", false, {"check_middle_points: 0 edges\n"}, {"welldef"}},
+      {"verb 20\nelement q1.1\n", true, {}, {"check_middle_points"}},
+      {"welldef 1\n", true, {"welldef: anisotropic metrics 3\n"}, {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.settings);
+    scratch_dir dir;
+    write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+    if (r.hg_metric) {
+      h_data m;
+      m.imax_carte = 3;
+      m.np = 4;
+      m.carte.assign(12, 0.0);
+      for (int k = 0; k < 4; ++k) m.carte[3 * k] = m.carte[3 * k + 2] = 16;
+      write_h_file("x.0.0.hg", m);
+    }
+    write_file("tq2d.env", r.settings);
+    std::string log;
+    run_tqmc(&log);
+    for (const char* text : r.present) EXPECT_NE(std::string::npos, log.find(text)) << log;
+    for (const char* text : r.absent) EXPECT_EQ(std::string::npos, log.find(text)) << log;
+  }
+}
+
+TEST_F(driver_test, welldef_repairs_chords_that_cross_between_close_curves) {
+  // a coarse tent over a fine line with a bump: the curves do not cross,
+  // but the tent's single edge cuts through the bump; welldef subdivides it
+  curve_case cc;
+  cc.points = {0, 0, 1, 0.3, 2, 0, -0.5, -0.1, 1, 0.05, 2.5, -0.1};
+  cc.curves = {{1, 2, 3}, {4, 5, 6}};
+  cc.samples = 15;
+  write_case(cc, {2, 2, 2, 0.1, 0.1, 0.1});
+  write_file("tq2d.env", "hmax 10\nwelldef 5\nverb 50\n");
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  EXPECT_NE(std::string::npos, log.find("intersects edge")) << log;
+  const mc_data mc = read_mc_file("x.0.0.mc");
+  tqw w2;
+  for (int a = 1; a <= mc.splines[1].count - 1; ++a)
+    for (int b = 1; b <= mc.splines[2].count - 1; ++b) {
+      auto p = [&](int curve, int k) { return &mc.coor[2 * (mc.splines[curve].points[k] - 1)]; };
+      EXPECT_EQ(0, AreteCoupe(w2, p(1, a), p(1, a + 1), p(2, b), p(2, b + 1))) << a << " " << b;
+    }
+  // the interior nodes are numbered along the curves again
+  int next = mc.nimposes + mc.nextremites;
+  for (int is = 1; is <= mc.nsplines; ++is)
+    for (int k = 2; k < mc.splines[is].count; ++k) EXPECT_EQ(++next, mc.splines[is].points[k]);
+}
+}  // namespace

@@ -1,0 +1,213 @@
+// Well-definedness: crossing units are subdivided until no pair cuts (or
+// the passes run out), then the nodes are renumbered along the curves.
+#include <cmath>
+
+#include "tqmc.h"
+
+namespace {
+constexpr const char* kModule = "tqmc_m";
+constexpr int kSite = 50000;
+
+const double* xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
+
+long long edge_key(int a, int b) {
+  const long long lo = a < b ? a : b, hi = a < b ? b : a;
+  return lo << 32 | hi;
+}
+
+// Whether the units starting at positions j of curve c1 and k of curve c2
+// cut each other: their chords, and with step >= 2 any of their sub-edges
+// (all combinations are tested).
+bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
+  const mc_spline& a = c.splines[c1];
+  const mc_spline& b = c.splines[c2];
+  bool cut = AreteCoupe(w, xy(c, a.points[j]), xy(c, a.points[j + step]), xy(c, b.points[k]),
+                        xy(c, b.points[k + step])) != 0;
+  if (step >= 2) {
+    for (int i1 = 1; i1 <= step; ++i1)
+      for (int i2 = 1; i2 <= step; ++i2)
+        if (AreteCoupe(w, xy(c, a.points[j + i1 - 1]), xy(c, a.points[j + i1]),
+                       xy(c, b.points[k + i2 - 1]), xy(c, b.points[k + i2])))
+          cut = true;
+  }
+  return cut;
+}
+
+// Scans every unordered pair of units once and stacks the longer unit of
+// each cutting pair.
+void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
+  for (int c1 = 1; c1 <= c.nsplines; ++c1) {
+    const mc_spline& a = c.splines[c1];
+    for (int j = 1; j <= a.count - step; j += step) {
+      const int P = a.points[j], Q = a.points[j + step];
+      for (int c2 = c1; c2 <= c.nsplines; ++c2) {
+        const mc_spline& b = c.splines[c2];
+        // on the same curve the next unit, which shares Q, is skipped
+        for (int k = c2 == c1 ? j + 2 * step : 1; k <= b.count - step; k += step) {
+          const int R = b.points[k], S = b.points[k + step];
+          if (R == P || R == Q || S == P || S == Q) continue;
+          if (!units_cut(w, c, c1, j, c2, k, step)) continue;
+          if (w.env.verb >= 50) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
+          const double lPQ = a.abscisses[j + 1] - a.abscisses[j];
+          const double lRS = b.abscisses[k + 1] - b.abscisses[k];
+          if (lPQ <= lRS) {
+            if (lRS > hlim)
+              EmpilerArete4(w, c2, k, R, S);
+            else
+              tqs_log(w, "minimum size has been reached for edge RS %d %d\n", R, S);
+          } else {
+            if (lPQ > hlim)
+              EmpilerArete4(w, c1, j, P, Q);
+            else
+              tqs_log(w, "minimum size has been reached for edge PQ %d %d\n", P, Q);
+          }
+          if (w.status) return;
+        }
+      }
+    }
+  }
+}
+
+// Halves every sub-edge of each stacked unit, in stack order.
+void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
+  tqs_glo_t& glo = w.tqs_glo;
+  const int n = c.np;
+  const long long n2 = n + static_cast<long long>(step) * glo.j_stack;
+  std::vector<double> coor, carte;
+  if (!TQ_ALLOC(w, coor, 2 * n2, "coor")) return;
+  if (!TQ_ALLOC(w, carte, n2 + 1, "carte")) return;
+  std::copy(c.coor.begin(), c.coor.begin() + 2 * static_cast<size_t>(n), coor.begin());
+  std::copy(h.carte.begin() + 1, h.carte.begin() + 1 + n, carte.begin() + 1);
+  int next = n;
+  for (int e = 1; e <= glo.j_stack; ++e) {
+    const int* entry = &glo.PilAretes[4 * (e - 1)];
+    const int cv = entry[0], P = entry[2], Q = entry[3];
+    int j = entry[1];
+    if (w.env.verb >= 50) tqs_log(w, "subdivide edge %d %d\n", P, Q);
+    mc_spline& sp = c.splines[cv];
+    const int m = sp.count;
+    const auto is_unit = [&](int t) {
+      return t >= 1 && t + step <= m && sp.points[t] == P && sp.points[t + step] == Q;
+    };
+    if (!is_unit(j)) {
+      // earlier insertions in this curve moved it
+      j = 0;
+      for (int t = 1; t <= m - step && j == 0; t += step)
+        if (is_unit(t)) j = t;
+      if (j == 0) {
+        TQ_RAISE(w, TQ_DATA, "welldef: edge not found %d %d\n", P, Q);
+        return;
+      }
+    }
+    std::vector<int> points;
+    std::vector<double> abscisses;
+    if (!TQ_ALLOC(w, points, m + step + 1LL, "points")) return;
+    if (!TQ_ALLOC(w, abscisses, m + step + 1LL, "abscisses")) return;
+    for (int t = 1; t <= j; ++t) {
+      points[t] = sp.points[t];
+      abscisses[t] = sp.abscisses[t];
+    }
+    for (int i = 1; i <= step; ++i) {
+      const int before = sp.points[j + i - 1], after = sp.points[j + i];
+      const int node = ++next;
+      const double s = (sp.abscisses[j + i - 1] + sp.abscisses[j + i]) / 2;
+      eval_s(smo, cv, s, &coor[2 * (node - 1)]);
+      carte[node] = calcul_h(w, carte[before], carte[after], 0.5);
+      points[j + 2 * i - 1] = node;
+      abscisses[j + 2 * i - 1] = s;
+      points[j + 2 * i] = after;
+      abscisses[j + 2 * i] = sp.abscisses[j + i];
+    }
+    for (int t = j + step + 1; t <= m; ++t) {
+      points[t + step] = sp.points[t];
+      abscisses[t + step] = sp.abscisses[t];
+    }
+    sp.points.swap(points);
+    sp.abscisses.swap(abscisses);
+    sp.count = m + step;
+  }
+  c.coor.swap(coor);
+  c.np += step * glo.j_stack;
+  c.ninterior += step * glo.j_stack;
+  h.carte.swap(carte);
+  h.imax_carte = 1;
+  h.np = c.np;
+}
+}  // namespace
+
+void EmpilerArete4(tqw& w, int curve, int position, int P, int Q) {
+  tqs_glo_t& glo = w.tqs_glo;
+  if (glo.j_stack == 0) glo.stacked.clear();  // a new pass starts an empty stack
+  // each edge once per pass, with the curve and position of the pair that
+  // found it first
+  if (!glo.stacked.insert(edge_key(P, Q)).second) return;
+  if (++glo.j_stack > glo.jmax_stack ||
+      glo.PilAretes.size() < 4 * static_cast<size_t>(glo.j_stack)) {
+    TQ_RAISE(w, TQ_MEMORY, "stack overflow (too many edges) %d\n", glo.jmax_stack);
+    return;
+  }
+  int* entry = &glo.PilAretes[4 * (glo.j_stack - 1)];
+  entry[0] = curve;
+  entry[1] = position;
+  entry[2] = P;
+  entry[3] = Q;
+}
+
+void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h) {
+  if (w.env.verb >= 20) tqs_log(w, "\nwelldef\n");
+  if (w.env.hmin < 0) {
+    TQ_RAISE(w, TQ_DATA, "welldef: hmin %g\n", w.env.hmin);
+    return;
+  }
+  const double hlim = w.env.hmin / 2;  // the setting itself: 0 lets every unit be split
+  if (bgh.imax_carte != 1) {
+    TQ_RAISE(w, TQ_DATA, "welldef: anisotropic metrics %d\n", bgh.imax_carte);
+    return;
+  }
+  const int step = edge_step(w, new_c.element);
+  if (w.status) return;
+  for (int pass = 1; pass <= w.env.welldef; ++pass) {
+    if (w.env.verb >= 50) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
+    w.tqs_glo.j_stack = 0;
+    stack_cutting_units(w, new_c, step, hlim);
+    if (w.status) return;
+    if (w.tqs_glo.j_stack == 0) return;
+    subdivide(w, smo, step, new_c, new_h);
+    if (w.status) return;
+  }
+}
+
+void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
+  const int n = new_c.np;
+  const int nfix = new_c.nimposes + new_c.nextremites;
+  long long k = nfix;
+  for (int is = 1; is <= new_c.nsplines; ++is)
+    if (new_c.splines[is].count > 2) k += new_c.splines[is].count - 2;
+  if (k != n) {
+    // count first: a mismatch must not write past the table
+    TQ_RAISE(w, TQ_DATA, "number of points %lld != %d\n", k, n);
+    return;
+  }
+  std::vector<int> renum;
+  if (!TQ_ALLOC(w, renum, n + 1LL, "renum")) return;
+  for (int i = 1; i <= nfix; ++i) renum[i] = i;
+  int next = nfix;
+  for (int is = 1; is <= new_c.nsplines; ++is) {
+    mc_spline& sp = new_c.splines[is];
+    for (int p = 2; p <= sp.count - 1; ++p) {
+      renum[++next] = sp.points[p];
+      sp.points[p] = next;
+    }
+  }
+  std::vector<double> coor, carte;
+  if (!TQ_ALLOC(w, coor, 2LL * n, "coor")) return;
+  if (!TQ_ALLOC(w, carte, n + 1LL, "carte")) return;
+  for (int i = 1; i <= n; ++i) {
+    const int old = renum[i];
+    coor[2 * (i - 1)] = new_c.coor[2 * (old - 1)];
+    coor[2 * (i - 1) + 1] = new_c.coor[2 * (old - 1) + 1];
+    carte[i] = new_h.carte[old];
+  }
+  new_c.coor.swap(coor);
+  new_h.carte.swap(carte);
+}
