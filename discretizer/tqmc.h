@@ -1,6 +1,7 @@
 // tqmc: the curve discretizer (module tqmc_m).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "tqshare.h"
@@ -110,9 +111,22 @@ int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s);
 // Repair passes (welldef.cpp, closeness.cpp, middle_points.cpp)
 // ---------------------------------------------------------------------------
 
+// Whether the units starting at positions j of curve c1 and k of curve c2
+// cut each other: their chords, and with step >= 2 any pair of sub-edges.
+bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step);
+// For a cutting pair: stacks the longer unit (at equal lengths the second),
+// or reports it when it is no longer than hlim.
+void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step,
+                       double hlim);
+// A scan that calls stack_longer_unit for every cutting pair of units, in
+// the order of curves and positions (the first unit before the second).
+using crossing_scan = void (*)(tqw& w, const mc_data& c, int step, double hlim);
+// The scan through a grid of unit boxes.
+void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim);
 // Subdivides the longer unit of every pair of crossing units, for at most
 // welldef passes; new nodes go on the curves of smo. Status 2 or 4.
-void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h);
+void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h,
+             crossing_scan scan = stack_cutting_units);
 // Pushes (curve, position, P, Q) on the edge stack unless the edge P-Q is
 // there already; status 2 when the stack is full.
 void EmpilerArete4(tqw& w, int curve, int position, int P, int Q);
@@ -121,6 +135,13 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h);
 // Moves every node that lies closer than a tiny distance to a foreign edge
 // off that edge's line; never fails.
 void welldefhausdorff(tqw& w, mc_data& new_c);
+// The distance under which a node is too close to an edge.
+double closeness_tolerance(const mc_data& c);
+// Tries the two moves of node N (saved at X) off the line of edge A-B,
+// left then right; crossing(N) tells whether an edge at N then cuts
+// another. Returns whether N moved; N is back at X when not.
+bool move_off_edge(tqw& w, mc_data& c, int N, const double X[2], int A, int B,
+                   const std::function<bool(int)>& crossing);
 // Splits the q1.1 units whose middle node strays from the chord's middle,
 // up to ten passes; status 2.
 void check_middle_points(tqw& w, const mc_data& smo, mc_data& new_c, h_data& new_h);

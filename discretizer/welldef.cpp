@@ -1,7 +1,9 @@
 // Well-definedness: crossing units are subdivided until no pair cuts (or
 // the passes run out), then the nodes are renumbered along the curves.
+#include <algorithm>
 #include <cmath>
 
+#include "box_grid.h"
 #include "tqmc.h"
 
 namespace {
@@ -13,59 +15,6 @@ const double* xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
 long long edge_key(int a, int b) {
   const long long lo = a < b ? a : b, hi = a < b ? b : a;
   return lo << 32 | hi;
-}
-
-// Whether the units starting at positions j of curve c1 and k of curve c2
-// cut each other: their chords, and with step >= 2 any of their sub-edges
-// (all combinations are tested).
-bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
-  const mc_spline& a = c.splines[c1];
-  const mc_spline& b = c.splines[c2];
-  bool cut = AreteCoupe(w, xy(c, a.points[j]), xy(c, a.points[j + step]), xy(c, b.points[k]),
-                        xy(c, b.points[k + step])) != 0;
-  if (step >= 2) {
-    for (int i1 = 1; i1 <= step; ++i1)
-      for (int i2 = 1; i2 <= step; ++i2)
-        if (AreteCoupe(w, xy(c, a.points[j + i1 - 1]), xy(c, a.points[j + i1]),
-                       xy(c, b.points[k + i2 - 1]), xy(c, b.points[k + i2])))
-          cut = true;
-  }
-  return cut;
-}
-
-// Scans every unordered pair of units once and stacks the longer unit of
-// each cutting pair.
-void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
-  for (int c1 = 1; c1 <= c.nsplines; ++c1) {
-    const mc_spline& a = c.splines[c1];
-    for (int j = 1; j <= a.count - step; j += step) {
-      const int P = a.points[j], Q = a.points[j + step];
-      for (int c2 = c1; c2 <= c.nsplines; ++c2) {
-        const mc_spline& b = c.splines[c2];
-        // on the same curve the next unit, which shares Q, is skipped
-        for (int k = c2 == c1 ? j + 2 * step : 1; k <= b.count - step; k += step) {
-          const int R = b.points[k], S = b.points[k + step];
-          if (R == P || R == Q || S == P || S == Q) continue;
-          if (!units_cut(w, c, c1, j, c2, k, step)) continue;
-          if (w.env.verb >= 50) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
-          const double lPQ = a.abscisses[j + 1] - a.abscisses[j];
-          const double lRS = b.abscisses[k + 1] - b.abscisses[k];
-          if (lPQ <= lRS) {
-            if (lRS > hlim)
-              EmpilerArete4(w, c2, k, R, S);
-            else
-              tqs_log(w, "minimum size has been reached for edge RS %d %d\n", R, S);
-          } else {
-            if (lPQ > hlim)
-              EmpilerArete4(w, c1, j, P, Q);
-            else
-              tqs_log(w, "minimum size has been reached for edge PQ %d %d\n", P, Q);
-          }
-          if (w.status) return;
-        }
-      }
-    }
-  }
 }
 
 // Halves every sub-edge of each stacked unit, in stack order.
@@ -135,6 +84,99 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
 }
 }  // namespace
 
+bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
+  const mc_spline& a = c.splines[c1];
+  const mc_spline& b = c.splines[c2];
+  bool cut = AreteCoupe(w, xy(c, a.points[j]), xy(c, a.points[j + step]), xy(c, b.points[k]),
+                        xy(c, b.points[k + step])) != 0;
+  if (step >= 2) {  // every combination is tested, as the diagnostics show
+    for (int i1 = 1; i1 <= step; ++i1)
+      for (int i2 = 1; i2 <= step; ++i2)
+        if (AreteCoupe(w, xy(c, a.points[j + i1 - 1]), xy(c, a.points[j + i1]),
+                       xy(c, b.points[k + i2 - 1]), xy(c, b.points[k + i2])))
+          cut = true;
+  }
+  return cut;
+}
+
+void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step,
+                       double hlim) {
+  const mc_spline& a = c.splines[c1];
+  const mc_spline& b = c.splines[c2];
+  const int P = a.points[j], Q = a.points[j + step], R = b.points[k], S = b.points[k + step];
+  if (w.env.verb >= 50) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
+  // a unit's length is that of its first sub-edge along the curve
+  const double lPQ = a.abscisses[j + 1] - a.abscisses[j];
+  const double lRS = b.abscisses[k + 1] - b.abscisses[k];
+  if (lPQ <= lRS) {
+    if (lRS > hlim)
+      EmpilerArete4(w, c2, k, R, S);
+    else
+      tqs_log(w, "minimum size has been reached for edge RS %d %d\n", R, S);
+  } else {
+    if (lPQ > hlim)
+      EmpilerArete4(w, c1, j, P, Q);
+    else
+      tqs_log(w, "minimum size has been reached for edge PQ %d %d\n", P, Q);
+  }
+}
+
+void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
+  struct unit {
+    int curve, position;
+  };
+  std::vector<unit> units;  // in scan order: curve after curve, along each curve
+  std::vector<grid_box> boxes;
+  units.reserve((static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1);
+  boxes.reserve(units.capacity());
+  for (int is = 1; is <= c.nsplines; ++is) {
+    const mc_spline& sp = c.splines[is];
+    for (int j = 1; j <= sp.count - step; j += step) {
+      units.push_back({is, j});
+      grid_box b = {xy(c, sp.points[j])[0], xy(c, sp.points[j])[1], 0, 0};
+      b.x1 = b.x0;
+      b.y1 = b.y0;
+      for (int i = 1; i <= step; ++i) {
+        const double* p = xy(c, sp.points[j + i]);
+        b.x0 = std::fmin(b.x0, p[0]);
+        b.x1 = std::fmax(b.x1, p[0]);
+        b.y0 = std::fmin(b.y0, p[1]);
+        b.y1 = std::fmax(b.y1, p[1]);
+      }
+      // the cut test tolerates 1e-6 of a segment's length; rounding a little more
+      const double size = std::fmax(b.x1 - b.x0, b.y1 - b.y0);
+      const double magnitude = std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
+                                         std::fmax(std::fabs(b.y0), std::fabs(b.y1)));
+      const double pad = 2e-6 * size + 1e-14 * magnitude;
+      boxes.push_back({b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad});
+    }
+  }
+  box_grid grid;
+  grid_build(grid, boxes);
+  std::vector<std::pair<int, int>> cutting;
+  grid_pairs(grid, boxes, [&](int a, int b) {
+    const unit& u = units[a];
+    const unit& v = units[b];
+    // the next unit on the same curve shares a node and is never tested
+    if (u.curve == v.curve && v.position == u.position + step) return;
+    const mc_spline& su = c.splines[u.curve];
+    const mc_spline& sv = c.splines[v.curve];
+    const int P = su.points[u.position], Q = su.points[u.position + step];
+    const int R = sv.points[v.position], S = sv.points[v.position + step];
+    if (R == P || R == Q || S == P || S == Q) return;
+    if (units_cut(w, c, u.curve, u.position, v.curve, v.position, step)) cutting.emplace_back(a, b);
+  });
+  // in the order of the scan over every pair: what is stacked, and which
+  // unit a pair chooses, depend on it
+  std::sort(cutting.begin(), cutting.end());
+  for (const std::pair<int, int>& p : cutting) {
+    const unit& u = units[p.first];
+    const unit& v = units[p.second];
+    stack_longer_unit(w, c, u.curve, u.position, v.curve, v.position, step, hlim);
+    if (w.status) return;
+  }
+}
+
 void EmpilerArete4(tqw& w, int curve, int position, int P, int Q) {
   tqs_glo_t& glo = w.tqs_glo;
   if (glo.j_stack == 0) glo.stacked.clear();  // a new pass starts an empty stack
@@ -153,7 +195,8 @@ void EmpilerArete4(tqw& w, int curve, int position, int P, int Q) {
   entry[3] = Q;
 }
 
-void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h) {
+void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h,
+             crossing_scan scan) {
   if (w.env.verb >= 20) tqs_log(w, "\nwelldef\n");
   if (w.env.hmin < 0) {
     TQ_RAISE(w, TQ_DATA, "welldef: hmin %g\n", w.env.hmin);
@@ -169,7 +212,7 @@ void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_da
   for (int pass = 1; pass <= w.env.welldef; ++pass) {
     if (w.env.verb >= 50) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
     w.tqs_glo.j_stack = 0;
-    stack_cutting_units(w, new_c, step, hlim);
+    scan(w, new_c, step, hlim);
     if (w.status) return;
     if (w.tqs_glo.j_stack == 0) return;
     subdivide(w, smo, step, new_c, new_h);

@@ -1,0 +1,203 @@
+#include <random>
+#include <string>
+
+#include "brute_force.h"
+#include "curve_cases.h"
+#include "tqmc.h"
+
+namespace {
+
+// A random boundary of a few curves in the unit square: crossings, nodes
+// snapped to a coarse lattice (so that collinear overlaps and nodes lying
+// exactly on foreign edges are frequent), shared end nodes, closed curves.
+struct boundary {
+  mc_data c;
+  h_data h;
+};
+
+boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto coordinate = [&] {
+    const double u = unit(rng);
+    return unit(rng) < 0.5 ? std::round(u * 8) / 8 : u;
+  };
+  const int ncurves = 2 + static_cast<int>(rng() % 7);
+  std::vector<std::pair<double, double>> ends;
+  std::vector<std::pair<int, int>> curve_ends;
+  for (int i = 0; i < ncurves; ++i) {
+    int first, last;
+    const unsigned kind = rng() % 4;
+    if (kind == 0 && !curve_ends.empty()) {
+      first = curve_ends.back().second;  // shares the previous curve's end
+    } else {
+      ends.emplace_back(coordinate(), coordinate());
+      first = static_cast<int>(ends.size());
+    }
+    if (kind == 1) {
+      last = first;  // closed
+    } else {
+      ends.emplace_back(coordinate(), coordinate());
+      last = static_cast<int>(ends.size());
+    }
+    curve_ends.emplace_back(first, last);
+  }
+  boundary b;
+  mc_data& c = b.c;
+  std::snprintf(c.element, sizeof c.element, "%s", element);
+  c.nextremites = static_cast<int>(ends.size());
+  for (const auto& e : ends) c.coor.insert(c.coor.end(), {e.first, e.second});
+  c.nsplines = ncurves;
+  c.splines.resize(ncurves + 1);
+  for (int i = 1; i <= ncurves; ++i) {
+    mc_spline& s = c.splines[i];
+    const int segments = step * (1 + static_cast<int>(rng() % 4));
+    const bool straight = rng() % 3 == 0;  // collinear nodes between the ends
+    const int A = curve_ends[i - 1].first, B = curve_ends[i - 1].second;
+    s.points = {0, A};
+    for (int k = 1; k < segments; ++k) {
+      const double t = static_cast<double>(k) / segments;
+      if (straight)
+        c.coor.insert(c.coor.end(), {ends[A - 1].first + t * (ends[B - 1].first - ends[A - 1].first),
+                                     ends[A - 1].second + t * (ends[B - 1].second - ends[A - 1].second)});
+      else
+        c.coor.insert(c.coor.end(), {coordinate(), coordinate()});
+      s.points.push_back(static_cast<int>(c.coor.size() / 2));
+    }
+    s.points.push_back(B);
+    s.count = segments + 1;
+    s.abscisses = {0, 0};
+    for (int k = 2; k <= s.count; ++k) {
+      const double* p = &c.coor[2 * (s.points[k - 1] - 1)];
+      const double* q = &c.coor[2 * (s.points[k] - 1)];
+      s.abscisses.push_back(s.abscisses.back() + std::hypot(q[0] - p[0], q[1] - p[1]));
+    }
+  }
+  c.np = static_cast<int>(c.coor.size() / 2);
+  c.ninterior = c.np - c.nextremites;
+  c.xmin = c.ymin = 0;
+  c.xmax = c.ymax = 1;
+  std::uniform_real_distribution<double> size(0.05, 0.5);
+  std::vector<double> sizes;
+  for (int k = 0; k < c.np; ++k) sizes.push_back(size(rng));
+  b.h = make_h(sizes);
+  return b;
+}
+
+struct repaired {
+  int status;
+  std::string text, mc, hc, log;
+};
+
+// welldef, the renumbering and the closeness check, with the given scans.
+repaired repair(const boundary& b, crossing_scan scan, void (*closeness)(tqw&, mc_data&),
+                double hmin) {
+  tqw w;
+  log_capture log;
+  w.log = log.stream();
+  init_env(w);
+  w.env.verb = 50;
+  w.env.welldef = 3;
+  w.env.hmin = hmin;
+  w.tqs_glo.jmax_stack = 50000;
+  w.tqs_glo.PilAretes.assign(200000, 0);
+  const mc_data smo = b.c;
+  mc_data c = b.c;
+  h_data h = b.h;
+  h_data bgh;
+  const int before = c.np;
+  welldef(w, smo, bgh, c, h, scan);
+  if (w.status == 0 && c.np != before) welldef_renum(w, c, h);
+  if (w.status == 0) closeness(w, c);
+  repaired r;
+  r.status = w.status;
+  r.text = w.text;
+  g_data none;
+  none.domaines.resize(1);
+  tqw quiet;
+  r.mc = captured([&](FILE* f) { write_mc(quiet, f, none, c); });
+  r.hc = captured([&](FILE* f) { write_h(quiet, f, h); });
+  // the zero-length diagnostics of the cut test name the pairs a scan
+  // looks at, which the indexed scan chooses fewer of
+  for (std::string all = log.text(), line; !all.empty();) {
+    const size_t end = all.find('\n');
+    line = all.substr(0, end + 1);
+    all.erase(0, end == std::string::npos ? all.size() : end + 1);
+    if (line.compare(0, 11, "AreteCoupe:") != 0) r.log += line;
+  }
+  return r;
+}
+
+TEST(repair_scale, indexed_and_plain_repairs_give_the_same_meshes) {
+  const struct {
+    const char* element;
+    int step;
+  } kinds[] = {{"p1", 1}, {"p2", 2}, {"q1.0", 1}, {"q1.1", 2}, {"q2.0", 2}, {"q2.1", 4}};
+  std::mt19937_64 rng(20261215);
+  int crossings = 0, moves = 0;
+  for (const auto& kind : kinds) {
+    for (int run = 0; run < 150; ++run) {
+      SCOPED_TRACE(testing::Message() << kind.element << " run " << run);
+      const boundary b = random_boundary(rng, kind.element, kind.step);
+      const double hmin = run % 5 == 0 ? 0.05 : 0;
+      const repaired fast = repair(b, stack_cutting_units, welldefhausdorff, hmin);
+      const repaired plain = repair(b, brute_force_crossings, brute_force_closeness, hmin);
+      ASSERT_EQ(plain.status, fast.status);
+      ASSERT_EQ(plain.text, fast.text);
+      ASSERT_EQ(plain.log, fast.log);
+      ASSERT_EQ(plain.mc, fast.mc);
+      ASSERT_EQ(plain.hc, fast.hc);
+      crossings += plain.log.find("intersects") != std::string::npos;
+      moves += plain.log.find("moved (direction") != std::string::npos;
+    }
+  }
+  // the generated boundaries do exercise both repairs
+  EXPECT_GT(crossings, 300);
+  EXPECT_GT(moves, 20);
+}
+
+TEST(repair_scale, more_units_to_split_than_the_stack_holds_is_status_2) {
+  // a straight line of 50002 unit edges under a zigzag of 50001 longer
+  // edges that each cross two of them: 50001 distinct units to split
+  const int n = 50002;
+  mc_data c;
+  c.nextremites = 4;
+  c.coor = {0, 0, static_cast<double>(n), 0, 0.5, -1, n - 0.5, (n % 2) ? -1.0 : 1.0};
+  c.nsplines = 2;
+  c.splines.resize(3);
+  mc_spline& line = c.splines[1];
+  mc_spline& zigzag = c.splines[2];
+  line.points = {0, 1};
+  zigzag.points = {0, 3};
+  for (int k = 1; k < n; ++k) {
+    c.coor.insert(c.coor.end(), {static_cast<double>(k), 0});
+    line.points.push_back(static_cast<int>(c.coor.size() / 2));
+  }
+  line.points.push_back(2);
+  for (int k = 1; k < n - 1; ++k) {
+    c.coor.insert(c.coor.end(), {k + 0.5, k % 2 ? 1.0 : -1.0});
+    zigzag.points.push_back(static_cast<int>(c.coor.size() / 2));
+  }
+  zigzag.points.push_back(4);
+  for (mc_spline* s : {&line, &zigzag}) {
+    s->count = static_cast<int>(s->points.size()) - 1;
+    s->abscisses = {0};
+    for (int k = 1; k <= s->count; ++k) s->abscisses.push_back(3.0 * k);
+  }
+  line.abscisses.assign(line.abscisses.size(), 0);
+  for (int k = 1; k <= line.count; ++k) line.abscisses[k] = k - 1;
+  c.np = static_cast<int>(c.coor.size() / 2);
+  c.ninterior = c.np - 4;
+  c.xmax = n;
+  c.ymin = -1;
+  c.ymax = 1;
+  h_data h = make_h(std::vector<double>(c.np, 1.0));
+  tqw w;
+  init_env(w);
+  w.env.welldef = 1;
+  w.tqs_glo.jmax_stack = 50000;
+  w.tqs_glo.PilAretes.assign(200000, 0);
+  welldef(w, c, h_data(), c, h);
+  EXPECT_EQ(2, w.status);
+  EXPECT_STREQ("stack overflow (too many edges) 50000\n", w.text);
+}
+}  // namespace

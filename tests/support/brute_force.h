@@ -1,0 +1,11 @@
+// The repair scans in their plain form, every pair of units and every node
+// against every edge, to check the indexed forms of the library against.
+#pragma once
+
+#include "tqmc.h"
+
+// Tests every unordered pair of units in scan order (a crossing_scan).
+void brute_force_crossings(tqw& w, const mc_data& c, int step, double hlim);
+// The closeness check with every node against every edge and every
+// candidate move against every pair of edges.
+void brute_force_closeness(tqw& w, mc_data& c);
