@@ -113,6 +113,18 @@ struct tqs_glo_t {
   std::vector<int> PilAretes;  // edge stack, jmax_stack entries of 4, numbered from 1
   int jmax_stack = 0;          // capacity of PilAretes; also bounds the edges of one curve
   std::unordered_set<long long> stacked;  // the edges on the stack, whichever direction
+  // Edge store of the gradation: each undirected edge once, chained by its
+  // smaller node.
+  int stock_count = 0;            // stored edges
+  int stock_max = 0;              // capacity of stock_edges
+  int stock_nodes = 0;            // capacity of stock_head: node numbers 1..stock_nodes
+  std::vector<int> stock_head;    // first edge of each node's list (0: none), 1..stock_nodes
+  std::vector<int> stock_edges;   // entries from 1, three each: next entry, smaller node, larger node
+};
+
+// Settings of the surface mesher that the shared library reads.
+struct tq_surface_env {
+  int gradation_iterations = 2;  // 0 switches the gradation correction off
 };
 
 struct tqw {
@@ -125,6 +137,7 @@ struct tqw {
   char filename[TQ_TEXT_CAP] = {};   // name of the file about to be opened
   tq_env env = {};                 // settings of tq2d.env
   tq_dialect dialect = TQ_DIALECT_TQMC;
+  tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
   tqs_glo_t tqs_glo;
 };
 
@@ -429,3 +442,21 @@ void PointEdge2d(const double p[2], const double a[2], const double b[2], double
 // 1 when segments PQ and RS cut each other (ends shared within the
 // tolerance never count), else 0.
 int AreteCoupe(tqw& w, const double p[2], const double q[2], const double r[2], const double s[2]);
+
+// ---------------------------------------------------------------------------
+// Size-map gradation (gradation.cpp). The dialect chooses the variant: tqg
+// carries the older one.
+// ---------------------------------------------------------------------------
+
+// Empties the edge store and sizes it for node numbers 1..nodes and
+// max_edges edges; status 2 when it cannot be allocated.
+void stock_reset(tqw& w, int nodes, int max_edges);
+// Adds the edge {a, b} unless it is stored already; status 4 for a node
+// outside the store, 2 when the store is full.
+void stock_a(tqw& w, int a, int b);
+// Limits the growth of the sizes h[1..n] along the stored edges (lengths
+// L[1..stock_count]) to the gradation setting; flags[1..n] (or nullptr):
+// 0 free, 1 never changed, other never lowered (2 written when raised).
+void gradate_generic(tqw& w, double* h, int* flags, int n, const double* L);
+// Prints the intrinsic gradation of the stored edges with a histogram.
+void gradate_print(tqw& w, const double* L, int n);
