@@ -14,7 +14,7 @@ constexpr int kSite = 20000;
 enum kind { INT, INT3, REAL, ELEMENT, TEXT };
 
 struct keyword {
-  const char* name[TQ_NDIALECTS];  // {tqmc, tqg}
+  const char* name[TQ_NDIALECTS];  // {tqmc, tqg, tqsmo}
   kind type;
   size_t offset;
   double value[TQ_NDIALECTS];      // numeric default per dialect
@@ -22,69 +22,70 @@ struct keyword {
 };
 
 #define TQ_FIELD(f) offsetof(tq_env, f)
-#define TQ_BOTH(n) {n, n}
+#define TQ_ALL(n) {n, n, n}
 const keyword kKeywords[] = {
-    {TQ_BOTH("adapt"), INT, TQ_FIELD(adapt), {0, 0}, nullptr},
-    {TQ_BOTH("adjacency"), INT, TQ_FIELD(adjacency), {0, 0}, nullptr},
-    {TQ_BOTH("bg"), INT, TQ_FIELD(bg), {1, 1}, nullptr},
-    {TQ_BOTH("box"), INT, TQ_FIELD(box), {0, 0}, nullptr},
-    {TQ_BOTH("cartesian"), INT, TQ_FIELD(cartesian), {0, 0}, nullptr},
-    {TQ_BOTH("coiter"), INT, TQ_FIELD(coiter), {5000, 5000}, nullptr},
-    {TQ_BOTH("communication"), INT, TQ_FIELD(communication), {1, 1}, nullptr},
-    {TQ_BOTH("file_h"), INT, TQ_FIELD(file_h), {0, 0}, nullptr},
-    {TQ_BOTH("file_interpol"), INT, TQ_FIELD(file_interpol), {0, 1}, nullptr},
-    {TQ_BOTH("formatted"), INT, TQ_FIELD(formatted), {1, 1}, nullptr},
-    {TQ_BOTH("front_file"), INT, TQ_FIELD(front_file), {0, 0}, nullptr},
-    {TQ_BOTH("frontal"), INT, TQ_FIELD(frontal), {1, 1}, nullptr},
-    {TQ_BOTH("geom"), INT, TQ_FIELD(geom), {0, 0}, nullptr},
-    {TQ_BOTH("geom_flag"), INT, TQ_FIELD(geom_flag), {0, 0}, nullptr},
-    {{nullptr, "gradation_flag"}, INT, TQ_FIELD(gradation_flag), {0, 0}, nullptr},
-    {TQ_BOTH("imposed_flag"), INT, TQ_FIELD(imposed_flag), {1, 1}, nullptr},
-    {TQ_BOTH("insert"), INT, TQ_FIELD(insert), {1, 1}, nullptr},
-    {TQ_BOTH("interpol_flag"), INT, TQ_FIELD(interpol_flag), {0, 0}, nullptr},
-    {TQ_BOTH("is"), INT, TQ_FIELD(is), {0, 0}, nullptr},
-    {TQ_BOTH("length_file"), INT, TQ_FIELD(length_file), {0, 0}, nullptr},
-    {TQ_BOTH("maxc"), INT, TQ_FIELD(maxc), {5000, 5000}, nullptr},
-    {TQ_BOTH("maxs"), INT, TQ_FIELD(maxs), {50000, 50000}, nullptr},
-    {TQ_BOTH("medial_axis"), INT, TQ_FIELD(medial_axis), {0, 0}, nullptr},
-    {TQ_BOTH("memory"), INT, TQ_FIELD(memory), {100000, 100000}, nullptr},
-    {TQ_BOTH("metric_flag"), INT, TQ_FIELD(metric_flag), {0, 0}, nullptr},
-    {TQ_BOTH("metric_interpol"), INT, TQ_FIELD(metric_interpol), {0, 0}, nullptr},
-    {TQ_BOTH("Ng"), INT, TQ_FIELD(Ng), {128, 128}, nullptr},
-    {{"ngp", nullptr}, INT, TQ_FIELD(ngp), {1, 1}, nullptr},
-    {TQ_BOTH("nparts"), INT, TQ_FIELD(nparts), {0, 0}, nullptr},
-    {TQ_BOTH("ntools"), INT, TQ_FIELD(ntools), {0, 0}, nullptr},
-    {TQ_BOTH("optim"), INT, TQ_FIELD(optim), {1, 1}, nullptr},
-    {TQ_BOTH("periodic"), INT3, TQ_FIELD(periodic), {0, 0}, nullptr},
-    {TQ_BOTH("rigid"), INT, TQ_FIELD(rigid), {0, 1}, nullptr},
-    {TQ_BOTH("smooth"), INT, TQ_FIELD(smooth), {8, 8}, nullptr},
-    {TQ_BOTH("torvak_p"), INT, TQ_FIELD(torvak_p), {0, 0}, nullptr},
-    {TQ_BOTH("subdomains"), INT, TQ_FIELD(subdomains), {-1, -1}, nullptr},
-    {{"usersizemap", nullptr}, INT, TQ_FIELD(usersizemap), {0, 0}, nullptr},
-    {TQ_BOTH("verb"), INT, TQ_FIELD(verb), {0, 0}, nullptr},
-    {TQ_BOTH("welldef"), INT, TQ_FIELD(welldef), {0, 0}, nullptr},
+    {TQ_ALL("adapt"), INT, TQ_FIELD(adapt), {0, 0, 0}, nullptr},
+    {TQ_ALL("adjacency"), INT, TQ_FIELD(adjacency), {0, 0, 0}, nullptr},
+    {TQ_ALL("bg"), INT, TQ_FIELD(bg), {1, 1, 1}, nullptr},
+    {TQ_ALL("box"), INT, TQ_FIELD(box), {0, 0, 0}, nullptr},
+    {TQ_ALL("cartesian"), INT, TQ_FIELD(cartesian), {0, 0, 0}, nullptr},
+    {TQ_ALL("coiter"), INT, TQ_FIELD(coiter), {5000, 5000, 5000}, nullptr},
+    {TQ_ALL("communication"), INT, TQ_FIELD(communication), {1, 1, 1}, nullptr},
+    {TQ_ALL("file_h"), INT, TQ_FIELD(file_h), {0, 0, 0}, nullptr},
+    {TQ_ALL("file_interpol"), INT, TQ_FIELD(file_interpol), {0, 1, 0}, nullptr},
+    {TQ_ALL("formatted"), INT, TQ_FIELD(formatted), {1, 1, 1}, nullptr},
+    {TQ_ALL("front_file"), INT, TQ_FIELD(front_file), {0, 0, 0}, nullptr},
+    {TQ_ALL("frontal"), INT, TQ_FIELD(frontal), {1, 1, 1}, nullptr},
+    {TQ_ALL("geom"), INT, TQ_FIELD(geom), {0, 0, 0}, nullptr},
+    {TQ_ALL("geom_flag"), INT, TQ_FIELD(geom_flag), {0, 0, 0}, nullptr},
+    {{nullptr, "gradation_flag", nullptr}, INT, TQ_FIELD(gradation_flag), {0, 0, 0}, nullptr},
+    {TQ_ALL("imposed_flag"), INT, TQ_FIELD(imposed_flag), {1, 1, 1}, nullptr},
+    {TQ_ALL("insert"), INT, TQ_FIELD(insert), {1, 1, 1}, nullptr},
+    {TQ_ALL("interpol_flag"), INT, TQ_FIELD(interpol_flag), {0, 0, 0}, nullptr},
+    {TQ_ALL("is"), INT, TQ_FIELD(is), {0, 0, 0}, nullptr},
+    {TQ_ALL("length_file"), INT, TQ_FIELD(length_file), {0, 0, 0}, nullptr},
+    {TQ_ALL("maxc"), INT, TQ_FIELD(maxc), {5000, 5000, 5000}, nullptr},
+    {TQ_ALL("maxs"), INT, TQ_FIELD(maxs), {50000, 50000, 50000}, nullptr},
+    {TQ_ALL("medial_axis"), INT, TQ_FIELD(medial_axis), {0, 0, 0}, nullptr},
+    {TQ_ALL("memory"), INT, TQ_FIELD(memory), {100000, 100000, 100000}, nullptr},
+    {TQ_ALL("metric_flag"), INT, TQ_FIELD(metric_flag), {0, 0, 0}, nullptr},
+    {TQ_ALL("metric_interpol"), INT, TQ_FIELD(metric_interpol), {0, 0, 0}, nullptr},
+    {TQ_ALL("Ng"), INT, TQ_FIELD(Ng), {128, 128, 128}, nullptr},
+    {{"ngp", nullptr, "ngp"}, INT, TQ_FIELD(ngp), {1, 1, 1}, nullptr},
+    {TQ_ALL("nparts"), INT, TQ_FIELD(nparts), {0, 0, 0}, nullptr},
+    {TQ_ALL("ntools"), INT, TQ_FIELD(ntools), {0, 0, 0}, nullptr},
+    {TQ_ALL("optim"), INT, TQ_FIELD(optim), {1, 1, 1}, nullptr},
+    {TQ_ALL("periodic"), INT3, TQ_FIELD(periodic), {0, 0, 0}, nullptr},
+    {TQ_ALL("rigid"), INT, TQ_FIELD(rigid), {0, 1, 0}, nullptr},
+    {TQ_ALL("smooth"), INT, TQ_FIELD(smooth), {8, 8, 8}, nullptr},
+    {TQ_ALL("torvak_p"), INT, TQ_FIELD(torvak_p), {0, 0, 0}, nullptr},
+    {TQ_ALL("subdomains"), INT, TQ_FIELD(subdomains), {-1, -1, -1}, nullptr},
+    {{"usersizemap", nullptr, "usersizemap"}, INT, TQ_FIELD(usersizemap), {0, 0, 0}, nullptr},
+    {TQ_ALL("verb"), INT, TQ_FIELD(verb), {0, 0, 0}, nullptr},
+    {TQ_ALL("welldef"), INT, TQ_FIELD(welldef), {0, 0, 0}, nullptr},
 
-    {TQ_BOTH("angle_corner"), REAL, TQ_FIELD(angle_corner), {30, 30}, nullptr},
-    {TQ_BOTH("angle_geom"), REAL, TQ_FIELD(angle_geom), {8, 8}, nullptr},
-    {TQ_BOTH("delta"), REAL, TQ_FIELD(delta), {0, 0}, nullptr},
-    {TQ_BOTH("edgelengthmax"), REAL, TQ_FIELD(edgelengthmax), {2.05, 2.05}, nullptr},
-    {TQ_BOTH("edgelengthmin"), REAL, TQ_FIELD(edgelengthmin), {0.45, 0.45}, nullptr},
-    {TQ_BOTH("edgesizemax"), REAL, TQ_FIELD(edgesizemax), {1e38, 1e38}, nullptr},
-    {TQ_BOTH("gradation"), REAL, TQ_FIELD(gradation), {1e30, 1e30}, nullptr},
-    {TQ_BOTH("hmax"), REAL, TQ_FIELD(hmax), {0, 0}, nullptr},
-    {TQ_BOTH("hmin"), REAL, TQ_FIELD(hmin), {0, 0}, nullptr},
-    {{"hphydef", nullptr}, REAL, TQ_FIELD(hphydef), {0, 0}, nullptr},
-    {TQ_BOTH("LSS"), REAL, TQ_FIELD(LSS), {0.5, 0.5}, nullptr},
+    {TQ_ALL("angle_corner"), REAL, TQ_FIELD(angle_corner), {30, 30, 30}, nullptr},
+    {TQ_ALL("angle_geom"), REAL, TQ_FIELD(angle_geom), {8, 8, 8}, nullptr},
+    {TQ_ALL("delta"), REAL, TQ_FIELD(delta), {0, 0, 0}, nullptr},
+    {TQ_ALL("edgelengthmax"), REAL, TQ_FIELD(edgelengthmax), {2.05, 2.05, 2.05}, nullptr},
+    {TQ_ALL("edgelengthmin"), REAL, TQ_FIELD(edgelengthmin), {0.45, 0.45, 0.45}, nullptr},
+    {TQ_ALL("edgesizemax"), REAL, TQ_FIELD(edgesizemax), {1e38, 1e38, 1e38}, nullptr},
+    {TQ_ALL("gradation"), REAL, TQ_FIELD(gradation), {1e30, 1e30, 1e30}, nullptr},
+    {TQ_ALL("hmax"), REAL, TQ_FIELD(hmax), {0, 0, 0}, nullptr},
+    {TQ_ALL("hmin"), REAL, TQ_FIELD(hmin), {0, 0, 0}, nullptr},
+    {{"hphydef", nullptr, "hphydef"}, REAL, TQ_FIELD(hphydef), {0, 0, 0}, nullptr},
+    {TQ_ALL("LSS"), REAL, TQ_FIELD(LSS), {0.5, 0.5, 0.5}, nullptr},
+    {{nullptr, nullptr, "smo_tolerance"}, REAL, TQ_FIELD(smo_tolerance), {1e-4, 1e-4, 1e-4}, nullptr},
 
-    {TQ_BOTH("element"), ELEMENT, TQ_FIELD(element), {0, 0}, "p1"},
-    {TQ_BOTH("element_bms"), ELEMENT, TQ_FIELD(element_bms), {0, 0}, "p1"},
-    {TQ_BOTH("element_mc"), ELEMENT, TQ_FIELD(element_mc), {0, 0}, "p1"},
-    {{"part_base", "partbase"}, TEXT, TQ_FIELD(part_base), {0, 0}, "part"},
-    {TQ_BOTH("prefix"), TEXT, TQ_FIELD(prefix), {0, 0}, "x"},
-    {TQ_BOTH("tool"), TEXT, TQ_FIELD(tool), {0, 0}, "tool.1"},
-    {{"tool_base", "toolbase"}, TEXT, TQ_FIELD(tool_base), {0, 0}, "tool"},
+    {TQ_ALL("element"), ELEMENT, TQ_FIELD(element), {0, 0, 0}, "p1"},
+    {TQ_ALL("element_bms"), ELEMENT, TQ_FIELD(element_bms), {0, 0, 0}, "p1"},
+    {TQ_ALL("element_mc"), ELEMENT, TQ_FIELD(element_mc), {0, 0, 0}, "p1"},
+    {{"part_base", "partbase", "part_base"}, TEXT, TQ_FIELD(part_base), {0, 0, 0}, "part"},
+    {TQ_ALL("prefix"), TEXT, TQ_FIELD(prefix), {0, 0, 0}, "x"},
+    {TQ_ALL("tool"), TEXT, TQ_FIELD(tool), {0, 0, 0}, "tool.1"},
+    {{"tool_base", "toolbase", "tool_base"}, TEXT, TQ_FIELD(tool_base), {0, 0, 0}, "tool"},
 };
-#undef TQ_BOTH
+#undef TQ_ALL
 #undef TQ_FIELD
 
 struct alias {
@@ -98,14 +99,14 @@ const alias kAliases[] = {
 const char* const kIgnoredTqmc[] = {"diffuse", "estim", "hessmo", "write", "eps", "hcorner",
                                     "mechanical_carac", "npg", "writeerror", nullptr};
 const char* const kIgnoredTqg[] = {"diffuse", "estim", "hessmo", "write", "eps", nullptr};
-const char* const* const kIgnored[TQ_NDIALECTS] = {kIgnoredTqmc, kIgnoredTqg};
+const char* const* const kIgnored[TQ_NDIALECTS] = {kIgnoredTqmc, kIgnoredTqg, kIgnoredTqmc};
 
 struct dialect_rules {
   int unknown_warning_verb;  // unknown keyword warning from this verb on
   int print_verb;            // record printed after reading from this verb on
   bool echo;                 // tqg echoes the lines it reads
 };
-const dialect_rules kRules[TQ_NDIALECTS] = {{100, 100, false}, {30, 70, true}};
+const dialect_rules kRules[TQ_NDIALECTS] = {{100, 100, false}, {30, 70, true}, {100, 100, false}};
 
 char* field_ptr(tq_env& env, const keyword& k) {
   return reinterpret_cast<char*>(&env) + k.offset;

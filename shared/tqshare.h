@@ -35,7 +35,7 @@ enum {
 // Each program chooses its dialect at its entry: the settings keywords,
 // defaults and thresholds, the precision of reals in the files it writes and
 // the log line of a file open.
-enum tq_dialect { TQ_DIALECT_TQMC = 0, TQ_DIALECT_TQG = 1, TQ_NDIALECTS = 2 };
+enum tq_dialect { TQ_DIALECT_TQMC = 0, TQ_DIALECT_TQG = 1, TQ_DIALECT_TQSMO = 2, TQ_NDIALECTS = 3 };
 
 // ---------------------------------------------------------------------------
 // Settings record: one field per keyword of tq2d.env, in printing order.
@@ -95,6 +95,7 @@ struct tq_env {
   double hmin;          // minimum size (not positive: from the domain)
   double hphydef;       // tqmc only
   double LSS;
+  double smo_tolerance;  // tqsmo only: sampling tolerance, relative to the domain's size
 
   char element[TQ_ELEMENT_CAP];      // element kind of the curve mesh
   char element_bms[TQ_ELEMENT_CAP];

@@ -42,6 +42,10 @@ TEST(settings, default_records_print_in_each_dialect_order_and_names) {
                    default_record(TQ_DIALECT_TQMC));
   EXPECT_SAME_TEXT(read_file(data_path("settings/tqg_defaults.txt")),
                    default_record(TQ_DIALECT_TQG));
+  // tqsmo prints tqmc's record and its own tolerance after the reals
+  std::string tqsmo = read_file(data_path("settings/tqmc_defaults.txt"));
+  tqsmo.insert(tqsmo.find("\n-- char"), "smo_tolerance   0.0001\n");
+  EXPECT_SAME_TEXT(tqsmo, default_record(TQ_DIALECT_TQSMO));
 }
 
 struct read_case {
@@ -154,6 +158,13 @@ TEST(settings, read_env_cases) {
          EXPECT_STREQ("q1.0", e.element);
          EXPECT_EQ(0, e.rigid);
        }},
+      {"tqsmo has a sampling tolerance of its own", TQ_DIALECT_TQSMO,
+       "verb 100\nsmo_tolerance 1e-3\npartbase x\n",
+       "read_env: warning, unknown keyword 'partbase'\n",
+       [](const tq_env& e) { EXPECT_EQ(1e-3, e.smo_tolerance); }},
+      {"tqmc does not know it", MC, "verb 100\nsmo_tolerance 1e-3\n",
+       "read_env: warning, unknown keyword 'smo_tolerance'\n",
+       [](const tq_env& e) { EXPECT_EQ(1e-4, e.smo_tolerance); }},
       {"tqg element p keeps rigid", G, "element p2\n", "",
        [](const tq_env& e) { EXPECT_EQ(1, e.rigid); }},
       {"tqmc element q leaves rigid alone", MC, "rigid 1\nelement q1.0\n", "",

@@ -1,0 +1,192 @@
+// The curves of G as centripetal Catmull-Rom splines, sampled adaptively
+// into the polylines of SMO.
+#include <cmath>
+
+#include "tqsmo.h"
+
+namespace {
+constexpr const char* kModule = "tqsmo_m";
+constexpr int kSite = 20000;
+constexpr double kCosMaxTurn = 0.9961946980917455;  // cos 5 degrees
+constexpr int kMaxDepth = 16;                         // at most 65535 samples a span
+
+double dist(const double a[2], const double b[2]) { return std::hypot(b[0] - a[0], b[1] - a[1]); }
+
+void mirror(const double center[2], const double p[2], double out[2]) {
+  out[0] = 2 * center[0] - p[0];
+  out[1] = 2 * center[1] - p[1];
+}
+
+void sample_piece(const spline_span& s, double tol, double ua, double ub, int depth,
+                  std::vector<double>& us) {
+  double pa[2], pb[2], pm[2], ta[2], tb[2];
+  const double um = (ua + ub) / 2;
+  span_point(s, ua, pa);
+  span_point(s, ub, pb);
+  span_point(s, um, pm);
+  span_tangent(s, ua, ta);
+  span_tangent(s, ub, tb);
+  double t, d2;
+  PointEdge2d(pm, pa, pb, &t, &d2);
+  const double la = std::hypot(ta[0], ta[1]), lb = std::hypot(tb[0], tb[1]);
+  const bool straight_enough =
+      la == 0 || lb == 0 || (ta[0] * tb[0] + ta[1] * tb[1]) >= kCosMaxTurn * la * lb;
+  if ((d2 <= tol * tol && straight_enough) || depth >= kMaxDepth) return;
+  sample_piece(s, tol, ua, um, depth + 1, us);
+  us.push_back(um);
+  sample_piece(s, tol, um, ub, depth + 1, us);
+}
+}  // namespace
+
+bool make_span(const double P0[2], const double P1[2], const double P2[2], const double P3[2],
+               spline_span& s) {
+  const double d12 = std::sqrt(dist(P1, P2));
+  if (d12 == 0) return false;
+  double Q0[2] = {P0[0], P0[1]}, Q3[2] = {P3[0], P3[1]};
+  if (dist(Q0, P1) == 0) mirror(P1, P2, Q0);
+  if (dist(Q3, P2) == 0) mirror(P2, P1, Q3);
+  // knot intervals: square roots of the chord lengths (centripetal)
+  const double d01 = std::sqrt(dist(Q0, P1)), d23 = std::sqrt(dist(P2, Q3));
+  for (int k = 0; k < 2; ++k) {
+    s.p1[k] = P1[k];
+    s.p2[k] = P2[k];
+    s.m1[k] = ((P1[k] - Q0[k]) / d01 - (P2[k] - Q0[k]) / (d01 + d12) + (P2[k] - P1[k]) / d12) * d12;
+    s.m2[k] = ((P2[k] - P1[k]) / d12 - (Q3[k] - P1[k]) / (d12 + d23) + (Q3[k] - P2[k]) / d23) * d12;
+  }
+  return true;
+}
+
+void span_point(const spline_span& s, double u, double xy[2]) {
+  const double u2 = u * u, u3 = u2 * u;
+  const double h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u;
+  const double h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+  for (int k = 0; k < 2; ++k) xy[k] = h00 * s.p1[k] + h10 * s.m1[k] + h01 * s.p2[k] + h11 * s.m2[k];
+}
+
+void span_tangent(const spline_span& s, double u, double d[2]) {
+  const double u2 = u * u;
+  const double g00 = 6 * u2 - 6 * u, g10 = 3 * u2 - 4 * u + 1;
+  const double g01 = -6 * u2 + 6 * u, g11 = 3 * u2 - 2 * u;
+  for (int k = 0; k < 2; ++k) d[k] = g00 * s.p1[k] + g10 * s.m1[k] + g01 * s.p2[k] + g11 * s.m2[k];
+}
+
+void sample_span(const spline_span& s, double tol, std::vector<double>& us) {
+  us.clear();
+  sample_piece(s, tol, 0, 1, 0, us);
+}
+
+void make_smo(tqw& w, const g_data& g, mc_data& smo) {
+  std::vector<int> fixes;
+  int nf = 0;
+  donner_fixes(w, g, fixes, &nf);
+  if (w.status) return;
+  // the fixed node of every imposed and end point
+  std::vector<int> end_node(static_cast<size_t>(g.np) + 1, 0), imposed_node(end_node);
+  for (int i = g.nimposes; i >= 1; --i) imposed_node[fixes[i]] = i;
+  for (int i = g.nextremites; i >= 1; --i) end_node[fixes[g.nimposes + i]] = g.nimposes + i;
+
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  for (int k = 0; k < g.np; ++k) {
+    const double x = g.coor[2 * k], y = g.coor[2 * k + 1];
+    if (k == 0 || x < xmin) xmin = x;
+    if (k == 0 || x > xmax) xmax = x;
+    if (k == 0 || y < ymin) ymin = y;
+    if (k == 0 || y > ymax) ymax = y;
+  }
+  const double relative = w.env.smo_tolerance > 0 ? w.env.smo_tolerance : 1e-4;
+  const double tol = relative * std::hypot(xmax - xmin, ymax - ymin);
+
+  smo = mc_data();
+  smo.nimposes = g.nimposes;
+  smo.nextremites = g.nextremites;
+  smo.nsplines = g.nsplines;
+  smo.ntgvectors = g.nsplines;
+  smo.coor.reserve(2 * static_cast<size_t>(nf));
+  for (int i = 1; i <= nf; ++i) {
+    smo.coor.push_back(g.coor[2 * (fixes[i] - 1)]);
+    smo.coor.push_back(g.coor[2 * (fixes[i] - 1) + 1]);
+  }
+  if (!TQ_ALLOC(w, smo.splines, g.nsplines + 1LL, "smo->splines")) return;
+  if (!TQ_ALLOC(w, smo.tgvectors, 4LL * g.nsplines, "smo->tgvectors")) return;
+
+  int inside = g.nimposes + g.nextremites;  // the fixes of the points inside the curves
+  std::vector<double> us;
+  for (int c = 1; c <= g.nsplines; ++c) {
+    const g_spline& gs = g.splines[c];
+    const int count = gs.count;
+    auto xy = [&](int position) { return &g.coor[2 * (gs.points[position] - 1)]; };
+    // the node of each position 2 .. count - 1
+    std::vector<int> node(count, 0);
+    for (int j = 2; j <= count - 1; ++j) {
+      const int p = gs.points[j];
+      if (j == 2 || j == count - 1) {
+        node[j] = end_node[p] ? end_node[p] : imposed_node[p];
+        if (node[j] == 0) {
+          TQ_RAISE(w, TQ_DATA, "make_smo: curve %d ends at point %d, which G lists as no end point\n",
+                   c, p);
+          return;
+        }
+      } else {
+        node[j] = ++inside;  // listed for this curve
+      }
+    }
+    mc_spline& sp = smo.splines[c];
+    sp.points = {0, node[2]};
+    sp.abscisses = {0, 0};
+    double* tg = &smo.tgvectors[4 * (c - 1)];
+    bool start_set = false;
+    for (int j = 2; j <= count - 2; ++j) {
+      double P0[2], P3[2];
+      if (j - 1 >= 2) {
+        P0[0] = xy(j - 1)[0], P0[1] = xy(j - 1)[1];
+      } else if (gs.points[1] != 0) {
+        P0[0] = xy(1)[0], P0[1] = xy(1)[1];
+      } else {
+        mirror(xy(2), xy(3), P0);  // a free end: position 3 reflected through 2
+      }
+      if (j + 2 <= count - 1) {
+        P3[0] = xy(j + 2)[0], P3[1] = xy(j + 2)[1];
+      } else if (gs.points[count] != 0) {
+        P3[0] = xy(count)[0], P3[1] = xy(count)[1];
+      } else {
+        mirror(xy(count - 1), xy(count - 2), P3);
+      }
+      spline_span span;
+      if (make_span(P0, xy(j), xy(j + 1), P3, span)) {
+        sample_span(span, tol, us);
+        for (double u : us) {
+          double q[2];
+          span_point(span, u, q);
+          smo.coor.push_back(q[0]);
+          smo.coor.push_back(q[1]);
+          sp.points.push_back(static_cast<int>(smo.coor.size() / 2));
+        }
+        double t0[2] = {span.m1[0], span.m1[1]}, t1[2] = {span.m2[0], span.m2[1]};
+        normalize2d(t0);
+        normalize2d(t1);
+        if (!start_set) {
+          tg[0] = t0[0];
+          tg[1] = t0[1];
+          start_set = true;
+        }
+        tg[2] = t1[0];
+        tg[3] = t1[1];
+      }  // a span of zero length adds no sample and no tangent
+      sp.points.push_back(node[j + 1]);
+    }
+    sp.count = static_cast<int>(sp.points.size()) - 1;
+    sp.abscisses.resize(sp.count + 1);
+    for (int k = 2; k <= sp.count; ++k)
+      sp.abscisses[k] = sp.abscisses[k - 1] + dist(&smo.coor[2 * (sp.points[k - 1] - 1)],
+                                                   &smo.coor[2 * (sp.points[k] - 1)]);
+  }
+  smo.np = static_cast<int>(smo.coor.size() / 2);
+  smo.ninterior = smo.np - smo.nimposes - smo.nextremites;
+  for (int k = 0; k < smo.np; ++k) {
+    const double x = smo.coor[2 * k], y = smo.coor[2 * k + 1];
+    if (k == 0 || x < smo.xmin) smo.xmin = x;
+    if (k == 0 || x > smo.xmax) smo.xmax = x;
+    if (k == 0 || y < smo.ymin) smo.ymin = y;
+    if (k == 0 || y > smo.ymax) smo.ymax = y;
+  }
+}
