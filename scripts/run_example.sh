@@ -1,24 +1,13 @@
 #!/usr/bin/env bash
-# Builds TQ2D and runs the programs on the example in examples/square/, in a
-# fresh folder build/example-run/, then prints a summary of the curve mesh.
+# Builds TQ2D and runs the whole pipeline (tqg, tqsmo, tqmc) on every
+# example of examples/, each in a fresh folder under build/runs/, printing
+# where the files are and a one-line summary of each curve mesh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target tqg tqmc
-run=build/example-run
-rm -rf "$run"
-mkdir -p "$run"
-cp examples/square/x.0.0.* examples/square/tq2d.env "$run"/
-cd "$run"
-../bin/tqg
-../bin/tqmc
-echo
-echo "files of the run are in $(pwd):"
-ls
-for mc in *.mc; do
-  read -r _ < "$mc"
-  counts=$(sed -n 2p "$mc")
-  set -- $counts
-  echo "$mc: $1 points, $2 edges"
+cmake --build build -j2 --target tqg tqsmo tqmc >/dev/null
+for example in examples/*/; do
+  bash scripts/run_pipeline.sh "$example"
 done
+echo "logs of each run: build/runs/<example>/{tqg,tqsmo,tqmc}.log"

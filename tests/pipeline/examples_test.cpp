@@ -1,0 +1,172 @@
+// Every example of examples/ through tqg, tqsmo and tqmc: the curve meshes
+// follow the geometry and the size map, and a finer size map gives
+// proportionally more edges.
+#include <dirent.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "curve_cases.h"
+#include "tqg.h"
+#include "tqmc.h"
+#include "tqsmo.h"
+
+namespace {
+
+std::vector<std::string> examples() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(TQ_EXAMPLES_DIR)) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The data file with every size of its size map (the last line) scaled.
+std::string scaled_sizes(const std::string& data, double factor) {
+  const size_t start = data.rfind('\n', data.size() - 2) + 1;
+  std::istringstream in(data.substr(start));
+  std::string kind, token, out;
+  in >> kind;
+  out = kind;
+  const bool iso = kind.compare(0, 7, "isotrop") == 0;
+  int k = 0;
+  while (in >> token) {
+    const int group = iso ? 2 : 4;
+    const bool size = token != ";" && (iso ? k % group == 1 : k % group >= 2);
+    char buf[64];
+    if (size) std::snprintf(buf, sizeof buf, "%.17g", std::stod(token) * factor);
+    out += " " + (size ? std::string(buf) : token);
+    ++k;
+  }
+  return data.substr(0, start) + out + "\n";
+}
+
+struct pipeline_run {
+  g_data g;
+  mc_data mc;
+  h_data hc;
+  tq_env env;
+};
+
+pipeline_run run_pipeline(const std::string& data, const std::string& settings) {
+  write_file("x.0.0.data", data);
+  write_file("tq2d.env", settings);
+  pipeline_run r;
+  tqw a, b, c;
+  log_capture la, lb, lc;
+  EXPECT_EQ(0, tqg_run(a, la.stream())) << la.text();
+  EXPECT_EQ(0, tqsmo_run(b, lb.stream())) << lb.text();
+  EXPECT_EQ(0, tqmc_run(c, lc.stream())) << lc.text();
+  r.env = c.env;
+  tqw w;
+  FILE* f = std::fopen("x.0.0.g", "r");
+  if (f) {
+    read_g(w, f, r.g);
+    std::fclose(f);
+  }
+  r.mc = read_mc_file("x.0.0.mc");
+  r.hc = read_h_file("x.0.0.hc");
+  return r;
+}
+
+const double* node_xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
+
+// The length of the segment a-b measured in the sizes at its ends.
+double metric_length(const pipeline_run& r, int a, int b) {
+  const double* p = node_xy(r.mc, a);
+  const double* q = node_xy(r.mc, b);
+  const double d[2] = {q[0] - p[0], q[1] - p[1]};
+  const double length = std::hypot(d[0], d[1]);
+  if (r.hc.imax_carte == 1) {
+    const double ha = r.hc.carte[a], hb = r.hc.carte[b];
+    return std::fabs(hb - ha) < 1e-12 * ha ? length / ha : length * std::log(hb / ha) / (hb - ha);
+  }
+  double sum = 0;
+  for (int n : {a, b}) {
+    const double* m = &r.hc.carte[3 * (n - 1)];
+    sum += std::sqrt(m[0] * d[0] * d[0] + 2 * m[1] * d[0] * d[1] + m[2] * d[1] * d[1]);
+  }
+  return sum / 2;
+}
+
+int element_edges(const mc_data& c) {
+  tqw w;
+  return (c.ninterior + c.nsplines) / edge_step(w, c.element);
+}
+
+TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
+  const std::vector<std::string> names = examples();
+  ASSERT_GE(names.size(), 6u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    scratch_dir dir;
+    const std::string folder = std::string(TQ_EXAMPLES_DIR) + "/" + name;
+    const std::string data = read_file(folder + "/x.0.0.data");
+    const std::string settings = read_file(folder + "/tq2d.env");
+    const pipeline_run r = run_pipeline(data, settings);
+    const g_data& g = r.g;
+    const mc_data& mc = r.mc;
+    ASSERT_EQ(g.nsplines, mc.nsplines);
+
+    // the curves start and end at the points of G, the imposed points stay
+    for (int c = 1; c <= mc.nsplines; ++c) {
+      const mc_spline& s = mc.splines[c];
+      const g_spline& gs = g.splines[c];
+      for (int end : {1, s.count}) {
+        const int p = gs.points[end == 1 ? 2 : gs.count - 1];
+        EXPECT_EQ(g.coor[2 * (p - 1)], node_xy(mc, s.points[end])[0]) << "curve " << c;
+        EXPECT_EQ(g.coor[2 * (p - 1) + 1], node_xy(mc, s.points[end])[1]) << "curve " << c;
+      }
+    }
+    ASSERT_EQ(g.nimposes, mc.nimposes);
+    for (int i = 1; i <= g.nimposes; ++i) {
+      const int p = g.imposes[i].point;
+      EXPECT_EQ(g.coor[2 * (p - 1)], node_xy(mc, i)[0]);
+      EXPECT_EQ(g.coor[2 * (p - 1) + 1], node_xy(mc, i)[1]);
+    }
+
+    // every element edge is about one size long, measured in the size map
+    // (a split crossing halves edges: welldef's example allows half that)
+    tqw w;
+    const int step = edge_step(w, mc.element);
+    const double low = r.env.welldef > 0 ? 0.25 : 0.5, high = 2.0;
+    int measured = 0;
+    for (int c = 1; c <= mc.nsplines; ++c) {
+      const mc_spline& s = mc.splines[c];
+      const int edges = (s.count - 1) / step;
+      const bool closed = s.points[1] == s.points[s.count];
+      if (edges == 1 || (closed && edges == 3)) continue;  // held at their least count
+      for (int j = 1; j + step <= s.count; j += step) {
+        double L = 0;
+        for (int i = j; i < j + step; ++i) L += metric_length(r, s.points[i], s.points[i + 1]);
+        EXPECT_GE(L, low) << "curve " << c << " edge at " << j;
+        EXPECT_LE(L, high) << "curve " << c << " edge at " << j;
+        ++measured;
+      }
+    }
+    EXPECT_GT(measured, 20);
+
+    // halving every size about doubles the edges
+    const pipeline_run fine = run_pipeline(scaled_sizes(data, 0.5), settings);
+    const double ratio = static_cast<double>(element_edges(fine.mc)) / element_edges(mc);
+    EXPECT_NEAR(2.0, ratio, 0.35) << element_edges(mc) << " then " << element_edges(fine.mc);
+  }
+}
+
+TEST(examples, the_periodic_channel_faces_its_inlet_nodes_to_its_outlet_nodes) {
+  scratch_dir dir;
+  const std::string folder = std::string(TQ_EXAMPLES_DIR) + "/periodic_channel";
+  const pipeline_run r =
+      run_pipeline(read_file(folder + "/x.0.0.data"), read_file(folder + "/tq2d.env"));
+  const mc_spline& outlet = r.mc.splines[2];
+  const mc_spline& inlet = r.mc.splines[4];
+  ASSERT_EQ(outlet.count, inlet.count);
+  for (int k = 1; k <= outlet.count; ++k)
+    EXPECT_NEAR(node_xy(r.mc, outlet.points[k])[1],
+                node_xy(r.mc, inlet.points[inlet.count + 1 - k])[1], 1e-12);
+}
+}  // namespace
