@@ -51,15 +51,7 @@ int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s) 
     TQ_RAISE(w, TQ_DATA, "trouver_aniso_s %d\n", cnt);
     return 0;
   }
-  int lo = 1, hi = cnt;
-  while (hi != lo + 1) {
-    const int mid = (lo + hi) / 2;
-    if (s < wm[mid].s)
-      hi = mid;
-    else
-      lo = mid;
-  }
-  return lo;
+  return bisect_interval(wm, cnt, s, [](const wm_entry& e) { return e.s; });
 }
 
 void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen, const double d[2],

@@ -17,8 +17,6 @@ bool without_size(const h_data& hg, int p) {
   return hg.imax_carte == 1 ? hg.carte[p] == 0 : hg.carte[3 * (p - 1)] == 0;
 }
 
-const double* xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
-
 // Radius of the parabola b = (kappa / 2) a^2 through the two neighbours,
 // given in the local frame (a along the tangent, b across it).
 double parabola_radius(double a1, double b1, double a2, double b2) {
@@ -32,9 +30,9 @@ double parabola_radius(double a1, double b1, double a2, double b2) {
 
 // Radius at node n between its neighbours o (before) and x (after).
 double interior_radius(const mc_data& c, int o, int n, int x) {
-  const double* pn = xy(c, n);
-  const double dp[2] = {xy(c, o)[0] - pn[0], xy(c, o)[1] - pn[1]};
-  const double dn[2] = {xy(c, x)[0] - pn[0], xy(c, x)[1] - pn[1]};
+  const double* pn = node_xy(c, n);
+  const double dp[2] = {node_xy(c, o)[0] - pn[0], node_xy(c, o)[1] - pn[1]};
+  const double dn[2] = {node_xy(c, x)[0] - pn[0], node_xy(c, x)[1] - pn[1]};
   const double lp = std::sqrt(dp[0] * dp[0] + dp[1] * dp[1]);
   const double ln = std::sqrt(dn[0] * dn[0] + dn[1] * dn[1]);
   // a neighbour on the node itself makes the tangent 0 / 0: normalize2d
@@ -51,7 +49,7 @@ double interior_radius(const mc_data& c, int o, int n, int x) {
 double end_radius(const mc_data& c, const double tangent[2], int n, int o) {
   double t[2] = {tangent[0], tangent[1]};
   normalize2d(t);
-  const double d[2] = {xy(c, o)[0] - xy(c, n)[0], xy(c, o)[1] - xy(c, n)[1]};
+  const double d[2] = {node_xy(c, o)[0] - node_xy(c, n)[0], node_xy(c, o)[1] - node_xy(c, n)[1]};
   const double a = t[0] * d[0] + t[1] * d[1], b = t[0] * d[1] - t[1] * d[0];
   return parabola_radius(a, b, -a, b);
 }

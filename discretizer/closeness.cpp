@@ -9,8 +9,6 @@
 #include "tqmc.h"
 
 namespace {
-double* node_xy(mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
-
 struct edge {
   int curve;
   int A, B;  // node numbers

@@ -114,15 +114,7 @@ int bisect(tqw& w, const std::vector<iso_entry>& work, int cnt, double value, Ke
     TQ_RAISE(w, TQ_DATA, "size %d\n", cnt);
     return 0;
   }
-  int lo = 1, hi = cnt;
-  while (hi != lo + 1) {
-    const int mid = (lo + hi) / 2;
-    if (value < key(work[mid]))
-      hi = mid;
-    else
-      lo = mid;
-  }
-  return lo;
+  return bisect_interval(work, cnt, value, key);
 }
 }  // namespace
 

@@ -10,11 +10,6 @@ namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 10000;
 
-// Closes a stream that was written; a failed close loses data.
-void close_written(tqw& w, FILE* f) {
-  if (std::fclose(f) != 0 && w.status == 0)
-    TQ_RAISE(w, TQ_FILE, "write failed: filename %s\n", w.filename);
-}
 
 template <class Record, class Reader>
 void read_file(tqw& w, const char* fmt, int iteration, Record& record, Reader reader) {
@@ -145,12 +140,12 @@ void tqmc_s(tqw& w) {
   FILE* f = TQ_OPEN(w, "w", "%s%s.%d.%d.mc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);
   if (f == nullptr) return;
   write_mc_noimp(w, f, g, new_c, skip);
-  close_written(w, f);
+  TQ_CLOSE_WRITTEN(w, f);
   if (w.status) return;
   f = TQ_OPEN(w, "w", "%s%s.%d.%d.hc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);
   if (f == nullptr) return;
   write_h_noimp(w, f, new_h, skip);
-  close_written(w, f);
+  TQ_CLOSE_WRITTEN(w, f);
   if (w.status) return;
 
   std::vector<int>().swap(glo.PilAretes);

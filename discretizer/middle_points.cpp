@@ -6,14 +6,12 @@ namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 60000;
 
-const double* xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
-
 // Whether the middle node strays more than a fifth of the chord from its
 // middle; a chord of zero length is never flagged.
 bool strays(const mc_data& c, int A, int M, int B) {
-  const double* a = xy(c, A);
-  const double* m = xy(c, M);
-  const double* b = xy(c, B);
+  const double* a = node_xy(c, A);
+  const double* m = node_xy(c, M);
+  const double* b = node_xy(c, B);
   const double L2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
   if (L2 == 0) return false;
   const double dx = m[0] - (a[0] + b[0]) / 2, dy = m[1] - (a[1] + b[1]) / 2;

@@ -61,6 +61,22 @@ inline double fraction(double value, double lo, double hi) {
   return span == 0 ? 0.0 : (value - lo) / span;
 }
 
+// The interval [lo, lo + 1] of the entries 1..cnt (cnt >= 2, keys not
+// decreasing) that holds value: a value equal to a key lands in the
+// interval that starts there, a value past the last key in the last one.
+template <class Entries, class Key>
+int bisect_interval(const Entries& entries, int cnt, double value, Key key) {
+  int lo = 1, hi = cnt;
+  while (hi != lo + 1) {
+    const int mid = (lo + hi) / 2;
+    if (value < key(entries[mid]))
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return lo;
+}
+
 // Spaces every curve of bgc in the size map bgh (clamped and scaled here,
 // in place) and fills new_c and new_h.
 void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,

@@ -10,8 +10,6 @@ namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 50000;
 
-const double* xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
-
 long long edge_key(int a, int b) {
   const long long lo = a < b ? a : b, hi = a < b ? b : a;
   return lo << 32 | hi;
@@ -87,13 +85,13 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
 bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
   const mc_spline& a = c.splines[c1];
   const mc_spline& b = c.splines[c2];
-  bool cut = AreteCoupe(w, xy(c, a.points[j]), xy(c, a.points[j + step]), xy(c, b.points[k]),
-                        xy(c, b.points[k + step])) != 0;
+  bool cut = AreteCoupe(w, node_xy(c, a.points[j]), node_xy(c, a.points[j + step]), node_xy(c, b.points[k]),
+                        node_xy(c, b.points[k + step])) != 0;
   if (step >= 2) {  // every combination is tested, as the diagnostics show
     for (int i1 = 1; i1 <= step; ++i1)
       for (int i2 = 1; i2 <= step; ++i2)
-        if (AreteCoupe(w, xy(c, a.points[j + i1 - 1]), xy(c, a.points[j + i1]),
-                       xy(c, b.points[k + i2 - 1]), xy(c, b.points[k + i2])))
+        if (AreteCoupe(w, node_xy(c, a.points[j + i1 - 1]), node_xy(c, a.points[j + i1]),
+                       node_xy(c, b.points[k + i2 - 1]), node_xy(c, b.points[k + i2])))
           cut = true;
   }
   return cut;
@@ -133,11 +131,11 @@ void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
     const mc_spline& sp = c.splines[is];
     for (int j = 1; j <= sp.count - step; j += step) {
       units.push_back({is, j});
-      grid_box b = {xy(c, sp.points[j])[0], xy(c, sp.points[j])[1], 0, 0};
+      grid_box b = {node_xy(c, sp.points[j])[0], node_xy(c, sp.points[j])[1], 0, 0};
       b.x1 = b.x0;
       b.y1 = b.y0;
       for (int i = 1; i <= step; ++i) {
-        const double* p = xy(c, sp.points[j + i]);
+        const double* p = node_xy(c, sp.points[j + i]);
         b.x0 = std::fmin(b.x0, p[0]);
         b.x1 = std::fmax(b.x1, p[0]);
         b.y0 = std::fmin(b.y0, p[1]);

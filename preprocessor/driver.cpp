@@ -5,10 +5,6 @@ namespace {
 constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 10000;
 
-void close_written(tqw& w, FILE* f) {
-  if (std::fclose(f) != 0 && w.status == 0)
-    TQ_RAISE(w, TQ_FILE, "write failed: filename %s\n", w.filename);
-}
 }  // namespace
 
 void tqg_s(tqw& w) {
@@ -26,7 +22,7 @@ void tqg_s(tqw& w) {
   f = TQ_OPEN(w, "w", "%s%s.%d.0.g", w.directory, w.env.prefix, w.env.geom);
   if (f == nullptr) return;
   write_g(w, f, g);
-  close_written(w, f);
+  TQ_CLOSE_WRITTEN(w, f);
   if (w.status) return;
 
   h_data h;
@@ -35,5 +31,5 @@ void tqg_s(tqw& w) {
   f = TQ_OPEN(w, "w", "%s%s.%d.0.hg", w.directory, w.env.prefix, w.env.geom);
   if (f == nullptr) return;
   write_h(w, f, h);
-  close_written(w, f);
+  TQ_CLOSE_WRITTEN(w, f);
 }

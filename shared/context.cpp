@@ -119,6 +119,11 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
   return f;
 }
 
+void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
+  if (std::fclose(f) != 0 && w.status == 0)
+    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
+}
+
 int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
   w.log = log;
   w.status = 0;

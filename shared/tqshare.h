@@ -195,6 +195,11 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
     __attribute__((format(printf, 5, 6)));
 #define TQ_OPEN(w, mode, ...) tqs_open((w), kModule, kSite + __LINE__, (mode), __VA_ARGS__)
 
+// Closes a stream that was written; a failed close (data lost) raises
+// status 3 "write failed" unless a failure is already recorded.
+void tqs_close_written(tqw& w, const char* module, int line, FILE* f);
+#define TQ_CLOSE_WRITTEN(w, f) tqs_close_written((w), kModule, kSite + __LINE__, (f))
+
 // The common entry of the programs: sets the log, clears the error record,
 // sets the directory, prints the begin banner, reads the settings, runs the
 // driver, then prints the end banner (returns 0) or the error report
@@ -379,6 +384,10 @@ int nodes_edge(tqw& w, const char* kind);  // 0 with status 4 when unknown
 int nodes_face(tqw& w, const char* kind);  // 0 with status 4 when unknown
 // Node-to-node segments of one element edge; 0 with status 4 when unknown.
 int edge_step(tqw& w, const char* kind);
+
+// The coordinates (x, y) of node k (numbered from 1) of a curve mesh.
+inline const double* node_xy(const mc_data& c, int k) { return &c.coor[2 * (k - 1)]; }
+inline double* node_xy(mc_data& c, int k) { return &c.coor[2 * (k - 1)]; }
 
 // Writes the mesh without its first s nodes, renumbered; status 4 for
 // counts that do not fit the element kind, a subdomain of g naming a curve

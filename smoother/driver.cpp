@@ -21,6 +21,5 @@ void tqsmo_s(tqw& w) {
   f = TQ_OPEN(w, "w", "%s%s.%d.0.smo", w.directory, w.env.prefix, w.env.geom);
   if (f == nullptr) return;
   write_mc(w, f, g, smo);
-  if (std::fclose(f) != 0 && w.status == 0)
-    TQ_RAISE(w, TQ_FILE, "write failed: filename %s\n", w.filename);
+  TQ_CLOSE_WRITTEN(w, f);
 }

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqg.h"
 #include "tqmc.h"
-#include "tqsmo.h"
 
 namespace {
 
@@ -49,19 +47,13 @@ struct pipeline_run {
   g_data g;
   mc_data mc;
   h_data hc;
-  tq_env env;
 };
 
 pipeline_run run_pipeline(const std::string& data, const std::string& settings) {
   write_file("x.0.0.data", data);
   write_file("tq2d.env", settings);
+  run_three_programs();
   pipeline_run r;
-  tqw a, b, c;
-  log_capture la, lb, lc;
-  EXPECT_EQ(0, tqg_run(a, la.stream())) << la.text();
-  EXPECT_EQ(0, tqsmo_run(b, lb.stream())) << lb.text();
-  EXPECT_EQ(0, tqmc_run(c, lc.stream())) << lc.text();
-  r.env = c.env;
   tqw w;
   FILE* f = std::fopen("x.0.0.g", "r");
   if (f) {
@@ -72,8 +64,6 @@ pipeline_run run_pipeline(const std::string& data, const std::string& settings) 
   r.hc = read_h_file("x.0.0.hc");
   return r;
 }
-
-const double* node_xy(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
 
 // The length of the segment a-b measured in the sizes at its ends.
 double metric_length(const pipeline_run& r, int a, int b) {
@@ -133,7 +123,8 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
     // (a split crossing halves edges: welldef's example allows half that)
     tqw w;
     const int step = edge_step(w, mc.element);
-    const double low = r.env.welldef > 0 ? 0.25 : 0.5, high = 2.0;
+    const bool repaired = settings.find("welldef") != std::string::npos;
+    const double low = repaired ? 0.25 : 0.5, high = 2.0;
     int measured = 0;
     for (int c = 1; c <= mc.nsplines; ++c) {
       const mc_spline& s = mc.splines[c];

@@ -32,18 +32,7 @@ struct run_result {
 
 run_result pipeline(const std::string& data) {
   write_file("x.0.0.data", data);
-  std::string log;
-  {
-    tqw w;
-    log_capture capture;
-    EXPECT_EQ(0, tqg_run(w, capture.stream())) << capture.text();
-  }
-  {
-    tqw w;
-    log_capture capture;
-    EXPECT_EQ(0, tqsmo_run(w, capture.stream())) << capture.text();
-  }
-  EXPECT_EQ(0, run_tqmc(&log)) << log;
+  run_three_programs();
   run_result r;
   tqw w;
   FILE* f = std::fopen("x.0.0.g", "r");

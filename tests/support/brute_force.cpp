@@ -20,8 +20,6 @@ void brute_force_crossings(tqw& w, const mc_data& c, int step, double hlim) {
 }
 
 namespace {
-const double* at(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
-
 bool crossing_at(tqw& w, const mc_data& c, int N) {
   for (int c1 = 1; c1 <= c.nsplines; ++c1) {
     const mc_spline& a = c.splines[c1];
@@ -33,7 +31,7 @@ bool crossing_at(tqw& w, const mc_data& c, int N) {
         for (int k2 = 1; k2 <= b.count - 1; ++k2) {
           const int G = b.points[k2], H = b.points[k2 + 1];
           if (G == E || G == F || H == E || H == F) continue;
-          if (AreteCoupe(w, at(c, E), at(c, F), at(c, G), at(c, H))) return true;
+          if (AreteCoupe(w, node_xy(c, E), node_xy(c, F), node_xy(c, G), node_xy(c, H))) return true;
         }
       }
     }
@@ -47,14 +45,14 @@ void brute_force_closeness(tqw& w, mc_data& c) {
   const double delta = closeness_tolerance(c);
   auto crossing = [&](int N) { return crossing_at(w, c, N); };
   for (int N = 1; N <= c.np; ++N) {
-    const double X[2] = {at(c, N)[0], at(c, N)[1]};
+    const double X[2] = {node_xy(c, N)[0], node_xy(c, N)[1]};
     for (int is = 1; is <= c.nsplines; ++is) {
       const mc_spline& sp = c.splines[is];
       for (int k = 1; k <= sp.count - 1; ++k) {
         const int A = sp.points[k], B = sp.points[k + 1];
         if (A == N || B == N) continue;
         double t, d2;
-        PointEdge2d(X, at(c, A), at(c, B), &t, &d2);
+        PointEdge2d(X, node_xy(c, A), node_xy(c, B), &t, &d2);
         if (d2 >= delta * delta) continue;
         if (move_off_edge(w, c, N, X, A, B, crossing)) break;
       }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "tqg.h"
 #include "tqmc.h"
+#include "tqsmo.h"
 
 g_data make_g(const curve_case& cc) {
   g_data g;
@@ -194,12 +196,21 @@ void write_case(const curve_case& cc, const std::vector<double>& hg_sizes) {
   if (!hg_sizes.empty()) write_h_file("x.0.0.hg", make_h(hg_sizes));
 }
 
-int run_tqmc(std::string* log) {
+int run_program(int (*run)(tqw&, FILE*), std::string* log) {
   tqw w;
   log_capture capture;
-  const int code = tqmc_run(w, capture.stream());
+  const int code = run(w, capture.stream());
   *log = capture.text();
   return code;
+}
+
+int run_tqmc(std::string* log) { return run_program(tqmc_run, log); }
+
+void run_three_programs() {
+  for (int (*run)(tqw&, FILE*) : {tqg_run, tqsmo_run, tqmc_run}) {
+    std::string log;
+    EXPECT_EQ(0, run_program(run, &log)) << log;
+  }
 }
 
 curve_case unit_square(int samples) {

@@ -38,8 +38,12 @@ h_data read_h_file(const std::string& name);
 // Writes x.0.0.g and x.0.0.smo (and x.0.0.hg when sizes are given).
 void write_case(const curve_case& cc, const std::vector<double>& hg_sizes = {});
 
-// Runs tqmc in the working directory; returns the exit code, log in *log.
+// Runs a program's entry (tqg_run, tqsmo_run, tqmc_run) in the working
+// directory; returns the exit code, the log in *log.
+int run_program(int (*run)(tqw&, FILE*), std::string* log);
 int run_tqmc(std::string* log);
+// Runs tqg, tqsmo and tqmc in the working directory, each expected to succeed.
+void run_three_programs();
 
 // The unit square, one curve per side (counter-clockwise from the origin).
 curve_case unit_square(int samples = 3);
