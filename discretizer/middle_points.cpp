@@ -49,14 +49,9 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
     if (w.env.verb >= 20) tqs_log(w, "check_middle_points: %d edges\n", count);
     if (count == 0) return;
 
-    const int n = c.np;
-    const long long n2 = n + 2LL * count;
     std::vector<double> coor, carte;
-    if (!TQ_ALLOC(w, coor, 2 * n2, "coor")) return;
-    if (!TQ_ALLOC(w, carte, n2 + 1, "carte")) return;
-    std::copy(c.coor.begin(), c.coor.begin() + 2 * static_cast<size_t>(n), coor.begin());
-    std::copy(h.carte.begin() + 1, h.carte.begin() + 1 + n, carte.begin() + 1);
-    int next = n;
+    if (!grown_node_arrays(w, c, h, c.np + 2LL * count, coor, carte)) return;
+    int next = c.np;
     // a new node half-way in abscissa between positions p and q of curve is
     auto add_node = [&](int is, const mc_spline& sp, int p, int q, double* s) {
       *s = (sp.abscisses[p] + sp.abscisses[q]) / 2;
@@ -101,11 +96,6 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
       sp.count = m + 2 * f;
       e += f;
     }
-    c.coor.swap(coor);
-    c.np += 2 * count;
-    c.ninterior += 2 * count;
-    h.carte.swap(carte);
-    h.imax_carte = 1;
-    h.np = c.np;
+    install_node_arrays(c, h, coor, carte, 2 * count);
   }
 }

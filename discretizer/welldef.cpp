@@ -19,12 +19,9 @@ long long edge_key(int a, int b) {
 void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
   tqs_glo_t& glo = w.tqs_glo;
   const int n = c.np;
-  const long long n2 = n + static_cast<long long>(step) * glo.j_stack;
   std::vector<double> coor, carte;
-  if (!TQ_ALLOC(w, coor, 2 * n2, "coor")) return;
-  if (!TQ_ALLOC(w, carte, n2 + 1, "carte")) return;
-  std::copy(c.coor.begin(), c.coor.begin() + 2 * static_cast<size_t>(n), coor.begin());
-  std::copy(h.carte.begin() + 1, h.carte.begin() + 1 + n, carte.begin() + 1);
+  if (!grown_node_arrays(w, c, h, n + static_cast<long long>(step) * glo.j_stack, coor, carte))
+    return;
   int next = n;
   for (int e = 1; e <= glo.j_stack; ++e) {
     const int* entry = &glo.PilAretes[4 * (e - 1)];
@@ -73,14 +70,29 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
     sp.abscisses.swap(abscisses);
     sp.count = m + step;
   }
+  install_node_arrays(c, h, coor, carte, step * glo.j_stack);
+}
+}  // namespace
+
+bool grown_node_arrays(tqw& w, const mc_data& c, const h_data& h, long long n2,
+                       std::vector<double>& coor, std::vector<double>& carte) {
+  const int n = c.np;
+  if (!TQ_ALLOC(w, coor, 2 * n2, "coor")) return false;
+  if (!TQ_ALLOC(w, carte, n2 + 1, "carte")) return false;
+  std::copy(c.coor.begin(), c.coor.begin() + 2 * static_cast<size_t>(n), coor.begin());
+  std::copy(h.carte.begin() + 1, h.carte.begin() + 1 + n, carte.begin() + 1);
+  return true;
+}
+
+void install_node_arrays(mc_data& c, h_data& h, std::vector<double>& coor,
+                         std::vector<double>& carte, int added) {
   c.coor.swap(coor);
-  c.np += step * glo.j_stack;
-  c.ninterior += step * glo.j_stack;
+  c.np += added;
+  c.ninterior += added;
   h.carte.swap(carte);
   h.imax_carte = 1;
   h.np = c.np;
 }
-}  // namespace
 
 bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
   const mc_spline& a = c.splines[c1];

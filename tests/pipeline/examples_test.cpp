@@ -54,12 +54,7 @@ pipeline_run run_pipeline(const std::string& data, const std::string& settings) 
   write_file("tq2d.env", settings);
   run_three_programs();
   pipeline_run r;
-  tqw w;
-  FILE* f = std::fopen("x.0.0.g", "r");
-  if (f) {
-    read_g(w, f, r.g);
-    std::fclose(f);
-  }
+  r.g = read_g_file("x.0.0.g");
   r.mc = read_mc_file("x.0.0.mc");
   r.hc = read_h_file("x.0.0.hc");
   return r;

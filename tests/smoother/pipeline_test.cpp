@@ -34,12 +34,7 @@ run_result pipeline(const std::string& data) {
   write_file("x.0.0.data", data);
   run_three_programs();
   run_result r;
-  tqw w;
-  FILE* f = std::fopen("x.0.0.g", "r");
-  if (f) {
-    read_g(w, f, r.g);
-    std::fclose(f);
-  }
+  r.g = read_g_file("x.0.0.g");
   r.mc = read_mc_file("x.0.0.mc");
   return r;
 }

@@ -161,33 +161,24 @@ void write_h_file(const std::string& name, const h_data& h) {
   write_with(name, [&](tqw& w, FILE* f) { write_h(w, f, h); });
 }
 
-mc_data read_mc_file(const std::string& name) {
+template <class Record>
+Record read_with(const std::string& name, void (*reader)(tqw&, FILE*, Record&)) {
   tqw w;
-  mc_data c;
+  Record r;
   FILE* f = std::fopen(name.c_str(), "r");
   if (f == nullptr) {
     ADD_FAILURE() << "missing " << name;
-    return c;
+    return r;
   }
-  read_mc(w, f, c);
+  reader(w, f, r);
   std::fclose(f);
   EXPECT_EQ(0, w.status) << w.text;
-  return c;
+  return r;
 }
 
-h_data read_h_file(const std::string& name) {
-  tqw w;
-  h_data h;
-  FILE* f = std::fopen(name.c_str(), "r");
-  if (f == nullptr) {
-    ADD_FAILURE() << "missing " << name;
-    return h;
-  }
-  read_h(w, f, h);
-  std::fclose(f);
-  EXPECT_EQ(0, w.status) << w.text;
-  return h;
-}
+g_data read_g_file(const std::string& name) { return read_with<g_data>(name, read_g); }
+mc_data read_mc_file(const std::string& name) { return read_with<mc_data>(name, read_mc); }
+h_data read_h_file(const std::string& name) { return read_with<h_data>(name, read_h); }
 
 void write_case(const curve_case& cc, const std::vector<double>& hg_sizes) {
   const g_data g = make_g(cc);

@@ -32,6 +32,7 @@ void write_mc_file(const std::string& name, const mc_data& c);
 // SMO without element edges, written as the record stands.
 void write_smo_file(const std::string& name, const mc_data& c);
 void write_h_file(const std::string& name, const h_data& h);
+g_data read_g_file(const std::string& name);
 mc_data read_mc_file(const std::string& name);
 h_data read_h_file(const std::string& name);
 
