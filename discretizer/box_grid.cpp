@@ -34,8 +34,11 @@ void grid_build(box_grid& g, const std::vector<grid_box>& boxes) {
   std::nth_element(extent.begin(), extent.begin() + n / 2, extent.end());
   // twice the median extent: most boxes touch one to four cells
   double cell = 2 * extent[n / 2];
+  // not so fine that the grid outgrows the boxes: at most about 4 n cells
+  // over the domain, whatever the median
   const double span = std::max(x1 - x0, y1 - y0);
-  if (!(cell >= span * 1e-9)) cell = span * 1e-9;  // keep the indices within their range
+  const double coarsest_needed = span / (2 * std::sqrt(static_cast<double>(n)));
+  if (!(cell >= coarsest_needed)) cell = coarsest_needed;
   if (!(cell > 0)) cell = 1;
   g.x0 = x0;
   g.y0 = y0;

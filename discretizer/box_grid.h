@@ -73,6 +73,13 @@ void grid_query(const box_grid& g, const grid_box& q, F f) {
   long long i0, j0, i1, j1;
   grid_cell(g, q.x0, q.y0, &i0, &j0);
   grid_cell(g, q.x1, q.y1, &i1, &j1);
+  if (static_cast<double>(i1 - i0 + 1) * static_cast<double>(j1 - j0 + 1) >
+      static_cast<double>(g.keys.size())) {
+    // a query wider than the stored cells: every stored box is a candidate
+    for (int item : g.items) f(item);
+    for (int b : g.large) f(b);
+    return;
+  }
   for (long long i = i0; i <= i1; ++i)
     for (long long j = j0; j <= j1; ++j) {
       const unsigned long long key = grid_key(i, j);

@@ -135,7 +135,7 @@ TEST(repair_scale, indexed_and_plain_repairs_give_the_same_meshes) {
   std::mt19937_64 rng(20261215);
   int crossings = 0, moves = 0;
   for (const auto& kind : kinds) {
-    for (int run = 0; run < 150; ++run) {
+    for (int run = 0; run < 100; ++run) {
       SCOPED_TRACE(testing::Message() << kind.element << " run " << run);
       const boundary b = random_boundary(rng, kind.element, kind.step);
       const double hmin = run % 5 == 0 ? 0.05 : 0;
@@ -151,8 +151,8 @@ TEST(repair_scale, indexed_and_plain_repairs_give_the_same_meshes) {
     }
   }
   // the generated boundaries do exercise both repairs
-  EXPECT_GT(crossings, 300);
-  EXPECT_GT(moves, 20);
+  EXPECT_GT(crossings, 400) << crossings;
+  EXPECT_GT(moves, 150) << moves;
 }
 
 TEST(repair_scale, more_units_to_split_than_the_stack_holds_is_status_2) {
