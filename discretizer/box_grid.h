@@ -14,6 +14,7 @@ struct grid_box {
 struct box_grid {
   double x0 = 0, y0 = 0;          // lower corner of cell (0, 0)
   double cell = 1;                // cell side
+  double inverse = 1;             // 1 / cell
   int shift = 63;                 // buckets: 2^(64 - shift)
   std::vector<int> start;         // entries of bucket b: start[b] .. start[b+1]
   std::vector<unsigned long long> keys;  // the cell of each entry

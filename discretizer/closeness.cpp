@@ -9,6 +9,8 @@
 #include "tqmc.h"
 
 namespace {
+inline double tq_min(double a, double b) { return b < a ? b : a; }
+inline double tq_max(double a, double b) { return b > a ? b : a; }
 struct edge {
   int curve;
   int A, B;  // node numbers
@@ -26,11 +28,11 @@ void index_edges(mc_data& c, double delta, std::vector<edge>& edges, box_grid& g
       const int A = sp.points[k], B = sp.points[k + 1];
       const double* a = node_xy(c, A);
       const double* b = node_xy(c, B);
-      const double x0 = std::fmin(a[0], b[0]), x1 = std::fmax(a[0], b[0]);
-      const double y0 = std::fmin(a[1], b[1]), y1 = std::fmax(a[1], b[1]);
-      const double size = std::fmax(x1 - x0, y1 - y0);
-      const double magnitude = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)),
-                                         std::fmax(std::fabs(y0), std::fabs(y1)));
+      const double x0 = tq_min(a[0], b[0]), x1 = tq_max(a[0], b[0]);
+      const double y0 = tq_min(a[1], b[1]), y1 = tq_max(a[1], b[1]);
+      const double size = tq_max(x1 - x0, y1 - y0);
+      const double magnitude = tq_max(tq_max(std::fabs(x0), std::fabs(x1)),
+                                         tq_max(std::fabs(y0), std::fabs(y1)));
       const double pad = 6 * delta + 2e-6 * size + 1e-14 * magnitude;
       edges.push_back({is, A, B});
       boxes.push_back({x0 - pad, y0 - pad, x1 + pad, y1 + pad});
@@ -109,8 +111,8 @@ void welldefhausdorff(tqw& w, mc_data& c) {
       const int E = edges[at[i]].A, F = edges[at[i]].B;
       const double* p = node_xy(c, E);
       const double* q = node_xy(c, F);
-      const grid_box box = {std::fmin(p[0], q[0]), std::fmin(p[1], q[1]), std::fmax(p[0], q[0]),
-                            std::fmax(p[1], q[1])};
+      const grid_box box = {tq_min(p[0], q[0]), tq_min(p[1], q[1]), tq_max(p[0], q[0]),
+                            tq_max(p[1], q[1])};
       candidates(grid, box, others);
       for (int o : others) {
         const int G = edges[o].A, H = edges[o].B;
@@ -129,9 +131,9 @@ void welldefhausdorff(tqw& w, mc_data& c) {
     close.clear();
     grid_query(grid, {X[0], X[1], X[0], X[1]}, [&](int e) {
       const edge& ed = edges[e];
+      if (ed.A == N || ed.B == N) return;
       const grid_box& b = boxes[e];
       if (X[0] < b.x0 || X[0] > b.x1 || X[1] < b.y0 || X[1] > b.y1) return;
-      if (ed.A == N || ed.B == N) return;
       double t, d2;
       PointEdge2d(X, node_xy(c, ed.A), node_xy(c, ed.B), &t, &d2);
       if (d2 < delta * delta) close.push_back(e);

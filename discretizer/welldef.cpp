@@ -7,6 +7,8 @@
 #include "tqmc.h"
 
 namespace {
+inline double tq_min(double a, double b) { return b < a ? b : a; }
+inline double tq_max(double a, double b) { return b > a ? b : a; }
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 50000;
 
@@ -148,15 +150,15 @@ void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
       b.y1 = b.y0;
       for (int i = 1; i <= step; ++i) {
         const double* p = node_xy(c, sp.points[j + i]);
-        b.x0 = std::fmin(b.x0, p[0]);
-        b.x1 = std::fmax(b.x1, p[0]);
-        b.y0 = std::fmin(b.y0, p[1]);
-        b.y1 = std::fmax(b.y1, p[1]);
+        b.x0 = tq_min(b.x0, p[0]);
+        b.x1 = tq_max(b.x1, p[0]);
+        b.y0 = tq_min(b.y0, p[1]);
+        b.y1 = tq_max(b.y1, p[1]);
       }
       // the cut test tolerates 1e-6 of a segment's length; rounding a little more
-      const double size = std::fmax(b.x1 - b.x0, b.y1 - b.y0);
-      const double magnitude = std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
-                                         std::fmax(std::fabs(b.y0), std::fabs(b.y1)));
+      const double size = tq_max(b.x1 - b.x0, b.y1 - b.y0);
+      const double magnitude = tq_max(tq_max(std::fabs(b.x0), std::fabs(b.x1)),
+                                         tq_max(std::fabs(b.y0), std::fabs(b.y1)));
       const double pad = 2e-6 * size + 1e-14 * magnitude;
       boxes.push_back({b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad});
     }
