@@ -10,10 +10,9 @@ namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 10000;
 
-
+// Reads a record from a stream just opened (nothing when the open failed).
 template <class Record, class Reader>
-void read_file(tqw& w, const char* fmt, int iteration, Record& record, Reader reader) {
-  FILE* f = TQ_OPEN(w, "r", fmt, w.directory, w.env.prefix, w.env.geom, iteration);
+void read_opened(tqw& w, FILE* f, Record& record, Reader reader) {
   if (f == nullptr) return;
   reader(w, f, record);
   std::fclose(f);
@@ -61,10 +60,11 @@ void tqmc_s(tqw& w) {
   if (!TQ_ALLOC(w, glo.PilAretes, 4LL * glo.jmax_stack, "tqw->tqs_glo.PilAretes")) return;
 
   g_data g;
-  read_file(w, "%s%s.%d.0.g", 0, g, read_g);
+  read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.0.g", w.directory, w.env.prefix, w.env.geom), g, read_g);
   if (w.status) return;
   mc_data smo;
-  read_file(w, "%s%s.%d.0.smo", 0, smo, read_mc);
+  read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.0.smo", w.directory, w.env.prefix, w.env.geom), smo,
+              read_mc);
   if (w.status) return;
   check_smo(w, g, smo);
   if (w.status) return;
@@ -76,10 +76,12 @@ void tqmc_s(tqw& w) {
   const mc_data* bgc = &bgc_own;
   bool geometric = false;
   if (w.env.adapt != 0) {
-    const char* mc_name = "%s%s.%d.%d.mc";
-    read_file(w, mc_name, w.env.adapt - 1, bgc_own, read_mc);
+    const int previous = w.env.adapt - 1;
+    read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.%d.mc", w.directory, w.env.prefix, w.env.geom, previous),
+                bgc_own, read_mc);
     if (w.status) return;
-    read_file(w, "%s%s.%d.%d.h", w.env.adapt - 1, bgh, read_h);
+    read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.%d.h", w.directory, w.env.prefix, w.env.geom, previous),
+                bgh, read_h);
     if (w.status) return;
     check_previous_mesh(w, smo, bgc_own);
     if (w.status) return;

@@ -50,8 +50,7 @@ struct reader {
     std::string text(token);
     for (char& c : text)
       if (c == 'd' || c == 'D') c = 'e';
-    const char* end = nullptr;
-    if (!tqs_parse_real(text.c_str(), v, &end) || !std::isfinite(*v)) return read_error();
+    if (!tqs_parse_real(text.c_str(), v, nullptr) || !std::isfinite(*v)) return read_error();
     return true;
   }
   void echo(const char* fmt, const char* text) {

@@ -4,7 +4,6 @@
 namespace {
 constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 10000;
-
 }  // namespace
 
 void tqg_s(tqw& w) {

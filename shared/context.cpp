@@ -89,20 +89,27 @@ void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, lon
   tqs_raise(w, module, line, TQ_MEMORY, "malloc failed: %s[%lld]\n", name, count);
 }
 
+namespace {
+bool compose_filename(tqw& w, const char* fmt, va_list ap) {
+  const int n = std::vsnprintf(w.filename, sizeof w.filename, fmt, ap);
+  return n >= 0 && n < static_cast<int>(sizeof w.filename);
+}
+}  // namespace
+
 bool tqs_compose_filename(tqw& w, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(w.filename, sizeof w.filename, fmt, ap);
+  const bool fits = compose_filename(w, fmt, ap);
   va_end(ap);
-  return n >= 0 && n < static_cast<int>(sizeof w.filename);
+  return fits;
 }
 
 FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(w.filename, sizeof w.filename, fmt, ap);
+  const bool fits = compose_filename(w, fmt, ap);
   va_end(ap);
-  if (n < 0 || n >= static_cast<int>(sizeof w.filename)) {
+  if (!fits) {
     // A cut name would open some other file.
     tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
               TQ_TEXT_CAP - 1, w.filename);
