@@ -132,31 +132,35 @@ int main(int argc, char** argv) {
   }
   const int units_made = new_c.ninterior + new_c.nsplines;
 
-  for (int pass = 0; pass < (plain ? 2 : 1); ++pass) {
+  // on the discretization's own arrays, as in tqmc; the plain scans on a copy
+  const auto repairs = [&](const char* name, mc_data& c, h_data& h, crossing_scan scan,
+                           void (*closeness)(tqw&, mc_data&)) {
     tqw r;
     setup(r);
-    mc_data c = new_c;
-    h_data h = new_h;
     const int before = c.np;
-    t0 = std::chrono::steady_clock::now();
-    welldef(r, smo, bgh, c, h, pass == 0 ? stack_cutting_units : brute_force_crossings);
+    auto t1 = std::chrono::steady_clock::now();
+    welldef(r, smo, bgh, c, h, scan);
     const int stacked = r.tqs_glo.j_stack;
     if (r.status == 0 && c.np != before) welldef_renum(r, c, h);
-    const double t_welldef = seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
+    const double t_welldef = seconds_since(t1);
     const std::vector<double> coor = c.coor;
-    if (pass == 0)
-      welldefhausdorff(r, c);
-    else
-      brute_force_closeness(r, c);
-    const double t_close = seconds_since(t0);
+    t1 = std::chrono::steady_clock::now();
+    if (r.status == 0) closeness(r, c);
+    const double t_close = seconds_since(t1);
     int moved = 0;
     for (size_t k = 0; k < coor.size(); k += 2) moved += coor[k] != c.coor[k] || coor[k + 1] != c.coor[k + 1];
     std::printf(
-        "%-7s units %8d: discretization %7.3f s, welldef pass %7.3f s (%d units split), "
-        "closeness %7.3f s (%d nodes moved)%s\n",
-        pass == 0 ? "indexed" : "plain", units_made, t_disc, t_welldef, stacked, t_close, moved,
-        r.status ? " FAILED" : "");
+        "%-7s units %8d: discretization %8.4f s, welldef pass %8.4f s (%d units split), "
+        "closeness %8.4f s (%d nodes moved)%s\n",
+        name, units_made, t_disc, t_welldef, stacked, t_close, moved, r.status ? " FAILED" : "");
+  };
+  mc_data plain_c;
+  h_data plain_h;
+  if (plain) {
+    plain_c = new_c;
+    plain_h = new_h;
   }
+  repairs("indexed", new_c, new_h, stack_cutting_units, welldefhausdorff);
+  if (plain) repairs("plain", plain_c, plain_h, brute_force_crossings, brute_force_closeness);
   return 0;
 }

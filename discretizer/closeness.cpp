@@ -1,52 +1,107 @@
 // Closeness check: a node closer than a tiny distance to a foreign edge is
 // pushed off that edge's line, on a side that creates no crossing. A grid of
-// edge boxes finds the close edges and the possible crossings; the nodes and
+// runs of edges finds the close edges and the possible crossings; the nodes and
 // the edges of each node are still taken in the order of the curves.
 #include <algorithm>
 #include <cmath>
 
-#include "box_grid.h"
+#include "curve_runs.h"
 #include "tqmc.h"
 
 namespace {
-inline double tq_min(double a, double b) { return b < a ? b : a; }
-inline double tq_max(double a, double b) { return b > a ? b : a; }
-struct edge {
-  int curve;
-  int A, B;  // node numbers
-};
+// The runs whose boxes meet q, sorted, without repeats.
+void runs_met(const box_grid& grid, const grid_box& q, std::vector<int>& found) {
+  found.clear();
+  grid_query(grid, q, [&](int r) { found.push_back(r); });
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+}
 
-// Every edge of every curve in curve order, with boxes wide enough for the
-// moves of the check (at most 2 delta each) and the cut test's tolerance.
-void index_edges(mc_data& c, double delta, std::vector<edge>& edges, box_grid& grid,
-                 std::vector<grid_box>& boxes) {
-  edges.reserve(static_cast<size_t>(c.ninterior) + c.nsplines);
-  boxes.reserve(edges.capacity());
+// The (node, edge) pairs, sorted, where the node lies in the edge's padded
+// box (base as for the runs) and is not one of its ends.
+void nodes_in_edge_boxes(const mc_data& c, double base, const std::vector<curve_run>& runs,
+                         const std::vector<grid_box>& boxes, const box_grid& grid,
+                         std::vector<std::pair<int, int>>& near) {
+  grid_box eb[kRunUnits];  // the boxes of the edges of the run at hand
+  const auto node_near_edges = [&](int N, const double* x, const curve_run& E) {
+    const mc_spline& se = c.splines[E.curve];
+    for (int t = 0; t < E.count; ++t) {
+      const grid_box& b = eb[t];
+      if (x[0] < b.x0 || x[0] > b.x1 || x[1] < b.y0 || x[1] > b.y1) continue;
+      const int k = E.first + t;
+      if (se.points[k] == N || se.points[k + 1] == N) continue;
+      near.emplace_back(N, E.index + t);
+    }
+  };
+  // the nodes of run R that lie in box rbox of run E
+  const auto nodes_near_edges = [&](const curve_run& R, const grid_box& rbox, const curve_run& E) {
+    const mc_spline& sr = c.splines[R.curve];
+    for (int p = R.first; p <= R.first + R.count; ++p) {
+      const int N = sr.points[p];
+      const double* x = node_xy(c, N);
+      if (x[0] < rbox.x0 || x[0] > rbox.x1 || x[1] < rbox.y0 || x[1] > rbox.y1) continue;
+      node_near_edges(N, x, E);
+    }
+  };
+  for (size_t r = 0; r < runs.size(); ++r) {
+    run_unit_boxes(c, runs[r], 1, base, eb);
+    nodes_near_edges(runs[r], boxes[r], runs[r]);
+  }
+  grid_pairs(grid, boxes, [&](int a, int b) {
+    run_unit_boxes(c, runs[b], 1, base, eb);
+    nodes_near_edges(runs[a], boxes[b], runs[b]);
+    run_unit_boxes(c, runs[a], 1, base, eb);
+    nodes_near_edges(runs[b], boxes[a], runs[a]);
+  });
+  // nodes on no curve (isolated imposed points) are looked up one by one
+  std::vector<bool> on_curve(static_cast<size_t>(c.np) + 1, false);
+  for (int is = 1; is <= c.nsplines; ++is)
+    for (int k = 1; k <= c.splines[is].count; ++k) on_curve[c.splines[is].points[k]] = true;
+  std::vector<int> found;
+  for (int N = 1; N <= c.np; ++N) {
+    if (on_curve[N]) continue;
+    const double* x = node_xy(c, N);
+    runs_met(grid, {x[0], x[1], x[0], x[1]}, found);
+    for (int r : found) {
+      run_unit_boxes(c, runs[r], 1, base, eb);
+      node_near_edges(N, x, runs[r]);
+    }
+  }
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+}
+
+// The edges (A, B) that end at the nodes of the sorted list nodes, in curve
+// order: ends[first[i] .. first[i+1]) for nodes[i].
+void edges_at(const mc_data& c, const std::vector<int>& nodes, std::vector<int>& first,
+              std::vector<std::pair<int, int>>& ends) {
+  std::vector<bool> listed(static_cast<size_t>(c.np) + 1, false);
+  for (int N : nodes) listed[N] = true;
+  struct edge_end {
+    int slot;  // of the node in nodes
+    int A, B;
+  };
+  std::vector<edge_end> found;
+  const auto slot = [&](int N) {
+    return static_cast<int>(std::lower_bound(nodes.begin(), nodes.end(), N) - nodes.begin());
+  };
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     for (int k = 1; k <= sp.count - 1; ++k) {
       const int A = sp.points[k], B = sp.points[k + 1];
-      const double* a = node_xy(c, A);
-      const double* b = node_xy(c, B);
-      const double x0 = tq_min(a[0], b[0]), x1 = tq_max(a[0], b[0]);
-      const double y0 = tq_min(a[1], b[1]), y1 = tq_max(a[1], b[1]);
-      const double size = tq_max(x1 - x0, y1 - y0);
-      const double magnitude = tq_max(tq_max(std::fabs(x0), std::fabs(x1)),
-                                         tq_max(std::fabs(y0), std::fabs(y1)));
-      const double pad = 6 * delta + 2e-6 * size + 1e-14 * magnitude;
-      edges.push_back({is, A, B});
-      boxes.push_back({x0 - pad, y0 - pad, x1 + pad, y1 + pad});
+      if (listed[A]) found.push_back({slot(A), A, B});
+      if (B != A && listed[B]) found.push_back({slot(B), A, B});
     }
   }
-  grid_build(grid, boxes);
-}
-
-// Sorted, without repeats: the edges listed in the cells that q covers.
-void candidates(const box_grid& grid, const grid_box& q, std::vector<int>& out) {
-  out.clear();
-  grid_query(grid, q, [&](int e) { out.push_back(e); });
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::stable_sort(found.begin(), found.end(),
+                   [](const edge_end& x, const edge_end& y) { return x.slot < y.slot; });
+  first.assign(nodes.size() + 1, 0);
+  ends.clear();
+  for (const edge_end& f : found) {
+    ++first[f.slot + 1];
+    ends.emplace_back(f.A, f.B);
+  }
+  for (size_t i = 0; i < nodes.size(); ++i) first[i + 1] += first[i];
 }
 }  // namespace
 
@@ -84,68 +139,60 @@ void welldefhausdorff(tqw& w, mc_data& c) {
   if (w.env.verb >= 20) tqs_log(w, "\nwelldefhausdorff\n");
   const double delta = closeness_tolerance(c);
   if (!(delta > 0)) return;  // no distance is below 0: nothing moves
-  std::vector<edge> edges;
+  // Edge boxes are widened by 6 delta: a node moves at most 2 delta, so a
+  // node within delta of an edge as the nodes stand when it is examined lay
+  // inside the edge's box as they stood at the start, and a crossing after
+  // a move involves edges that met the boxes of the start.
+  const double base = 6 * delta;
+  std::vector<curve_run> runs;
   std::vector<grid_box> boxes;
   box_grid grid;
-  index_edges(c, delta, edges, grid, boxes);
-  // the edges that end at each node, in curve order: at[first[N] .. first[N+1])
-  std::vector<int> first(static_cast<size_t>(c.np) + 2, 0), at;
-  for (const edge& e : edges) {
-    ++first[e.A + 1];
-    if (e.B != e.A) ++first[e.B + 1];
-  }
-  for (int N = 1; N <= c.np; ++N) first[N + 1] += first[N];
-  at.resize(static_cast<size_t>(first[c.np + 1]));
-  {
-    std::vector<int> fill(first.begin(), first.end() - 1);
-    for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
-      at[fill[edges[e].A]++] = e;
-      if (edges[e].B != edges[e].A) at[fill[edges[e].B]++] = e;
-    }
-  }
+  index_runs(c, 1, base, runs, boxes, grid);
+  std::vector<std::pair<int, int>> near;  // nodes in order, their edges in curve order
+  nodes_in_edge_boxes(c, base, runs, boxes, grid, near);
+  if (near.empty()) return;
 
-  std::vector<int> others;
+  std::vector<int> movable, first;  // the nodes that may move, and their edges
+  std::vector<std::pair<int, int>> ends;
+  for (const std::pair<int, int>& p : near)
+    if (movable.empty() || movable.back() != p.first) movable.push_back(p.first);
+  edges_at(c, movable, first, ends);
+
+  std::vector<int> found;
   // whether an edge at N cuts an edge that shares no node with it
-  auto crossing = [&](int N) {
-    for (int i = first[N]; i < first[N + 1]; ++i) {
-      const int E = edges[at[i]].A, F = edges[at[i]].B;
+  const auto crossing = [&](int N) {
+    const size_t i = std::lower_bound(movable.begin(), movable.end(), N) - movable.begin();
+    for (int l = first[i]; l < first[i + 1]; ++l) {
+      const int E = ends[l].first, F = ends[l].second;
       const double* p = node_xy(c, E);
       const double* q = node_xy(c, F);
-      const grid_box box = {tq_min(p[0], q[0]), tq_min(p[1], q[1]), tq_max(p[0], q[0]),
-                            tq_max(p[1], q[1])};
-      candidates(grid, box, others);
-      for (int o : others) {
-        const int G = edges[o].A, H = edges[o].B;
-        if (G == E || G == F || H == E || H == F) continue;
-        if (AreteCoupe(w, p, q, node_xy(c, G), node_xy(c, H))) return true;
+      runs_met(grid, {tq_min(p[0], q[0]), tq_min(p[1], q[1]), tq_max(p[0], q[0]), tq_max(p[1], q[1])},
+               found);
+      for (int r : found) {
+        const mc_spline& sp = c.splines[runs[r].curve];
+        for (int k = runs[r].first; k < runs[r].first + runs[r].count; ++k) {
+          const int G = sp.points[k], H = sp.points[k + 1];
+          if (G == E || G == F || H == E || H == F) continue;
+          if (AreteCoupe(w, p, q, node_xy(c, G), node_xy(c, H))) return true;
+        }
       }
     }
     return false;
   };
 
-  std::vector<int> close;
-  for (int N = 1; N <= c.np; ++N) {
+  for (size_t i = 0; i < near.size();) {
+    const int N = near[i].first;
     const double X[2] = {node_xy(c, N)[0], node_xy(c, N)[1]};
-    // the foreign edges within delta of X; the others do not depend on
-    // anything N does, so they can be found before any move
-    close.clear();
-    grid_query(grid, {X[0], X[1], X[0], X[1]}, [&](int e) {
-      const edge& ed = edges[e];
-      if (ed.A == N || ed.B == N) return;
-      const grid_box& b = boxes[e];
-      if (X[0] < b.x0 || X[0] > b.x1 || X[1] < b.y0 || X[1] > b.y1) return;
-      double t, d2;
-      PointEdge2d(X, node_xy(c, ed.A), node_xy(c, ed.B), &t, &d2);
-      if (d2 < delta * delta) close.push_back(e);
-    });
-    if (close.empty()) continue;
-    std::sort(close.begin(), close.end());
-    close.erase(std::unique(close.begin(), close.end()), close.end());
     int done_curve = 0;  // a move on a curve ends the examination of that curve
-    for (int e : close) {
-      const edge& ed = edges[e];
-      if (ed.curve == done_curve) continue;
-      if (move_off_edge(w, c, N, X, ed.A, ed.B, crossing)) done_curve = ed.curve;
+    for (; i < near.size() && near[i].first == N; ++i) {
+      const curve_run& r = run_holding(runs, near[i].second);
+      const int k = r.first + (near[i].second - r.index);
+      const int A = c.splines[r.curve].points[k], B = c.splines[r.curve].points[k + 1];
+      if (r.curve == done_curve) continue;
+      double t, d2;
+      PointEdge2d(X, node_xy(c, A), node_xy(c, B), &t, &d2);
+      if (!(d2 < delta * delta)) continue;
+      if (move_off_edge(w, c, N, X, A, B, crossing)) done_curve = r.curve;
     }
   }
 }

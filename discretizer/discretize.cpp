@@ -288,6 +288,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
     return;
   }
   new_c = mc_data();
+  new_h = h_data();
   new_c.np = static_cast<int>(np);
   new_c.nimposes = bgc.nimposes;
   new_c.nextremites = bgc.nextremites;
@@ -299,11 +300,19 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
   new_c.xmax = smo.xmax;
   new_c.ymax = smo.ymax;
   if (!TQ_ALLOC(w, new_c.splines, bgc.nsplines + 1LL, "new_c->splines")) return;
+  const bool repairs = w.env.welldef > 0 || std::strcmp(new_c.element, "q1.1") == 0;
+  if (repairs && bgh.imax_carte == 1) {
+    // room for the nodes that the repair passes add, so that they grow the
+    // arrays in place instead of copying them; room never written costs
+    // no memory
+    const long long room = np + np / 8 + 1024;
+    tqs_reserve(new_c.coor, 2 * room);
+    tqs_reserve(new_h.carte, room + 1);
+  }
   if (!TQ_ALLOC(w, new_c.coor, 2 * np, "new_c->coor")) return;
   std::copy(smo.coor.begin(), smo.coor.begin() + 2 * nfix, new_c.coor.begin());
 
   const int m = bgh.imax_carte == 1 ? 1 : 3;
-  new_h = h_data();
   new_h.imax_carte = bgh.imax_carte;
   new_h.np = new_c.np;
   if (!TQ_ALLOC(w, new_h.carte, m == 1 ? np + 1 : 3 * np, "new_h->carte")) return;

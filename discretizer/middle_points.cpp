@@ -49,15 +49,14 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
     if (w.env.verb >= 20) tqs_log(w, "check_middle_points: %d edges\n", count);
     if (count == 0) return;
 
-    std::vector<double> coor, carte;
-    if (!grown_node_arrays(w, c, h, c.np + 2LL * count, coor, carte)) return;
+    if (!grow_node_arrays(w, c, h, c.np + 2LL * count)) return;
     int next = c.np;
     // a new node half-way in abscissa between positions p and q of curve is
     auto add_node = [&](int is, const mc_spline& sp, int p, int q, double* s) {
       *s = (sp.abscisses[p] + sp.abscisses[q]) / 2;
       const int node = ++next;
-      eval_s(smo, is, *s, &coor[2 * (node - 1)]);
-      carte[node] = calcul_h(w, carte[sp.points[p]], carte[sp.points[q]], 0.5);
+      eval_s(smo, is, *s, &c.coor[2 * (node - 1)]);
+      h.carte[node] = calcul_h(w, h.carte[sp.points[p]], h.carte[sp.points[q]], 0.5);
       return node;
     };
     for (int e = 1; e <= count;) {
@@ -96,6 +95,6 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
       sp.count = m + 2 * f;
       e += f;
     }
-    install_node_arrays(c, h, coor, carte, 2 * count);
+    count_added_nodes(c, h, 2 * count);
   }
 }

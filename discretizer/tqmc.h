@@ -146,13 +146,11 @@ void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_da
 // Pushes (curve, position, P, Q) on the edge stack unless the edge P-Q is
 // there already; status 2 when the stack is full.
 void EmpilerArete4(tqw& w, int curve, int position, int P, int Q);
-// New node arrays for n2 nodes that start with the nodes of c and their
-// sizes in h (status 2), and their installation once the added nodes are
-// placed: the added nodes are interior nodes of the curves.
-bool grown_node_arrays(tqw& w, const mc_data& c, const h_data& h, long long n2,
-                       std::vector<double>& coor, std::vector<double>& carte);
-void install_node_arrays(mc_data& c, h_data& h, std::vector<double>& coor,
-                         std::vector<double>& carte, int added);
+// Room for n2 nodes in c.coor and for their sizes in h.carte (one per node),
+// the first ones kept; status 2. Then the added nodes, once placed, are
+// counted as interior nodes of the curves.
+bool grow_node_arrays(tqw& w, mc_data& c, h_data& h, long long n2);
+void count_added_nodes(mc_data& c, h_data& h, int added);
 // Renumbers the interior nodes curve after curve; status 2 or 4.
 void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h);
 // Moves every node that lies closer than a tiny distance to a foreign edge

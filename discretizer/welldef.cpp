@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "box_grid.h"
+#include "curve_runs.h"
 #include "tqmc.h"
 
 namespace {
-inline double tq_min(double a, double b) { return b < a ? b : a; }
-inline double tq_max(double a, double b) { return b > a ? b : a; }
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 50000;
 
@@ -17,81 +15,80 @@ long long edge_key(int a, int b) {
   return lo << 32 | hi;
 }
 
-// Halves every sub-edge of each stacked unit, in stack order.
+// Halves every sub-edge of each stacked unit. The new nodes are numbered
+// in stack order; each curve is rebuilt once, with all its stacked units.
 void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
   tqs_glo_t& glo = w.tqs_glo;
   const int n = c.np;
-  std::vector<double> coor, carte;
-  if (!grown_node_arrays(w, c, h, n + static_cast<long long>(step) * glo.j_stack, coor, carte))
-    return;
-  int next = n;
-  for (int e = 1; e <= glo.j_stack; ++e) {
-    const int* entry = &glo.PilAretes[4 * (e - 1)];
-    const int cv = entry[0], P = entry[2], Q = entry[3];
-    int j = entry[1];
+  const int stacked = glo.j_stack;
+  // the entries hold the curves and positions found by the scan, before
+  // any insertion
+  const auto entry = [&](int e) { return &glo.PilAretes[4 * (e - 1)]; };
+  for (int e = 1; e <= stacked; ++e) {
+    const int* en = entry(e);
+    const int cv = en[0], j = en[1], P = en[2], Q = en[3];
     if (w.env.verb >= 50) tqs_log(w, "subdivide edge %d %d\n", P, Q);
+    const bool found = cv >= 1 && cv <= c.nsplines && j >= 1 && j + step <= c.splines[cv].count &&
+                       c.splines[cv].points[j] == P && c.splines[cv].points[j + step] == Q;
+    if (!found) {
+      TQ_RAISE(w, TQ_DATA, "welldef: edge not found %d %d\n", P, Q);
+      return;
+    }
+  }
+  if (!grow_node_arrays(w, c, h, n + static_cast<long long>(step) * stacked)) return;
+  std::vector<int> order(stacked);  // entries by curve, then position
+  for (int e = 1; e <= stacked; ++e) order[e - 1] = e;
+  std::sort(order.begin(), order.end(), [&](int x, int y) {
+    return entry(x)[0] != entry(y)[0] ? entry(x)[0] < entry(y)[0] : entry(x)[1] < entry(y)[1];
+  });
+  std::vector<int> points;
+  std::vector<double> abscisses;
+  for (size_t o = 0; o < order.size();) {
+    const int cv = entry(order[o])[0];
+    size_t end = o;
+    while (end < order.size() && entry(order[end])[0] == cv) ++end;
     mc_spline& sp = c.splines[cv];
     const int m = sp.count;
-    const auto is_unit = [&](int t) {
-      return t >= 1 && t + step <= m && sp.points[t] == P && sp.points[t + step] == Q;
-    };
-    if (!is_unit(j)) {
-      // earlier insertions in this curve moved it
-      j = 0;
-      for (int t = 1; t <= m - step && j == 0; t += step)
-        if (is_unit(t)) j = t;
-      if (j == 0) {
-        TQ_RAISE(w, TQ_DATA, "welldef: edge not found %d %d\n", P, Q);
-        return;
+    const long long grown = m + static_cast<long long>(step) * static_cast<long long>(end - o);
+    if (!TQ_ALLOC(w, points, grown + 1, "points")) return;
+    if (!TQ_ALLOC(w, abscisses, grown + 1, "abscisses")) return;
+    int t = 1;
+    points[1] = sp.points[1];
+    abscisses[1] = sp.abscisses[1];
+    for (int k = 2; k <= m; ++k) {
+      // the sub-edge k-1 .. k, halved when it lies in the next stacked unit
+      if (o < end && k - 1 >= entry(order[o])[1]) {
+        const int e = order[o], j = entry(e)[1], i = k - j;
+        const int before = sp.points[k - 1], after = sp.points[k];
+        const int node = n + step * (e - 1) + i;
+        const double s = (sp.abscisses[k - 1] + sp.abscisses[k]) / 2;
+        eval_s(smo, cv, s, &c.coor[2 * (node - 1)]);
+        h.carte[node] = calcul_h(w, h.carte[before], h.carte[after], 0.5);
+        points[++t] = node;
+        abscisses[t] = s;
+        if (i == step) ++o;
       }
-    }
-    std::vector<int> points;
-    std::vector<double> abscisses;
-    if (!TQ_ALLOC(w, points, m + step + 1LL, "points")) return;
-    if (!TQ_ALLOC(w, abscisses, m + step + 1LL, "abscisses")) return;
-    for (int t = 1; t <= j; ++t) {
-      points[t] = sp.points[t];
-      abscisses[t] = sp.abscisses[t];
-    }
-    for (int i = 1; i <= step; ++i) {
-      const int before = sp.points[j + i - 1], after = sp.points[j + i];
-      const int node = ++next;
-      const double s = (sp.abscisses[j + i - 1] + sp.abscisses[j + i]) / 2;
-      eval_s(smo, cv, s, &coor[2 * (node - 1)]);
-      carte[node] = calcul_h(w, carte[before], carte[after], 0.5);
-      points[j + 2 * i - 1] = node;
-      abscisses[j + 2 * i - 1] = s;
-      points[j + 2 * i] = after;
-      abscisses[j + 2 * i] = sp.abscisses[j + i];
-    }
-    for (int t = j + step + 1; t <= m; ++t) {
-      points[t + step] = sp.points[t];
-      abscisses[t + step] = sp.abscisses[t];
+      points[++t] = sp.points[k];
+      abscisses[t] = sp.abscisses[k];
     }
     sp.points.swap(points);
     sp.abscisses.swap(abscisses);
-    sp.count = m + step;
+    sp.count = t;
   }
-  install_node_arrays(c, h, coor, carte, step * glo.j_stack);
+  count_added_nodes(c, h, step * stacked);
 }
 }  // namespace
 
-bool grown_node_arrays(tqw& w, const mc_data& c, const h_data& h, long long n2,
-                       std::vector<double>& coor, std::vector<double>& carte) {
-  const int n = c.np;
-  if (!TQ_ALLOC(w, coor, 2 * n2, "coor")) return false;
-  if (!TQ_ALLOC(w, carte, n2 + 1, "carte")) return false;
-  std::copy(c.coor.begin(), c.coor.begin() + 2 * static_cast<size_t>(n), coor.begin());
-  std::copy(h.carte.begin() + 1, h.carte.begin() + 1 + n, carte.begin() + 1);
+bool grow_node_arrays(tqw& w, mc_data& c, h_data& h, long long n2) {
+  if (!TQ_GROW(w, c.coor, 2 * n2, "coor")) return false;
+  if (!TQ_GROW(w, h.carte, n2 + 1, "carte")) return false;
+  h.carte[0] = 0;
   return true;
 }
 
-void install_node_arrays(mc_data& c, h_data& h, std::vector<double>& coor,
-                         std::vector<double>& carte, int added) {
-  c.coor.swap(coor);
+void count_added_nodes(mc_data& c, h_data& h, int added) {
   c.np += added;
   c.ninterior += added;
-  h.carte.swap(carte);
   h.imax_carte = 1;
   h.np = c.np;
 }
@@ -134,57 +131,55 @@ void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, i
 }
 
 void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
-  struct unit {
-    int curve, position;
-  };
-  std::vector<unit> units;  // in scan order: curve after curve, along each curve
+  std::vector<curve_run> runs;
   std::vector<grid_box> boxes;
-  units.reserve((static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1);
-  boxes.reserve(units.capacity());
-  for (int is = 1; is <= c.nsplines; ++is) {
-    const mc_spline& sp = c.splines[is];
-    for (int j = 1; j <= sp.count - step; j += step) {
-      units.push_back({is, j});
-      grid_box b = {node_xy(c, sp.points[j])[0], node_xy(c, sp.points[j])[1], 0, 0};
-      b.x1 = b.x0;
-      b.y1 = b.y0;
-      for (int i = 1; i <= step; ++i) {
-        const double* p = node_xy(c, sp.points[j + i]);
-        b.x0 = tq_min(b.x0, p[0]);
-        b.x1 = tq_max(b.x1, p[0]);
-        b.y0 = tq_min(b.y0, p[1]);
-        b.y1 = tq_max(b.y1, p[1]);
-      }
-      // the cut test tolerates 1e-6 of a segment's length; rounding a little more
-      const double size = tq_max(b.x1 - b.x0, b.y1 - b.y0);
-      const double magnitude = tq_max(tq_max(std::fabs(b.x0), std::fabs(b.x1)),
-                                         tq_max(std::fabs(b.y0), std::fabs(b.y1)));
-      const double pad = 2e-6 * size + 1e-14 * magnitude;
-      boxes.push_back({b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad});
-    }
-  }
   box_grid grid;
-  grid_build(grid, boxes);
-  std::vector<std::pair<int, int>> cutting;
-  grid_pairs(grid, boxes, [&](int a, int b) {
-    const unit& u = units[a];
-    const unit& v = units[b];
+  index_runs(c, step, 0, runs, boxes, grid);
+  std::vector<std::pair<int, int>> cutting;  // scan indices of the units
+  // the units at s of run A and t of run B, A's unit first in the scan
+  const auto test = [&](const curve_run& A, int s, const curve_run& B, int t) {
+    const int j = A.first + s * step, k = B.first + t * step;
     // the next unit on the same curve shares a node and is never tested
-    if (u.curve == v.curve && v.position == u.position + step) return;
-    const mc_spline& su = c.splines[u.curve];
-    const mc_spline& sv = c.splines[v.curve];
-    const int P = su.points[u.position], Q = su.points[u.position + step];
-    const int R = sv.points[v.position], S = sv.points[v.position + step];
+    if (A.curve == B.curve && k == j + step) return;
+    const mc_spline& su = c.splines[A.curve];
+    const mc_spline& sv = c.splines[B.curve];
+    const int P = su.points[j], Q = su.points[j + step];
+    const int R = sv.points[k], S = sv.points[k + step];
     if (R == P || R == Q || S == P || S == Q) return;
-    if (units_cut(w, c, u.curve, u.position, v.curve, v.position, step)) cutting.emplace_back(a, b);
+    if (units_cut(w, c, A.curve, j, B.curve, k, step)) cutting.emplace_back(A.index + s, B.index + t);
+  };
+  grid_box ua[kRunUnits], ub[kRunUnits];
+  for (const curve_run& A : runs) {
+    run_unit_boxes(c, A, step, 0, ua);
+    for (int s = 0; s < A.count; ++s)
+      for (int t = s + 2; t < A.count; ++t)
+        if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
+  }
+  grid_pairs(grid, boxes, [&](int a, int b) {
+    // runs come in scan order: a's units come first
+    const curve_run& A = runs[a];
+    const curve_run& B = runs[b];
+    int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
+    run_unit_boxes(c, A, step, 0, ua);
+    for (int s = 0; s < A.count; ++s)
+      if (boxes_overlap(ua[s], boxes[b])) near[nnear++] = s;
+    if (nnear == 0) return;
+    run_unit_boxes(c, B, step, 0, ub);
+    for (int t = 0; t < B.count; ++t) {
+      if (!boxes_overlap(ub[t], boxes[a])) continue;
+      for (int i = 0; i < nnear; ++i)
+        if (boxes_overlap(ua[near[i]], ub[t])) test(A, near[i], B, t);
+    }
   });
   // in the order of the scan over every pair: what is stacked, and which
   // unit a pair chooses, depend on it
   std::sort(cutting.begin(), cutting.end());
   for (const std::pair<int, int>& p : cutting) {
-    const unit& u = units[p.first];
-    const unit& v = units[p.second];
-    stack_longer_unit(w, c, u.curve, u.position, v.curve, v.position, step, hlim);
+    const curve_run& A = run_holding(runs, p.first);
+    const curve_run& B = run_holding(runs, p.second);
+    const int c1 = A.curve, j = A.first + (p.first - A.index) * step;
+    const int c2 = B.curve, k = B.first + (p.second - B.index) * step;
+    stack_longer_unit(w, c, c1, j, c2, k, step, hlim);
     if (w.status) return;
   }
 }
@@ -254,15 +249,53 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
       sp.points[p] = next;
     }
   }
-  std::vector<double> coor, carte;
-  if (!TQ_ALLOC(w, coor, 2LL * n, "coor")) return;
-  if (!TQ_ALLOC(w, carte, n + 1LL, "carte")) return;
-  for (int i = 1; i <= n; ++i) {
+  // new node i is old node renum[i]
+  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+  bool permutation = true;  // of the interior nodes
+  for (int i = nfix + 1; i <= n; ++i) {
     const int old = renum[i];
-    coor[2 * (i - 1)] = new_c.coor[2 * (old - 1)];
-    coor[2 * (i - 1) + 1] = new_c.coor[2 * (old - 1) + 1];
-    carte[i] = new_h.carte[old];
+    if (old < 1 || old > n) {
+      TQ_RAISE(w, TQ_DATA, "welldef_renum: node %d out of range 1..%d\n", old, n);
+      return;
+    }
+    if (old <= nfix || seen[old]) permutation = false;
+    seen[old] = true;
   }
-  new_c.coor.swap(coor);
-  new_h.carte.swap(carte);
+  if (!permutation) {
+    // a node on several curves, or a fixed node inside a curve: copies
+    std::vector<double> coor, carte;
+    if (!TQ_ALLOC(w, coor, 2LL * n, "coor")) return;
+    if (!TQ_ALLOC(w, carte, n + 1LL, "carte")) return;
+    for (int i = 1; i <= n; ++i) {
+      coor[2 * (i - 1)] = new_c.coor[2 * (renum[i] - 1)];
+      coor[2 * (i - 1) + 1] = new_c.coor[2 * (renum[i] - 1) + 1];
+      carte[i] = new_h.carte[renum[i]];
+    }
+    new_c.coor.swap(coor);
+    new_h.carte.swap(carte);
+    return;
+  }
+  // the arrays are permuted in place, cycle after cycle; a placed node is
+  // marked 0
+  double* coor = new_c.coor.data();
+  double* carte = new_h.carte.data();
+  for (int i = nfix + 1; i <= n; ++i) {
+    if (renum[i] == 0) continue;
+    const double x = coor[2 * (i - 1)], y = coor[2 * (i - 1) + 1], size = carte[i];
+    int j = i;
+    for (;;) {
+      const int k = renum[j];
+      renum[j] = 0;
+      if (k == i) {
+        coor[2 * (j - 1)] = x;
+        coor[2 * (j - 1) + 1] = y;
+        carte[j] = size;
+        break;
+      }
+      coor[2 * (j - 1)] = coor[2 * (k - 1)];
+      coor[2 * (j - 1) + 1] = coor[2 * (k - 1) + 1];
+      carte[j] = carte[k];
+      j = k;
+    }
+  }
 }

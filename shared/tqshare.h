@@ -185,6 +185,32 @@ bool tqs_alloc(tqw& w, const char* module, int line, std::vector<T>& v, long lon
 }
 #define TQ_ALLOC(w, v, count, name) tqs_alloc((w), kModule, kSite + __LINE__, (v), (count), (name))
 
+// Resizes v to count elements, keeping its first ones (the new ones are 0);
+// raises status 2 "malloc failed: name[count]" and leaves v as it was when
+// the memory is not there.
+template <class T>
+bool tqs_grow(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
+              const char* name) {
+  try {
+    v.resize(static_cast<size_t>(count < 0 ? 0 : count));
+  } catch (const std::exception&) {  // bad_alloc, length_error
+    tqs_raise_alloc(w, module, line, name, count);
+    return false;
+  }
+  return true;
+}
+#define TQ_GROW(w, v, count, name) tqs_grow((w), kModule, kSite + __LINE__, (v), (count), (name))
+
+// Reserves room for count elements when the memory is there; without it,
+// v grows later as it can.
+template <class T>
+void tqs_reserve(std::vector<T>& v, long long count) {
+  try {
+    if (count > 0) v.reserve(static_cast<size_t>(count));
+  } catch (const std::exception&) {  // bad_alloc, length_error
+  }
+}
+
 // Formats a file name into w.filename; false when it does not fit (cut).
 bool tqs_compose_filename(tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -9,7 +10,9 @@ namespace {
 
 // A random boundary of a few curves in the unit square: crossings, nodes
 // snapped to a coarse lattice (so that collinear overlaps and nodes lying
-// exactly on foreign edges are frequent), shared end nodes, closed curves.
+// exactly on foreign edges are frequent), shared end nodes, closed curves,
+// long winding curves (indexed in several pieces) and fixed nodes on no
+// curve, some of them in the middle of an edge.
 struct boundary {
   mc_data c;
   h_data h;
@@ -41,6 +44,11 @@ boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
     }
     curve_ends.emplace_back(first, last);
   }
+  std::vector<int> isolated;
+  for (int i = static_cast<int>(rng() % 3); i > 0; --i) {
+    ends.emplace_back(coordinate(), coordinate());
+    isolated.push_back(static_cast<int>(ends.size()));
+  }
   boundary b;
   mc_data& c = b.c;
   std::snprintf(c.element, sizeof c.element, "%s", element);
@@ -50,15 +58,20 @@ boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
   c.splines.resize(ncurves + 1);
   for (int i = 1; i <= ncurves; ++i) {
     mc_spline& s = c.splines[i];
-    const int segments = step * (1 + static_cast<int>(rng() % 4));
-    const bool straight = rng() % 3 == 0;  // collinear nodes between the ends
+    const bool winding = rng() % 5 == 0;  // nodes near the chord, many of them
+    const int segments = step * (winding ? 17 + static_cast<int>(rng() % 24) : 1 + static_cast<int>(rng() % 4));
+    const bool straight = !winding && rng() % 3 == 0;  // collinear nodes between the ends
     const int A = curve_ends[i - 1].first, B = curve_ends[i - 1].second;
     s.points = {0, A};
     for (int k = 1; k < segments; ++k) {
       const double t = static_cast<double>(k) / segments;
+      const double x = ends[A - 1].first + t * (ends[B - 1].first - ends[A - 1].first);
+      const double y = ends[A - 1].second + t * (ends[B - 1].second - ends[A - 1].second);
       if (straight)
-        c.coor.insert(c.coor.end(), {ends[A - 1].first + t * (ends[B - 1].first - ends[A - 1].first),
-                                     ends[A - 1].second + t * (ends[B - 1].second - ends[A - 1].second)});
+        c.coor.insert(c.coor.end(), {x, y});
+      else if (winding)
+        c.coor.insert(c.coor.end(), {std::round((x + 0.05 * (unit(rng) - 0.5)) * 256) / 256,
+                                     std::round((y + 0.05 * (unit(rng) - 0.5)) * 256) / 256});
       else
         c.coor.insert(c.coor.end(), {coordinate(), coordinate()});
       s.points.push_back(static_cast<int>(c.coor.size() / 2));
@@ -71,6 +84,14 @@ boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
       const double* q = &c.coor[2 * (s.points[k] - 1)];
       s.abscisses.push_back(s.abscisses.back() + std::hypot(q[0] - p[0], q[1] - p[1]));
     }
+  }
+  for (int N : isolated) {
+    if (rng() % 2 == 0) continue;  // stays where it is
+    // in the middle of an edge
+    const mc_spline& s = c.splines[1 + rng() % ncurves];
+    const int k = 1 + static_cast<int>(rng() % (s.count - 1));
+    for (int x = 0; x < 2; ++x)
+      c.coor[2 * (N - 1) + x] = (c.coor[2 * (s.points[k] - 1) + x] + c.coor[2 * (s.points[k + 1] - 1) + x]) / 2;
   }
   c.np = static_cast<int>(c.coor.size() / 2);
   c.ninterior = c.np - c.nextremites;
@@ -118,11 +139,11 @@ repaired repair(const boundary& b, crossing_scan scan, void (*closeness)(tqw&, m
   r.hc = captured([&](FILE* f) { write_h(quiet, f, h); });
   // the zero-length diagnostics of the cut test name the pairs a scan
   // looks at, which the indexed scan chooses fewer of
-  for (std::string all = log.text(), line; !all.empty();) {
-    const size_t end = all.find('\n');
-    line = all.substr(0, end + 1);
-    all.erase(0, end == std::string::npos ? all.size() : end + 1);
-    if (line.compare(0, 11, "AreteCoupe:") != 0) r.log += line;
+  const std::string all = log.text();
+  for (size_t start = 0; start < all.size();) {
+    const size_t end = std::min(all.find('\n', start), all.size() - 1) + 1;
+    if (all.compare(start, 11, "AreteCoupe:") != 0) r.log.append(all, start, end - start);
+    start = end;
   }
   return r;
 }

@@ -158,6 +158,47 @@ TEST_F(repair_test, renumbering_puts_the_interior_nodes_in_curve_order) {
   EXPECT_STREQ("number of points 8 != 9\n", w.text);
 }
 
+TEST_F(repair_test, renumbering_carries_each_node_with_its_coordinates_and_size) {
+  // node k at (k, 10 k) with size 100 + k; the first four nodes are the ends
+  struct layout {
+    const char* what;
+    std::vector<std::vector<int>> curves;
+    int np;
+  };
+  const std::vector<layout> layouts = {
+      {"one long cycle", {{1, 9, 5, 6, 2}, {3, 7, 8, 4}}, 9},
+      {"several cycles and fixed points", {{1, 6, 5, 2}, {3, 8, 7, 9, 4}}, 9},
+      {"numbered already", {{1, 5, 6, 2}, {3, 7, 4}}, 7},
+      {"a node on two curves and one on none", {{1, 5, 2}, {3, 5, 4}}, 6},
+  };
+  for (const layout& l : layouts) {
+    SCOPED_TRACE(l.what);
+    std::vector<double> xy;
+    for (int k = 1; k <= l.np; ++k) xy.insert(xy.end(), {double(k), 10.0 * k});
+    mesh(xy, l.curves, 4);
+    for (int k = 1; k <= l.np; ++k) h.carte[k] = 100 + k;
+    welldef_renum(w, c, h);
+    ASSERT_EQ(0, w.status) << w.text;
+    int next = 4;
+    for (size_t is = 0; is < l.curves.size(); ++is) {
+      const mc_spline& sp = c.splines[is + 1];
+      for (size_t p = 0; p < l.curves[is].size(); ++p) {
+        const int old = l.curves[is][p], now = sp.points[p + 1];
+        const bool interior = p > 0 && p + 1 < l.curves[is].size();
+        EXPECT_EQ(interior ? ++next : old, now);
+        EXPECT_EQ((std::vector<double>{double(old), 10.0 * old}), node(now));
+        EXPECT_EQ(100 + old, h.carte[now]);
+      }
+    }
+  }
+  // a curve node past the node count is refused, not read
+  mesh({1, 10, 2, 20, 3, 30, 4, 40, 5, 50, 6, 60}, {{1, 5, 2}, {3, 6, 4}}, 4);
+  c.splines[1].points[2] = 9;
+  welldef_renum(w, c, h);
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("welldef_renum: node 9 out of range 1..6\n", w.text);
+}
+
 TEST_F(repair_test, a_node_on_a_foreign_edge_moves_left_else_right_else_stays) {
   // node 5 lies on the middle of edge 1-2
   mesh({0, 0, 2, 0, 1, 0, 1, 1}, {{1, 2}, {3, 4}}, 4);

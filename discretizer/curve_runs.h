@@ -1,0 +1,69 @@
+// The units of the curves (step edges each) in runs of a few consecutive
+// units of one curve. The grid stores one box per run, not one per unit:
+// the index stays small (it is built afresh at each check, and fresh memory
+// is what costs most on large boundaries), and the units of two runs whose
+// boxes meet are compared from their coordinates.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "box_grid.h"
+#include "tqmc.h"
+
+// At most this many units in a run.
+constexpr int kRunUnits = 16;
+
+struct curve_run {
+  int curve;  // curve number
+  int first;  // position on the curve of the first unit's first node
+  int count;  // units, 1 .. kRunUnits
+  int index;  // scan index of the first unit: curve after curve, along each curve
+};
+
+inline double tq_min(double a, double b) { return b < a ? b : a; }
+inline double tq_max(double a, double b) { return b > a ? b : a; }
+
+// The box b widened by base, by 2e-6 of its extent (the cut test tolerates
+// 1e-6 of a segment's length) and by rounding.
+inline grid_box padded_box(const grid_box& b, double base) {
+  const double size = tq_max(b.x1 - b.x0, b.y1 - b.y0);
+  const double magnitude =
+      tq_max(tq_max(std::fabs(b.x0), std::fabs(b.x1)), tq_max(std::fabs(b.y0), std::fabs(b.y1)));
+  const double pad = base + 2e-6 * size + 1e-14 * magnitude;
+  return {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
+}
+
+// The box of the step + 1 nodes of the unit at position j of sp.
+inline grid_box unit_box(const mc_data& c, const mc_spline& sp, int j, int step) {
+  const double* p = node_xy(c, sp.points[j]);
+  grid_box b = {p[0], p[1], p[0], p[1]};
+  for (int i = 1; i <= step; ++i) {
+    const double* q = node_xy(c, sp.points[j + i]);
+    b.x0 = tq_min(b.x0, q[0]);
+    b.x1 = tq_max(b.x1, q[0]);
+    b.y0 = tq_min(b.y0, q[1]);
+    b.y1 = tq_max(b.y1, q[1]);
+  }
+  return b;
+}
+
+// Cuts the curves of c into runs and indexes their boxes, widened as
+// padded_box does with base.
+void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>& runs,
+                std::vector<grid_box>& boxes, box_grid& grid);
+
+// The padded boxes of the units of run r, in out[0 .. r.count).
+inline void run_unit_boxes(const mc_data& c, const curve_run& r, int step, double base,
+                           grid_box* out) {
+  const mc_spline& sp = c.splines[r.curve];
+  for (int t = 0; t < r.count; ++t) out[t] = padded_box(unit_box(c, sp, r.first + t * step, step), base);
+}
+
+// The run that holds the unit of scan index index (runs in scan order).
+inline const curve_run& run_holding(const std::vector<curve_run>& runs, int index) {
+  return *(std::upper_bound(runs.begin(), runs.end(), index,
+                            [](int i, const curve_run& r) { return i < r.index; }) -
+           1);
+}
