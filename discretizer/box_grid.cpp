@@ -3,34 +3,31 @@
 #include <cmath>
 
 namespace {
-// A box touching more cells than this is kept apart.
-constexpr long long kMaxCells = 256;
-// Cell coordinates stay below 2^31 so that a key holds both.
-constexpr double kMaxIndex = 2147483647.0;
-
-long long index_of(double v, double origin, double inverse) {
+long long index_of(double v, double origin, double inverse, long long cells) {
   const double f = (v - origin) * inverse;
   // not below the origin: truncation is the floor
-  return !(f > 0) ? 0 : f > kMaxIndex ? static_cast<long long>(kMaxIndex) : static_cast<long long>(f);
+  if (!(f > 0)) return 0;
+  return f >= static_cast<double>(cells - 1) ? cells - 1 : static_cast<long long>(f);
 }
 
+// Calls f(cell) for every cell of box b, or f(-1) when b is kept apart.
 template <class F>
 void each_cell(const box_grid& g, const grid_box& b, F f) {
   long long i0, j0, i1, j1;
   grid_cell(g, b.x0, b.y0, &i0, &j0);
   grid_cell(g, b.x1, b.y1, &i1, &j1);
-  if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxCells) {
-    f(~0ULL);  // kept apart
+  if ((i1 - i0 + 1) * (j1 - j0 + 1) > kGridMaxCells) {
+    f(-1);
     return;
   }
-  for (long long i = i0; i <= i1; ++i)
-    for (long long j = j0; j <= j1; ++j) f(grid_key(i, j));
+  for (long long j = j0; j <= j1; ++j)
+    for (long long i = i0; i <= i1; ++i) f(i + g.nx * j);
 }
 }  // namespace
 
 void grid_cell(const box_grid& g, double x, double y, long long* i, long long* j) {
-  *i = index_of(x, g.x0, g.inverse);
-  *j = index_of(y, g.y0, g.inverse);
+  *i = index_of(x, g.x0, g.inverse, g.nx);
+  *j = index_of(y, g.y0, g.inverse, g.ny);
 }
 
 void grid_build(box_grid& g, const std::vector<grid_box>& boxes) {
@@ -51,8 +48,8 @@ void grid_build(box_grid& g, const std::vector<grid_box>& boxes) {
   std::nth_element(extent.begin(), extent.begin() + n / 2, extent.end());
   // twice the median extent: most boxes touch one to four cells
   double cell = 2 * extent[n / 2];
-  // not so fine that the grid outgrows the boxes: at most about 4 n cells
-  // over the domain, whatever the median
+  // not so fine that the grid outgrows the boxes: at most about 2 sqrt(n)
+  // cells along a side, whatever the median
   const double span = std::max(x1 - x0, y1 - y0);
   const double coarsest_needed = span / (2 * std::sqrt(static_cast<double>(n)));
   if (!(cell >= coarsest_needed)) cell = coarsest_needed;
@@ -61,34 +58,26 @@ void grid_build(box_grid& g, const std::vector<grid_box>& boxes) {
   g.y0 = y0;
   g.cell = cell;
   g.inverse = 1 / cell;
+  const double side = 2 * std::sqrt(static_cast<double>(n)) + 2;  // rounding aside
+  g.nx = static_cast<long long>(std::fmin((x1 - x0) * g.inverse, side)) + 1;
+  g.ny = static_cast<long long>(std::fmin((y1 - y0) * g.inverse, side)) + 1;
 
-  // count the entries of every box, then a counting sort by bucket
-  size_t entries = 0;
+  // a counting sort of the entries by cell, boxes in order within a cell
+  g.start.assign(static_cast<size_t>(g.nx * g.ny) + 1, 0);
   for (size_t b = 0; b < n; ++b)
-    each_cell(g, boxes[b], [&](unsigned long long key) {
-      if (key == ~0ULL)
+    each_cell(g, boxes[b], [&](long long c) {
+      if (c < 0)
         g.large.push_back(static_cast<int>(b));
       else
-        ++entries;
+        ++g.start[c + 1];
     });
-  int bits = 1;
-  while ((size_t{1} << bits) < entries && bits < 30) ++bits;
-  g.shift = 64 - bits;
-  const int buckets = 1 << bits;
-  g.start.assign(static_cast<size_t>(buckets) + 1, 0);
+  for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+  g.items.resize(static_cast<size_t>(g.start.back()));
+  // start[c] runs through cell c, ending where cell c + 1 begins
   for (size_t b = 0; b < n; ++b)
-    each_cell(g, boxes[b], [&](unsigned long long key) {
-      if (key != ~0ULL) ++g.start[grid_bucket(g, key) + 1];
+    each_cell(g, boxes[b], [&](long long c) {
+      if (c >= 0) g.items[g.start[c]++] = static_cast<int>(b);
     });
-  for (int b = 0; b < buckets; ++b) g.start[b + 1] += g.start[b];
-  g.keys.resize(entries);
-  g.items.resize(entries);
-  std::vector<int> fill(g.start.begin(), g.start.end() - 1);
-  for (size_t b = 0; b < n; ++b)
-    each_cell(g, boxes[b], [&](unsigned long long key) {
-      if (key == ~0ULL) return;
-      const int p = fill[grid_bucket(g, key)]++;
-      g.keys[p] = key;
-      g.items[p] = static_cast<int>(b);
-    });
+  for (size_t c = g.start.size() - 1; c > 0; --c) g.start[c] = g.start[c - 1];
+  g.start[0] = 0;
 }

@@ -249,53 +249,39 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
       sp.points[p] = next;
     }
   }
-  // new node i is old node renum[i]
-  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
-  bool permutation = true;  // of the interior nodes
+  // New node i is old node renum[i]. Going down from the last node, a node
+  // taken from a lower or equal number is read before anything overwrites
+  // it; the few taken from higher numbers (the added nodes, mostly) are set
+  // aside first. So the arrays are rewritten in place.
+  struct aside {
+    int i;
+    double x, y, size;
+  };
+  std::vector<aside> set_aside;
   for (int i = nfix + 1; i <= n; ++i) {
     const int old = renum[i];
     if (old < 1 || old > n) {
       TQ_RAISE(w, TQ_DATA, "welldef_renum: node %d out of range 1..%d\n", old, n);
       return;
     }
-    if (old <= nfix || seen[old]) permutation = false;
-    seen[old] = true;
+    if (old > i)
+      set_aside.push_back({i, new_c.coor[2 * (old - 1)], new_c.coor[2 * (old - 1) + 1],
+                           new_h.carte[old]});
   }
-  if (!permutation) {
-    // a node on several curves, or a fixed node inside a curve: copies
-    std::vector<double> coor, carte;
-    if (!TQ_ALLOC(w, coor, 2LL * n, "coor")) return;
-    if (!TQ_ALLOC(w, carte, n + 1LL, "carte")) return;
-    for (int i = 1; i <= n; ++i) {
-      coor[2 * (i - 1)] = new_c.coor[2 * (renum[i] - 1)];
-      coor[2 * (i - 1) + 1] = new_c.coor[2 * (renum[i] - 1) + 1];
-      carte[i] = new_h.carte[renum[i]];
-    }
-    new_c.coor.swap(coor);
-    new_h.carte.swap(carte);
-    return;
-  }
-  // the arrays are permuted in place, cycle after cycle; a placed node is
-  // marked 0
   double* coor = new_c.coor.data();
   double* carte = new_h.carte.data();
-  for (int i = nfix + 1; i <= n; ++i) {
-    if (renum[i] == 0) continue;
-    const double x = coor[2 * (i - 1)], y = coor[2 * (i - 1) + 1], size = carte[i];
-    int j = i;
-    for (;;) {
-      const int k = renum[j];
-      renum[j] = 0;
-      if (k == i) {
-        coor[2 * (j - 1)] = x;
-        coor[2 * (j - 1) + 1] = y;
-        carte[j] = size;
-        break;
-      }
-      coor[2 * (j - 1)] = coor[2 * (k - 1)];
-      coor[2 * (j - 1) + 1] = coor[2 * (k - 1) + 1];
-      carte[j] = carte[k];
-      j = k;
+  for (int i = n; i > nfix; --i) {
+    const int old = renum[i];
+    if (old > i) {
+      const aside& a = set_aside.back();  // the set-aside nodes come in reverse
+      coor[2 * (i - 1)] = a.x;
+      coor[2 * (i - 1) + 1] = a.y;
+      carte[i] = a.size;
+      set_aside.pop_back();
+    } else if (old < i) {
+      coor[2 * (i - 1)] = coor[2 * (old - 1)];
+      coor[2 * (i - 1) + 1] = coor[2 * (old - 1) + 1];
+      carte[i] = carte[old];
     }
   }
 }

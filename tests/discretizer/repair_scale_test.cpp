@@ -176,6 +176,63 @@ TEST(repair_scale, indexed_and_plain_repairs_give_the_same_meshes) {
   EXPECT_GT(moves, 150) << moves;
 }
 
+// A boundary of open curves given by their points; the ends of every curve
+// are numbered first.
+boundary from_curves(const std::vector<std::vector<double>>& curves, const char* element) {
+  std::vector<double> xy;
+  std::vector<std::vector<int>> nodes(curves.size());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const std::vector<double>& p = curves[i];
+    xy.insert(xy.end(), {p[0], p[1], p[p.size() - 2], p.back()});
+    nodes[i] = {static_cast<int>(xy.size() / 2) - 1};
+  }
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const std::vector<double>& p = curves[i];
+    for (size_t k = 2; k + 2 < p.size(); k += 2) {
+      xy.insert(xy.end(), {p[k], p[k + 1]});
+      nodes[i].push_back(static_cast<int>(xy.size() / 2));
+    }
+    nodes[i].push_back(2 * static_cast<int>(i) + 2);
+  }
+  boundary b;
+  b.c = make_polylines(xy, nodes);
+  b.c.nextremites = 2 * static_cast<int>(curves.size());
+  b.c.ninterior = b.c.np - b.c.nextremites;
+  std::snprintf(b.c.element, sizeof b.c.element, "%s", element);
+  b.c.xmin = b.c.ymin = 1e300;
+  b.c.xmax = b.c.ymax = -1e300;
+  for (size_t k = 0; k < xy.size(); k += 2) {
+    b.c.xmin = std::min(b.c.xmin, xy[k]);
+    b.c.xmax = std::max(b.c.xmax, xy[k]);
+    b.c.ymin = std::min(b.c.ymin, xy[k + 1]);
+    b.c.ymax = std::max(b.c.ymax, xy[k + 1]);
+  }
+  b.h = make_h(std::vector<double>(b.c.np, 0.1));
+  return b;
+}
+
+TEST(repair_scale, long_units_over_a_fine_boundary_and_coincident_nodes) {
+  // a zigzag of 1000 short edges under two units that span the domain (too
+  // wide for the grid's cells), one of them through nodes of the zigzag;
+  // then a curve whose 40 nodes all coincide, on the zigzag
+  std::vector<double> zigzag, diagonal = {-1, -1, 500, 500, 1001, 1001};
+  std::vector<double> across = {-1, 0.5, 500.25, 0.5, 1001, 0.5}, knot;
+  for (int k = 0; k <= 1000; ++k) zigzag.insert(zigzag.end(), {double(k), k % 2 ? 1.0 : 0.0});
+  for (int k = 0; k < 41; ++k) knot.insert(knot.end(), {250.5, 0.5});
+  for (const char* element : {"p1", "p2"}) {
+    SCOPED_TRACE(element);
+    const boundary b = from_curves({zigzag, diagonal, across, knot}, element);
+    const repaired fast = repair(b, stack_cutting_units, welldefhausdorff, 0);
+    const repaired plain = repair(b, brute_force_crossings, brute_force_closeness, 0);
+    EXPECT_EQ(plain.status, fast.status);
+    EXPECT_EQ(plain.text, fast.text);
+    EXPECT_EQ(plain.log, fast.log);
+    EXPECT_EQ(plain.mc, fast.mc);
+    EXPECT_EQ(plain.hc, fast.hc);
+    EXPECT_NE(std::string::npos, plain.log.find("intersects"));
+  }
+}
+
 TEST(repair_scale, more_units_to_split_than_the_stack_holds_is_status_2) {
   // a straight line of 50002 unit edges under a zigzag of 50001 longer
   // edges that each cross two of them: 50001 distinct units to split
