@@ -4,10 +4,10 @@
 //
 //   repair_bench UNITS [--plain]
 //
-// The boundary: rows of wavy curves, every tenth one straight; every
-// twentieth curve is crossed by a short vertical curve (a crossing), and
-// every twentieth straight curve is touched by one that ends on it (a node
-// exactly on a foreign edge).
+// The boundary: rows of wavy curves, every tenth one straight; every fifth
+// curve is crossed by a short vertical curve (a crossing), and every
+// straight curve is touched by one that ends on it (a node exactly on a
+// foreign edge): 300 crossings and contacts per 100 000 units.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,12 +41,12 @@ void build(int curves, int samples, double size, mc_data& smo, h_data& h) {
       p.xy.push_back(row * 1.5 + (straight ? 0 : 0.1 * std::sin(6.283185307179586 * u)));
     }
     lines.push_back(p);
-    if (c % 20 == 5) {  // a crossing
+    if (c % 5 == 2) {  // a crossing
       polyline q;
       q.xy = {col * 1.5 + 0.53, row * 1.5 - 0.2, col * 1.5 + 0.53, row * 1.5 + 0.3};
       lines.push_back(q);
     }
-    if (c % 20 == 10) {  // ends on the straight curve, between its nodes
+    if (straight) {  // ends on the straight curve, between its nodes
       polyline q;
       q.xy = {col * 1.5 + 0.5 + 1e-3, row * 1.5 + 0.4, col * 1.5 + 0.5 + 1e-3, row * 1.5};
       lines.push_back(q);
