@@ -2,6 +2,10 @@
 # CASE_DIR (all but expected/), then compares the exit code, the standard
 # output (statement numbers masked) and every file of CASE_DIR/expected/ with
 # what the run left, and checks that the run left no other file.
+# PROGRAM may list several programs, separated by '|': they run in order, their outputs are
+# appended, and the first that fails ends the run with its exit code.
+# A file CASE_DIR/example names a folder of EXAMPLES_DIR whose files are
+# copied first (the case's own files take their place where both have one).
 cmake_minimum_required(VERSION 3.16)
 foreach(v PROGRAM CASE_DIR WORK_DIR)
   if(NOT DEFINED ${v})
@@ -11,15 +15,36 @@ endforeach()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB inputs LIST_DIRECTORIES false RELATIVE ${CASE_DIR} ${CASE_DIR}/*)
-foreach(f ${inputs})
+set(inputs "")
+if(EXISTS ${CASE_DIR}/example)
+  file(STRINGS ${CASE_DIR}/example example_name LIMIT_COUNT 1)
+  set(example_dir ${EXAMPLES_DIR}/${example_name})
+  file(GLOB example_inputs LIST_DIRECTORIES false RELATIVE ${example_dir} ${example_dir}/*)
+  foreach(f ${example_inputs})
+    file(COPY ${example_dir}/${f} DESTINATION ${WORK_DIR})
+  endforeach()
+  list(APPEND inputs ${example_inputs})
+endif()
+file(GLOB case_inputs LIST_DIRECTORIES false RELATIVE ${CASE_DIR} ${CASE_DIR}/*)
+foreach(f ${case_inputs})
   file(COPY ${CASE_DIR}/${f} DESTINATION ${WORK_DIR})
 endforeach()
+list(APPEND inputs ${case_inputs})
 
-execute_process(COMMAND ${PROGRAM} WORKING_DIRECTORY ${WORK_DIR}
-                INPUT_FILE /dev/null
-                OUTPUT_VARIABLE actual_stdout ERROR_VARIABLE actual_stderr
-                RESULT_VARIABLE actual_code)
+set(actual_stdout "")
+set(actual_stderr "")
+string(REPLACE "|" ";" programs "${PROGRAM}")
+foreach(program ${programs})
+  execute_process(COMMAND ${program} WORKING_DIRECTORY ${WORK_DIR}
+                  INPUT_FILE /dev/null
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  RESULT_VARIABLE actual_code)
+  string(APPEND actual_stdout "${out}")
+  string(APPEND actual_stderr "${err}")
+  if(NOT actual_code EQUAL 0)
+    break()
+  endif()
+endforeach()
 
 set(failures "")
 set(expected ${CASE_DIR}/expected)
