@@ -16,7 +16,7 @@
 #include <string>
 
 #include "brute_force.h"
-#include "tqmc.h"
+#include "repairs.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0) {
@@ -105,8 +105,7 @@ void setup(tqw& w) {
   w.env.welldef = 1;
   w.env.hmin = 1e-9;
   w.env.hmax = 1e9;
-  w.tqs_glo.jmax_stack = 50000;
-  w.tqs_glo.PilAretes.assign(200000, 0);
+  init_edge_stack(w, 50000);
 }
 }  // namespace
 
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
     setup(r);
     const int before = c.np;
     auto t1 = std::chrono::steady_clock::now();
-    welldef(r, smo, bgh, c, h, scan);
+    welldef_scanning(r, smo, bgh, c, h, scan);
     const int stacked = r.tqs_glo.j_stack;
     if (r.status == 0 && c.np != before) welldef_renum(r, c, h);
     const double t_welldef = seconds_since(t1);

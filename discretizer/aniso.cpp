@@ -2,9 +2,8 @@
 // the segments of its SMO polyline, halving pieces until each sample adds at
 // most 0.5, and the samples are cut into edges of equal metric length.
 #include <cmath>
-#include <cstring>
 
-#include "tqmc.h"
+#include "spacing.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";
@@ -56,8 +55,9 @@ int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s) 
 
 void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen, const double d[2],
                 const std::vector<wm_entry>& wm, int j, std::vector<wg_entry>& wg, int* nwg) {
-  // Depth first, first half first, as the halving is written; an explicit
-  // stack keeps a deep halving off the call stack.
+  // Depth first, the first half before the second, so that the samples
+  // come in the order of their abscissae; an explicit stack keeps a deep
+  // halving off the call stack.
   struct piece {
     double sa, sb, la, lb;
   };
@@ -95,6 +95,146 @@ void calculer_l(tqw& w, double sa, double sb, double la, double lb, double segle
   }
 }
 
+namespace {
+// Step 1: the metric nodes of curve is (those with a metric), with the
+// common basis of every interval; cnt receives their count.
+bool metric_nodes(tqw& w, const mc_data& bgc, const double* carte, int is,
+                  std::vector<wm_entry>& wm, int* cnt) {
+  const mc_spline& sp = bgc.splines[is];
+  const int n = sp.count;
+  for (int k : {1, n}) {
+    if (carte[3 * (sp.points[k] - 1)] == 0) {
+      TQ_RAISE(w, TQ_DATA, "mc_aniso: h = 0 at point %d %d %d %d\n", is, n, k, sp.points[k]);
+      return false;
+    }
+  }
+  *cnt = 1;
+  wm[1] = wm_entry();
+  copy_metric(&carte[3 * (sp.points[1] - 1)], wm[1].M);
+  for (int k = 2; k <= n; ++k) {
+    const double* m = &carte[3 * (sp.points[k] - 1)];
+    if (m[0] == 0) continue;  // no metric: interpolated across
+    wm_entry& prev = wm[*cnt];
+    wm_entry& e = wm[++*cnt];
+    e = wm_entry();
+    e.s = sp.abscisses[k];
+    copy_metric(m, e.M);
+    reduc_simu(w, prev.M, e.M, prev.P);
+    if (w.status) return false;
+    donner_diag(prev.M, prev.P, prev.Dnext);
+    donner_diag(e.M, prev.P, e.Dprev);
+  }
+  return true;
+}
+
+// Step 2: the samples of the metric length along the SMO polyline of curve
+// is; nwg receives their count. The last metric node's abscissa is matched
+// to the polyline's end.
+bool metric_samples(tqw& w, const mc_data& smo, int is, std::vector<wm_entry>& wm, int cnt,
+                    std::vector<wg_entry>& wg, int* nwg) {
+  const mc_spline& curve = smo.splines[is];
+  const int nA = curve.count;
+  wg[1] = {0, 0};
+  *nwg = 1;
+  double Mcur[3];
+  copy_metric(wm[1].M, Mcur);
+  int jcur = 1;
+  for (int k = 1; k <= nA - 1; ++k) {
+    const place at = {is, curve.points[k]};
+    const double sk = curve.abscisses[k];
+    double sk1 = curve.abscisses[k + 1];
+    if (k == nA - 1 && sk1 != wm[cnt].s) {
+      const double rel = std::fabs(sk1 - wm[cnt].s) / sk1;
+      if (rel > 1e-5) tqs_log(w, "mc_aniso: ajusting %g %g %g\n", sk1, wm[cnt].s, rel);
+      const double larger = sk1 > wm[cnt].s ? sk1 : wm[cnt].s;
+      sk1 = larger;
+      wm[cnt].s = larger;
+    }
+    const double* qa = &smo.coor[2 * (curve.points[k] - 1)];
+    const double* qb = &smo.coor[2 * (curve.points[k + 1] - 1)];
+    const double d[2] = {qb[0] - qa[0], qb[1] - qa[1]};
+    const double seglen = sk1 - sk;
+
+    int first = jcur + 1;
+    while (first < cnt && wm[first].s <= sk) ++first;
+    jcur = first - 1;
+    while (jcur + 1 < cnt && wm[jcur + 1].s < sk1) ++jcur;
+
+    double Mend[3];
+    if (std::fabs(sk1 - wm[jcur + 1].s) < 1e-10)
+      copy_metric(wm[jcur + 1].M, Mend);
+    else if (std::fabs(sk1 - wm[jcur].s) < 1e-10)
+      copy_metric(wm[jcur].M, Mend);
+    else
+      metric_at(w, wm, jcur, sk1, Mend);
+
+    double sprev = sk;
+    double lprev = metric_length(Mcur, d);
+    if (!finite_length(w, lprev, at)) return false;
+    for (int i = first; i <= jcur; ++i) {
+      const double li = metric_length(wm[i].M, d);
+      if (!finite_length(w, li, at)) return false;
+      calculer_l(w, sprev, wm[i].s, lprev, li, seglen, d, wm, i, wg, nwg);
+      if (w.status) return false;
+      sprev = wm[i].s;
+      lprev = li;
+    }
+    const double lend = metric_length(Mend, d);
+    if (!finite_length(w, lend, at)) return false;
+    calculer_l(w, sprev, sk1, lprev, lend, seglen, d, wm, jcur + 1, wg, nwg);
+    if (w.status) return false;
+    copy_metric(Mend, Mcur);
+  }
+  return true;
+}
+
+// Step 3's law: a node goes where the samples reach its metric length,
+// linearly inside a sample; its metric is interpolated between the metric
+// nodes around it. Both searches only move forward along the curve.
+struct aniso_law {
+  const std::vector<wm_entry>& wm;
+  int cnt;
+  const std::vector<wg_entry>& wg;
+  int nwg;
+  int is, nsplines;  // named in the log line
+  int q = 1, j = 1;
+
+  void unknown_element(tqw& w) const {
+    TQ_RAISE(w, TQ_DATA, "mc_aniso: element %s instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n",
+             w.env.element);
+  }
+  void log_edges(tqw& w, int M) const {
+    if (w.env.verb >= 50) tqs_log(w, "Spline %d/%d --> %d edges\n", is, nsplines, M);
+  }
+  bool allocate(tqw& w, spline_nodes& out, int nnodes) const {
+    return TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "splines[is].nodes_s") &&
+           TQ_ALLOC(w, out.nodes_carte, 3LL * nnodes, "splines[is].nodes_carte");
+  }
+  static double* size(spline_nodes& out, int k) { return &out.nodes_carte[3 * (k - 1)]; }
+  static void copy_size(const double* from, double* to) { copy_metric(from, to); }
+  void first(double* s, double* m) const {
+    *s = wm[1].s;
+    copy_metric(wm[1].M, m);
+  }
+  void last(double* s, double* m) const {
+    *s = wm[cnt].s;
+    copy_metric(wm[cnt].M, m);
+  }
+  void place(tqw& w, double target, double* s, double* m) {
+    while (q + 1 < nwg && target > wg[q + 1].L) ++q;
+    const double node_s = wg[q].s + (wg[q + 1].s - wg[q].s) * fraction(target, wg[q].L, wg[q + 1].L);
+    while (j + 1 < cnt && node_s > wm[j + 1].s) ++j;
+    *s = node_s;
+    metric_at(w, wm, j, node_s, m);
+  }
+  void middle(tqw& w, double mid, double* m) const {
+    const int jm = trouver_aniso_s(w, wm, cnt, mid);
+    if (w.status) return;
+    metric_at(w, wm, jm, mid, m);
+  }
+};
+}  // namespace
+
 void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
               std::vector<spline_nodes>& auxil) {
   if (w.env.memory < 1) {
@@ -115,134 +255,14 @@ void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
   std::vector<wg_entry> wg;
   if (!TQ_ALLOC(w, wm, longest + 1LL, "wm")) return;
   if (!TQ_ALLOC(w, wg, w.env.memory + 1LL, "wg")) return;
-  const double* carte = bgh.carte.data();
 
   for (int is = 1; is <= bgc.nsplines; ++is) {
+    int cnt, nwg;
+    if (!metric_nodes(w, bgc, bgh.carte.data(), is, wm, &cnt)) return;
+    if (!metric_samples(w, smo, is, wm, cnt, wg, &nwg)) return;
     const mc_spline& sp = bgc.splines[is];
-    const int n = sp.count;
-    for (int k : {1, n}) {
-      if (carte[3 * (sp.points[k] - 1)] == 0) {
-        TQ_RAISE(w, TQ_DATA, "mc_aniso: h = 0 at point %d %d %d %d\n", is, n, k, sp.points[k]);
-        return;
-      }
-    }
-    // the metric nodes, with the common basis of every interval
-    int cnt = 1;
-    wm[1] = wm_entry();
-    copy_metric(&carte[3 * (sp.points[1] - 1)], wm[1].M);
-    for (int k = 2; k <= n; ++k) {
-      const double* m = &carte[3 * (sp.points[k] - 1)];
-      if (m[0] == 0) continue;  // no metric: interpolated across
-      wm_entry& prev = wm[cnt];
-      wm_entry& e = wm[++cnt];
-      e = wm_entry();
-      e.s = sp.abscisses[k];
-      copy_metric(m, e.M);
-      reduc_simu(w, prev.M, e.M, prev.P);
-      if (w.status) return;
-      donner_diag(prev.M, prev.P, prev.Dnext);
-      donner_diag(e.M, prev.P, e.Dprev);
-    }
-
-    // the samples of the metric length along the SMO polyline
-    const mc_spline& curve = smo.splines[is];
-    const int nA = curve.count;
-    wg[1] = {0, 0};
-    int nwg = 1;
-    double Mcur[3];
-    copy_metric(wm[1].M, Mcur);
-    int jcur = 1;
-    for (int k = 1; k <= nA - 1; ++k) {
-      const place at = {is, curve.points[k]};
-      const double sk = curve.abscisses[k];
-      double sk1 = curve.abscisses[k + 1];
-      if (k == nA - 1 && sk1 != wm[cnt].s) {
-        const double rel = std::fabs(sk1 - wm[cnt].s) / sk1;
-        if (rel > 1e-5) tqs_log(w, "mc_aniso: ajusting %g %g %g\n", sk1, wm[cnt].s, rel);
-        const double larger = sk1 > wm[cnt].s ? sk1 : wm[cnt].s;
-        sk1 = larger;
-        wm[cnt].s = larger;
-      }
-      const double* qa = &smo.coor[2 * (curve.points[k] - 1)];
-      const double* qb = &smo.coor[2 * (curve.points[k + 1] - 1)];
-      const double d[2] = {qb[0] - qa[0], qb[1] - qa[1]};
-      const double seglen = sk1 - sk;
-
-      int first = jcur + 1;
-      while (first < cnt && wm[first].s <= sk) ++first;
-      jcur = first - 1;
-      while (jcur + 1 < cnt && wm[jcur + 1].s < sk1) ++jcur;
-
-      double Mend[3];
-      if (std::fabs(sk1 - wm[jcur + 1].s) < 1e-10)
-        copy_metric(wm[jcur + 1].M, Mend);
-      else if (std::fabs(sk1 - wm[jcur].s) < 1e-10)
-        copy_metric(wm[jcur].M, Mend);
-      else
-        metric_at(w, wm, jcur, sk1, Mend);
-
-      double sprev = sk;
-      double lprev = metric_length(Mcur, d);
-      if (!finite_length(w, lprev, at)) return;
-      for (int i = first; i <= jcur; ++i) {
-        const double li = metric_length(wm[i].M, d);
-        if (!finite_length(w, li, at)) return;
-        calculer_l(w, sprev, wm[i].s, lprev, li, seglen, d, wm, i, wg, &nwg);
-        if (w.status) return;
-        sprev = wm[i].s;
-        lprev = li;
-      }
-      const double lend = metric_length(Mend, d);
-      if (!finite_length(w, lend, at)) return;
-      calculer_l(w, sprev, sk1, lprev, lend, seglen, d, wm, jcur + 1, wg, &nwg);
-      if (w.status) return;
-      copy_metric(Mend, Mcur);
-    }
-
-    // the edges, of equal metric length
-    const double Ltot = wg[nwg].L;
-    int N = EntierProche(w, Ltot);
+    aniso_law law = {wm, cnt, wg, nwg, is, bgc.nsplines};
+    place_nodes(w, law, wg[nwg].L, sp.points[1] == sp.points[sp.count], auxil[is]);
     if (w.status) return;
-    if (sp.points[1] == sp.points[n] && N <= 3) N = 3;  // a closed curve keeps three edges
-    int M, nnodes;
-    if (!element_rule(w.env.element, N, &M, &nnodes)) {
-      TQ_RAISE(w, TQ_DATA, "mc_aniso: element %s instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n",
-               w.env.element);
-      return;
-    }
-    if (w.env.verb >= 50) tqs_log(w, "Spline %d/%d --> %d edges\n", is, bgc.nsplines, M);
-    const double delta = Ltot / M;
-    spline_nodes& out = auxil[is];
-    out.nnodes = nnodes;
-    if (!TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "splines[is].nodes_s")) return;
-    if (!TQ_ALLOC(w, out.nodes_carte, 3LL * nnodes, "splines[is].nodes_carte")) return;
-    std::vector<double>& s = out.nodes_s;
-    double* mc = out.nodes_carte.data();
-    s[1] = wm[1].s;
-    copy_metric(wm[1].M, mc);
-    int q = 1, j = 1;  // both only move forward along the curve
-    for (int k = 1; k <= M - 1; ++k) {
-      const double target = k * delta;
-      while (q + 1 < nwg && target > wg[q + 1].L) ++q;
-      const double node_s = wg[q].s + (wg[q + 1].s - wg[q].s) * fraction(target, wg[q].L, wg[q + 1].L);
-      while (j + 1 < cnt && node_s > wm[j + 1].s) ++j;
-      s[k + 1] = node_s;
-      metric_at(w, wm, j, node_s, mc + 3 * k);
-    }
-    s[M + 1] = wm[cnt].s;
-    copy_metric(wm[cnt].M, mc + 3 * M);
-    if (nnodes == 2 * M + 1) {
-      for (int i = M + 1; i >= 1; --i) {
-        s[2 * i - 1] = s[i];
-        copy_metric(mc + 3 * (i - 1), mc + 3 * (2 * i - 2));
-      }
-      for (int i = 2; i <= 2 * M; i += 2) {
-        const double mid = (s[i - 1] + s[i + 1]) * 0.5;
-        const int jm = trouver_aniso_s(w, wm, cnt, mid);
-        if (w.status) return;
-        s[i] = mid;
-        metric_at(w, wm, jm, mid, mc + 3 * (i - 1));
-      }
-    }
   }
 }

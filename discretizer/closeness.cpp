@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "curve_runs.h"
-#include "tqmc.h"
+#include "repairs.h"
 
 namespace {
 // The runs whose boxes meet q, sorted, without repeats.
@@ -107,11 +107,11 @@ void edges_at(const mc_data& c, const std::vector<int>& nodes, std::vector<int>&
 
 double closeness_tolerance(const mc_data& c) {
   const double dx = c.xmax - c.xmin, dy = c.ymax - c.ymin;
-  return 2.980232327587376e-7 * (dx > dy ? dx : dy);
+  return kClosenessFraction * (dx > dy ? dx : dy);
 }
 
 bool move_off_edge(tqw& w, mc_data& c, int N, const double X[2], int A, int B,
-                   const std::function<bool(int)>& crossing) {
+                   crossing_test crossing) {
   if (w.env.verb >= 50)
     tqs_log(w, "welldefhausdorff: point %d is very close to edge %d %d\n", N, A, B);
   const double delta = closeness_tolerance(c);
@@ -124,7 +124,7 @@ bool move_off_edge(tqw& w, mc_data& c, int N, const double X[2], int A, int B,
     double* x = node_xy(c, N);
     x[0] = a[0] + s * u[0] + dir * delta * -u[1];
     x[1] = a[1] + s * u[1] + dir * delta * u[0];
-    if (crossing(N)) continue;
+    if (crossing.at(crossing.context, N)) continue;
     if (w.env.verb >= 50) tqs_log(w, "              ==> point %d moved (direction %d)\n", N, dir);
     return true;
   }
@@ -160,7 +160,7 @@ void welldefhausdorff(tqw& w, mc_data& c) {
 
   std::vector<int> found;
   // whether an edge at N cuts an edge that shares no node with it
-  const auto crossing = [&](int N) {
+  auto crossing = [&](int N) {
     const size_t i = std::lower_bound(movable.begin(), movable.end(), N) - movable.begin();
     for (int l = first[i]; l < first[i + 1]; ++l) {
       const int E = ends[l].first, F = ends[l].second;
@@ -179,6 +179,10 @@ void welldefhausdorff(tqw& w, mc_data& c) {
     }
     return false;
   };
+  const crossing_test test = {[](void* context, int N) {
+                                return (*static_cast<decltype(crossing)*>(context))(N);
+                              },
+                              &crossing};
 
   for (size_t i = 0; i < near.size();) {
     const int N = near[i].first;
@@ -192,7 +196,7 @@ void welldefhausdorff(tqw& w, mc_data& c) {
       double t, d2;
       PointEdge2d(X, node_xy(c, A), node_xy(c, B), &t, &d2);
       if (!(d2 < delta * delta)) continue;
-      if (move_off_edge(w, c, N, X, A, B, crossing)) done_curve = r.curve;
+      if (move_off_edge(w, c, N, X, A, B, test)) done_curve = r.curve;
     }
   }
 }

@@ -2,38 +2,15 @@
 // isotropic spacing of the nodes along each curve.
 #include <climits>
 #include <cmath>
-#include <cstring>
 
-#include "tqmc.h"
+#include "spacing.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 30000;
 }  // namespace
 
-bool element_rule(const char* element, int N, int* M, int* nnodes) {
-  struct rule {
-    const char* kind;
-    int edges_per_n;
-    bool middle_nodes;
-  };
-  static const rule kRules[] = {{"p1", 1, false},   {"q1.0", 1, false}, {"q1.1", 2, false},
-                                {"p2", 1, true},    {"q2.0", 1, true},  {"q2.1", 2, true}};
-  for (const rule& r : kRules) {
-    if (std::strcmp(r.kind, element) == 0) {
-      *M = r.edges_per_n * N;
-      *nnodes = r.middle_nodes ? 2 * *M + 1 : *M + 1;
-      return true;
-    }
-  }
-  return false;
-}
-
 namespace {
-bool is_paired_kind(const char* element) {
-  return std::strcmp(element, "q1.1") == 0 || std::strcmp(element, "q2.1") == 0;
-}
-
 // Every curve of bgc has a node row to make: two nodes at least, ends that
 // are fixed nodes of the new mesh, and a curve of smo to place them on.
 bool check_curves(tqw& w, const mc_data& smo, const mc_data& bgc, int bgh_points) {
@@ -126,8 +103,54 @@ int trouver_s(tqw& w, const std::vector<iso_entry>& work, int cnt, double s) {
   return bisect(w, work, cnt, s, [](const iso_entry& e) { return e.s; });
 }
 
-void discretize_iso(tqw& w, std::vector<iso_entry>& work, int cnt, const char* element,
-                    spline_nodes& out, int closed, int curve) {
+namespace {
+// Where the isotropic spacing puts a node: the size law inside the interval
+// of sized nodes that holds it.
+struct iso_law {
+  const std::vector<iso_entry>& work;
+  int cnt;
+
+  void unknown_element(tqw& w) const {
+    TQ_RAISE(w, TQ_DATA, "discretize_iso: element %s instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n",
+             w.env.element);
+  }
+  void log_edges(tqw& w, int M) const {
+    if (w.env.verb >= 50) tqs_log(w, "Spline --> %d edges\n", M);
+  }
+  bool allocate(tqw& w, spline_nodes& out, int nnodes) const {
+    return TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "nodes_s") &&
+           TQ_ALLOC(w, out.nodes_carte, nnodes + 1LL, "nodes_carte");
+  }
+  static double* size(spline_nodes& out, int k) { return &out.nodes_carte[k]; }
+  static void copy_size(const double* from, double* to) { *to = *from; }
+  void first(double* s, double* h) const {
+    *s = work[1].s;
+    *h = work[1].h;
+  }
+  void last(double* s, double* h) const {
+    *s = work[cnt].s;
+    *h = work[cnt].h;
+  }
+  void place(tqw& w, double target, double* s, double* h) const {
+    const int j = trouver_m(w, work, cnt, target);
+    if (w.status) return;
+    const double t = fraction(target, work[j].L, work[j + 1].L);
+    const double r = calcul_sr(w, work[j].h, work[j + 1].h, t);
+    if (w.status) return;
+    *s = work[j].s + (work[j + 1].s - work[j].s) * r;
+    *h = calcul_h(w, work[j].h, work[j + 1].h, r);
+  }
+  void middle(tqw& w, double mid, double* h) const {
+    const int j = trouver_s(w, work, cnt, mid);
+    if (w.status) return;
+    const double t = fraction(mid, work[j].s, work[j + 1].s);
+    *h = calcul_h(w, work[j].h, work[j + 1].h, t);
+  }
+};
+}  // namespace
+
+void discretize_iso(tqw& w, std::vector<iso_entry>& work, int cnt, spline_nodes& out, int closed,
+                    int curve) {
   work[1].L = 0;
   for (int j = 1; j <= cnt - 1; ++j)
     work[j + 1].L = work[j].L + (work[j + 1].s - work[j].s) * calcul_m(w, work[j].h, work[j + 1].h);
@@ -137,50 +160,8 @@ void discretize_iso(tqw& w, std::vector<iso_entry>& work, int cnt, const char* e
              curve, Ltot);
     return;
   }
-  int N = EntierProche(w, Ltot);
-  if (w.status) return;
-  if (closed && N <= 3) N = 3;  // a closed curve keeps three edges at least
-  int M, nnodes;
-  if (!element_rule(element, N, &M, &nnodes)) {
-    TQ_RAISE(w, TQ_DATA, "discretize_iso: element %s instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n",
-             element);
-    return;
-  }
-  if (w.env.verb >= 50) tqs_log(w, "Spline --> %d edges\n", M);
-  const double delta = Ltot / M;
-  if (!TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "nodes_s")) return;
-  if (!TQ_ALLOC(w, out.nodes_carte, nnodes + 1LL, "nodes_carte")) return;
-  out.nnodes = nnodes;
-  std::vector<double>& s = out.nodes_s;
-  std::vector<double>& h = out.nodes_carte;
-  s[1] = work[1].s;
-  h[1] = work[1].h;
-  for (int k = 1; k <= M - 1; ++k) {
-    const double target = k * delta;
-    const int j = trouver_m(w, work, cnt, target);
-    if (w.status) return;
-    const double t = fraction(target, work[j].L, work[j + 1].L);
-    const double r = calcul_sr(w, work[j].h, work[j + 1].h, t);
-    if (w.status) return;
-    s[k + 1] = work[j].s + (work[j + 1].s - work[j].s) * r;
-    h[k + 1] = calcul_h(w, work[j].h, work[j + 1].h, r);
-  }
-  s[M + 1] = work[cnt].s;
-  h[M + 1] = work[cnt].h;
-  if (nnodes == 2 * M + 1) {
-    for (int i = M + 1; i >= 1; --i) {
-      s[2 * i - 1] = s[i];
-      h[2 * i - 1] = h[i];
-    }
-    for (int i = 2; i <= 2 * M; i += 2) {
-      const double mid = (s[i - 1] + s[i + 1]) * 0.5;
-      const int j = trouver_s(w, work, cnt, mid);
-      if (w.status) return;
-      const double t = fraction(mid, work[j].s, work[j + 1].s);
-      s[i] = mid;
-      h[i] = calcul_h(w, work[j].h, work[j + 1].h, t);
-    }
-  }
+  iso_law law = {work, cnt};
+  place_nodes(w, law, Ltot, closed != 0, out);
 }
 
 void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_nodes>& auxil) {
@@ -217,7 +198,7 @@ void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_no
       work[cnt].h = h;
     }
     const int closed = sp.points[1] == sp.points[n];
-    discretize_iso(w, work, cnt, w.env.element, auxil[is], closed, is);
+    discretize_iso(w, work, cnt, auxil[is], closed, is);
     if (w.status) return;
 
     if (paired && is == periodic[0]) {
@@ -264,7 +245,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
         h = hmax;
     }
   }
-  if (is_paired_kind(w.env.element)) {
+  if (w.kind && w.kind->paired) {
     if (iso)
       for (int i = 1; i <= bgh.np; ++i) bgh.carte[i] *= 2;
     else
@@ -300,7 +281,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
   new_c.xmax = smo.xmax;
   new_c.ymax = smo.ymax;
   if (!TQ_ALLOC(w, new_c.splines, bgc.nsplines + 1LL, "new_c->splines")) return;
-  const bool repairs = w.env.welldef > 0 || std::strcmp(new_c.element, "q1.1") == 0;
+  const bool repairs = w.env.welldef > 0 || (w.kind && w.kind->middle_point_check);
   if (repairs && bgh.imax_carte == 1) {
     // room for the nodes that the repair passes add, so that they grow the
     // arrays in place instead of copying them; room never written costs

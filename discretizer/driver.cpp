@@ -2,21 +2,12 @@
 // iteration, HG, or the curvature of the curves), discretizes and writes MC
 // then HC.
 #include <cmath>
-#include <cstring>
 
 #include "tqmc.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 10000;
-
-// Reads a record from a stream just opened (nothing when the open failed).
-template <class Record, class Reader>
-void read_opened(tqw& w, FILE* f, Record& record, Reader reader) {
-  if (f == nullptr) return;
-  reader(w, f, record);
-  std::fclose(f);
-}
 
 // Curves of SMO are polylines of two nodes at least, one per curve of G.
 void check_smo(tqw& w, const g_data& g, const mc_data& smo) {
@@ -54,18 +45,13 @@ void check_previous_mesh(tqw& w, const mc_data& smo, const mc_data& bgc) {
 }  // namespace
 
 void tqmc_s(tqw& w) {
-  tqs_glo_t& glo = w.tqs_glo;
-  glo.jmax_stack = 50000;
-  glo.j_stack = 0;
-  if (!TQ_ALLOC(w, glo.PilAretes, 4LL * glo.jmax_stack, "tqw->tqs_glo.PilAretes")) return;
+  init_edge_stack(w, kEdgeStackCapacity);
+  if (w.status) return;
 
   g_data g;
-  read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.0.g", w.directory, w.env.prefix, w.env.geom), g, read_g);
-  if (w.status) return;
+  if (!TQ_READ_PART(w, 0, "g", read_g, g)) return;
   mc_data smo;
-  read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.0.smo", w.directory, w.env.prefix, w.env.geom), smo,
-              read_mc);
-  if (w.status) return;
+  if (!TQ_READ_PART(w, 0, "smo", read_mc, smo)) return;
   check_smo(w, g, smo);
   if (w.status) return;
   const double dx = smo.xmax - smo.xmin, dy = smo.ymax - smo.ymin;
@@ -77,16 +63,12 @@ void tqmc_s(tqw& w) {
   bool geometric = false;
   if (w.env.adapt != 0) {
     const int previous = w.env.adapt - 1;
-    read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.%d.mc", w.directory, w.env.prefix, w.env.geom, previous),
-                bgc_own, read_mc);
-    if (w.status) return;
-    read_opened(w, TQ_OPEN(w, "r", "%s%s.%d.%d.h", w.directory, w.env.prefix, w.env.geom, previous),
-                bgh, read_h);
-    if (w.status) return;
+    if (!TQ_READ_PART(w, previous, "mc", read_mc, bgc_own)) return;
+    if (!TQ_READ_PART(w, previous, "h", read_h, bgh)) return;
     check_previous_mesh(w, smo, bgc_own);
     if (w.status) return;
   } else {
-    FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.hg", w.directory, w.env.prefix, w.env.geom);
+    FILE* f = TQ_OPEN_PART(w, "r", 0, "hg");
     if (f == nullptr) {
       if (w.status != TQ_FILE) return;  // a name too long is no missing file
       tqs_log(w, "File not found: %s\n", w.filename);
@@ -133,22 +115,16 @@ void tqmc_s(tqw& w) {
   }
   if (w.env.verb >= 20)
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
-  if (std::strcmp(new_c.element, "q1.1") == 0 && bgh.imax_carte == 1) {
+  if (w.kind && w.kind->middle_point_check && bgh.imax_carte == 1) {
     check_middle_points(w, smo, new_c, new_h);
     if (w.status) return;
   }
 
   const int skip = w.env.imposed_flag != 0 ? 0 : new_c.nimposes;
-  FILE* f = TQ_OPEN(w, "w", "%s%s.%d.%d.mc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);
-  if (f == nullptr) return;
-  write_mc_noimp(w, f, g, new_c, skip);
-  TQ_CLOSE_WRITTEN(w, f);
-  if (w.status) return;
-  f = TQ_OPEN(w, "w", "%s%s.%d.%d.hc", w.directory, w.env.prefix, w.env.geom, w.env.adapt);
-  if (f == nullptr) return;
-  write_h_noimp(w, f, new_h, skip);
-  TQ_CLOSE_WRITTEN(w, f);
-  if (w.status) return;
+  if (!TQ_WRITE_PART(w, w.env.adapt, "mc", [&](FILE* f) { write_mc_noimp(w, f, g, new_c, skip); }))
+    return;
+  if (!TQ_WRITE_PART(w, w.env.adapt, "hc", [&](FILE* f) { write_h_noimp(w, f, new_h, skip); }))
+    return;
 
-  std::vector<int>().swap(glo.PilAretes);
+  std::vector<int>().swap(w.tqs_glo.PilAretes);
 }

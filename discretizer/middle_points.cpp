@@ -1,6 +1,6 @@
 // Middle-point check of paired linear quadrilateral edges: a unit A-M-B
 // whose middle node strays from the chord's middle is split in two.
-#include "tqmc.h"
+#include "repairs.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "curve_runs.h"
-#include "tqmc.h"
+#include "repairs.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";
@@ -202,8 +202,12 @@ void EmpilerArete4(tqw& w, int curve, int position, int P, int Q) {
   entry[3] = Q;
 }
 
-void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h,
-             crossing_scan scan) {
+void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h) {
+  welldef_scanning(w, smo, bgh, new_c, new_h, stack_cutting_units);
+}
+
+void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c,
+                      h_data& new_h, crossing_scan scan) {
   if (w.env.verb >= 20) tqs_log(w, "\nwelldef\n");
   if (w.env.hmin < 0) {
     TQ_RAISE(w, TQ_DATA, "welldef: hmin %g\n", w.env.hmin);

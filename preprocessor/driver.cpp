@@ -9,26 +9,15 @@ constexpr int kSite = 10000;
 void tqg_s(tqw& w) {
   data_rec p;
   init_cat(p);
-  FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.data", w.directory, w.env.prefix, w.env.geom);
-  if (f == nullptr) return;
-  read_data(w, f, p);
-  std::fclose(f);
-  if (w.status) return;
+  if (!TQ_READ_PART(w, 0, "data", read_data, p)) return;
 
   g_data g;
   g_create(w, p, g);
   if (w.status) return;
-  f = TQ_OPEN(w, "w", "%s%s.%d.0.g", w.directory, w.env.prefix, w.env.geom);
-  if (f == nullptr) return;
-  write_g(w, f, g);
-  TQ_CLOSE_WRITTEN(w, f);
-  if (w.status) return;
+  if (!TQ_WRITE_PART(w, 0, "g", [&](FILE* f) { write_g(w, f, g); })) return;
 
   h_data h;
   h_create(w, p, h);
   if (w.status) return;
-  f = TQ_OPEN(w, "w", "%s%s.%d.0.hg", w.directory, w.env.prefix, w.env.geom);
-  if (f == nullptr) return;
-  write_h(w, f, h);
-  TQ_CLOSE_WRITTEN(w, f);
+  TQ_WRITE_PART(w, 0, "hg", [&](FILE* f) { write_h(w, f, h); });
 }

@@ -1,8 +1,8 @@
-// Run context: status texts, the error report, the raise / alloc / open
-// helpers and the entry flow common to the programs.
+// Run context: status texts, the rules of each dialect, the error report and
+// the raise / alloc / open helpers. Everything else of the library stands on
+// this file; it calls nothing above it.
 #include <cstdarg>
 #include <cstring>
-#include <new>
 
 #include "tqshare.h"
 
@@ -26,6 +26,13 @@ const status_text kStatusTexts[] = {
     {8, "interruption", "interruption"},
 };
 
+//  digits  open verb  lowercase  echo  unknown  print  rigid  older gradation
+const tq_dialect_rules kDialects[TQ_NDIALECTS] = {
+    /* tqmc  */ {16, 10, false, false, 100, 100, false, false},
+    /* tqg   */ {17, 30, true, true, 30, 70, true, true},
+    /* tqsmo */ {16, 10, false, false, 100, 100, false, false},
+};
+
 const status_text* find_status(int status) {
   for (const status_text& t : kStatusTexts)
     if (t.status == status) return &t;
@@ -39,6 +46,8 @@ void copy_text(char* buf, int size, const char* text) {
 
 void copy_field(char* field, const char* text) { std::snprintf(field, TQ_TEXT_CAP, "%s", text); }
 }  // namespace
+
+const tq_dialect_rules& tqs_dialect_rules(tq_dialect d) { return kDialects[d]; }
 
 void tqs_translate_into_English(int status, char* buf, int size) {
   const status_text* t = find_status(status);
@@ -115,10 +124,12 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
               TQ_TEXT_CAP - 1, w.filename);
     return nullptr;
   }
-  if (w.dialect == TQ_DIALECT_TQG) {
-    if (w.env.verb >= 30) tqs_log(w, "open %s (mode %s)\n", w.filename, mode);
-  } else if (w.env.verb >= 10) {
-    tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
+  const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
+  if (w.env.verb >= rules.open_log_verb) {
+    if (rules.open_log_lowercase)
+      tqs_log(w, "open %s (mode %s)\n", w.filename, mode);
+    else
+      tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
   }
   FILE* f = std::fopen(w.filename, mode);
   if (f == nullptr)
@@ -126,32 +137,21 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
   return f;
 }
 
+void init_edge_stack(tqw& w, int capacity) {
+  tqs_glo_t& glo = w.tqs_glo;
+  glo.jmax_stack = capacity;
+  glo.j_stack = 0;
+  glo.stacked.clear();
+  TQ_ALLOC(w, glo.PilAretes, 4LL * capacity, "tqw->tqs_glo.PilAretes");
+}
+
+FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
+                    const char* ext) {
+  return tqs_open(w, module, line, mode, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
+                  iteration, ext);
+}
+
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
   if (std::fclose(f) != 0 && w.status == 0)
     tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
-}
-
-int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
-  w.log = log;
-  w.status = 0;
-  copy_field(w.directory, "./");
-  w.dialect = program.dialect;
-  tqs_log(w, "%s", program.begin_banner);
-  try {
-    init_env(w);
-    wrapped_read_env(w);
-    if (w.status == 0) program.driver(w);
-  } catch (const std::bad_alloc&) {
-    // Library containers that grow inside an algorithm end here instead of
-    // aborting the run.
-    TQ_RAISE(w, TQ_MEMORY, "malloc failed: out of memory while growing an array\n");
-  }
-  if (w.status != 0) {
-    tqs_print_error(w);
-    if (w.log) std::fflush(w.log);
-    return 1;
-  }
-  tqs_log(w, "%s", program.end_banner);
-  if (w.log) std::fflush(w.log);
-  return 0;
 }

@@ -22,7 +22,7 @@ struct variant {
 const variant& variant_of(const tqw& w) {
   static const variant kCurrent = {1.01, false, true, true, 500, 0.001, false};
   static const variant kOlder = {1.1, true, false, false, 0, 1e-06, true};
-  return w.dialect == TQ_DIALECT_TQG ? kOlder : kCurrent;
+  return tqs_dialect_rules(w.dialect).older_gradation ? kOlder : kCurrent;
 }
 
 // Every stored edge names nodes 1..n, so the sizes can be indexed.

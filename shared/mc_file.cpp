@@ -1,4 +1,4 @@
-// Curve-mesh file (MC, SMO) and the element kinds.
+// Curve-mesh file (MC, SMO).
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -9,15 +9,6 @@
 namespace {
 constexpr const char* kModule = "tqshare";
 constexpr int kSite = 60000;
-
-struct element_kind {
-  const char* name;
-  int nodes_edge;
-  int nodes_face;
-};
-const element_kind kElements[] = {
-    {"p1", 2, 3}, {"p2", 3, 6}, {"q1.0", 2, 4}, {"q1.1", 2, 4}, {"q2.0", 3, 8}, {"q2.1", 3, 8},
-};
 
 // The reals of a record about to be written are all finite.
 bool mc_reals_finite(tqw& w, const mc_data& c) {
@@ -111,37 +102,6 @@ bool read_real(tqw& w, tqs_scanner& sc, double* v, const char* what, int which) 
   return true;
 }
 }  // namespace
-
-void set_element_numbers(tqw& w, const char* kind, int numbers[3]) {
-  numbers[0] = numbers[1] = numbers[2] = 0;
-  for (const element_kind& e : kElements) {
-    if (std::strcmp(e.name, kind) == 0) {
-      numbers[0] = e.nodes_edge;
-      numbers[1] = e.nodes_face;
-      return;  // the third count is read by no program here
-    }
-  }
-  TQ_RAISE(w, TQ_DATA, "set_element_numbers: unknown element '%s'\n", kind);
-}
-
-int nodes_edge(tqw& w, const char* kind) {
-  int n[3];
-  set_element_numbers(w, kind, n);
-  return n[0];
-}
-
-int nodes_face(tqw& w, const char* kind) {
-  int n[3];
-  set_element_numbers(w, kind, n);
-  return n[1];
-}
-
-int edge_step(tqw& w, const char* kind) {
-  const int n = nodes_edge(w, kind);
-  if (w.status) return 0;
-  // the paired kinds q1.1 and q2.1 span two edges' worth of segments
-  return kind[0] == 'q' && std::strlen(kind) >= 4 && kind[3] == '1' ? 2 * (n - 1) : n - 1;
-}
 
 void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
   const int step = edge_step(w, c.element);

@@ -16,7 +16,7 @@ constexpr const char* kModule = "tqshare";
 constexpr int kSite = 30000;
 }  // namespace
 
-int tqs_real_digits(tq_dialect d) { return d == TQ_DIALECT_TQG ? 17 : 16; }
+int tqs_real_digits(tq_dialect d) { return tqs_dialect_rules(d).real_digits; }
 
 int tqs_format_real(char* buf, double v, int digits) {
   std::to_chars_result r = std::to_chars(buf, buf + 40, v, std::chars_format::scientific, digits);

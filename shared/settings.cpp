@@ -101,13 +101,6 @@ const char* const kIgnoredTqmc[] = {"diffuse", "estim", "hessmo", "write", "eps"
 const char* const kIgnoredTqg[] = {"diffuse", "estim", "hessmo", "write", "eps", nullptr};
 const char* const* const kIgnored[TQ_NDIALECTS] = {kIgnoredTqmc, kIgnoredTqg, kIgnoredTqmc};
 
-struct dialect_rules {
-  int unknown_warning_verb;  // unknown keyword warning from this verb on
-  int print_verb;            // record printed after reading from this verb on
-  bool echo;                 // tqg echoes the lines it reads
-};
-const dialect_rules kRules[TQ_NDIALECTS] = {{100, 100, false}, {30, 70, true}, {100, 100, false}};
-
 char* field_ptr(tq_env& env, const keyword& k) {
   return reinterpret_cast<char*>(&env) + k.offset;
 }
@@ -203,29 +196,29 @@ void init_env(tqw& w) {
         break;
     }
   }
+  w.kind = tqs_find_element(env.element);
 }
 
 void read_env(tqw& w, FILE* f) {
   const tq_dialect d = w.dialect;
-  const dialect_rules& rules = kRules[d];
+  const tq_dialect_rules& rules = tqs_dialect_rules(d);
   char line[256];
   int key, value;
   while (fgetkeyval(f, line, sizeof line, &key, &value)) {
     const char* k = line + key;
     const char* v = line + value;
     const bool is_verb = std::strcmp(k, "verb") == 0;
-    if (rules.echo && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (rules.echo_settings && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
     if (const keyword* kw = resolve(d, k)) {
       convert(w.env, *kw, v);
-    } else if (!is_ignored(d, k) && w.env.verb >= rules.unknown_warning_verb) {
+    } else if (!is_ignored(d, k) && w.env.verb >= rules.unknown_keyword_verb) {
       tqs_log(w, "read_env: warning, unknown keyword '%s'\n", k);
     }
-    if (rules.echo && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (rules.echo_settings && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
   }
-  if (d == TQ_DIALECT_TQG) {
-    if (w.env.element[0] == 'q') w.env.rigid = 0;
-    if (w.env.verb >= 30) tqs_log(w, "\n");
-  }
+  w.kind = tqs_find_element(w.env.element);
+  if (rules.quadrilateral_clears_rigid && w.kind && w.kind->quadrilateral) w.env.rigid = 0;
+  if (rules.echo_settings && w.env.verb >= 30) tqs_log(w, "\n");
 }
 
 void wrapped_read_env(tqw& w) {
@@ -239,7 +232,7 @@ void wrapped_read_env(tqw& w) {
     read_env(w, f);
     std::fclose(f);
   }
-  if (w.env.verb >= kRules[w.dialect].print_verb) print_env(w);
+  if (w.env.verb >= tqs_dialect_rules(w.dialect).print_settings_verb) print_env(w);
 }
 
 void print_env(tqw& w) {

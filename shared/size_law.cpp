@@ -49,7 +49,7 @@ int EntierProche(tqw& w, double L) {
     return 0;
   }
   const int n = static_cast<int>(L);
-  if (w.env.element[0] == 'q') {
+  if (w.kind && w.kind->quadrilateral) {
     const double f = L - n;
     return f * f >= 0.5 ? n + 1 : n;
   }

@@ -32,10 +32,40 @@ enum {
   TQ_INTERRUPT = 8   // raised by no site of the two programs
 };
 
-// Each program chooses its dialect at its entry: the settings keywords,
-// defaults and thresholds, the precision of reals in the files it writes and
-// the log line of a file open.
+// Each program chooses its dialect at its entry. The dialect is a row of
+// rules (below) and the column of the settings keywords and defaults; the
+// library reads the row and never asks which program it serves.
 enum tq_dialect { TQ_DIALECT_TQMC = 0, TQ_DIALECT_TQG = 1, TQ_DIALECT_TQSMO = 2, TQ_NDIALECTS = 3 };
+
+// How a dialect speaks: one row per dialect (context.cpp).
+struct tq_dialect_rules {
+  int real_digits;           // digits after the point of the reals it writes (%1.<n>e)
+  int open_log_verb;         // a file open is logged from this verb on
+  bool open_log_lowercase;   // "open NAME (mode M)" instead of "OPEN-M NAME"
+  bool echo_settings;        // the settings lines are echoed as they are read (from verb 30)
+  int unknown_keyword_verb;  // an unknown keyword is warned about from this verb on
+  int print_settings_verb;   // the settings record is printed after reading from this verb on
+  bool quadrilateral_clears_rigid;  // a quadrilateral element kind sets rigid to 0
+  bool older_gradation;      // the gradation runs its older variant
+};
+const tq_dialect_rules& tqs_dialect_rules(tq_dialect d);
+
+// ---------------------------------------------------------------------------
+// Element kinds of the curve meshes (element_kinds.cpp): every decision that
+// depends on the kind reads a field of its row.
+// ---------------------------------------------------------------------------
+struct tq_element {
+  const char* name;    // "p1", "p2", "q1.0", "q1.1", "q2.0", "q2.1"
+  int nodes_edge;      // nodes of one element edge: 2 linear, 3 quadratic
+  int nodes_face;      // nodes of one face: 3 or 6 for triangles, 4 or 8 for quadrilaterals
+  int step;            // node-to-node segments of one element edge
+  bool middle_nodes;   // quadratic: a middle node between the ends of each edge
+  bool quadrilateral;  // the edge counts are rounded for quadrilaterals
+  bool paired;         // one element edge spans two edges: an even edge count, sizes doubled
+  bool middle_point_check;  // with an isotropic map, units whose middle node strays are split
+};
+// The row of a kind, or nullptr for a name that is not one of the six.
+const tq_element* tqs_find_element(const char* name);
 
 // ---------------------------------------------------------------------------
 // Settings record: one field per keyword of tq2d.env, in printing order.
@@ -138,9 +168,14 @@ struct tqw {
   char filename[TQ_TEXT_CAP] = {};   // name of the file about to be opened
   tq_env env = {};                 // settings of tq2d.env
   tq_dialect dialect = TQ_DIALECT_TQMC;
+  const tq_element* kind = nullptr;  // the row of env.element (nullptr: not a kind)
   tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
   tqs_glo_t tqs_glo;
 };
+
+// Empties the edge stack and gives it room for capacity entries (4 ints
+// each); status 2 when the memory is not there.
+void init_edge_stack(tqw& w, int capacity);
 
 // ---------------------------------------------------------------------------
 // Run context and reporting (context.cpp)
@@ -225,6 +260,42 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
 // status 3 "write failed" unless a failure is already recorded.
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f);
 #define TQ_CLOSE_WRITTEN(w, f) tqs_close_written((w), kModule, kSite + __LINE__, (f))
+
+// The files of a run are named "<directory><prefix>.<geom>.<iteration>.<ext>".
+// Opens the one of this part with the given iteration and extension, as
+// tqs_open does.
+FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
+                    const char* ext);
+#define TQ_OPEN_PART(w, mode, iteration, ext) \
+  tqs_open_part((w), kModule, kSite + __LINE__, (mode), (iteration), (ext))
+
+// Opens a file of this part, reads record from it with reader and closes
+// it; false after a failure (reported by the open or the reader).
+template <class Record>
+bool tqs_read_part(tqw& w, const char* module, int line, int iteration, const char* ext,
+                   void (*reader)(tqw&, FILE*, Record&), Record& record) {
+  FILE* f = tqs_open_part(w, module, line, "r", iteration, ext);
+  if (f == nullptr) return false;
+  reader(w, f, record);
+  std::fclose(f);
+  return w.status == 0;
+}
+#define TQ_READ_PART(w, iteration, ext, reader, record) \
+  tqs_read_part((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
+
+// Opens a file of this part for writing, calls write(stream) and closes it
+// as tqs_close_written does; false after a failure.
+template <class Write>
+bool tqs_write_part(tqw& w, const char* module, int line, int iteration, const char* ext,
+                    Write write) {
+  FILE* f = tqs_open_part(w, module, line, "w", iteration, ext);
+  if (f == nullptr) return false;
+  write(f);
+  tqs_close_written(w, module, line, f);
+  return w.status == 0;
+}
+#define TQ_WRITE_PART(w, iteration, ext, write) \
+  tqs_write_part((w), kModule, kSite + __LINE__, (iteration), (ext), (write))
 
 // The common entry of the programs: sets the log, clears the error record,
 // sets the directory, prints the begin banner, reads the settings, runs the

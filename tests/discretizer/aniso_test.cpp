@@ -3,7 +3,7 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqmc.h"
+#include "spacing.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ class aniso_test : public workspace_test {
  protected:
   void SetUp() override {
     workspace_test::SetUp();
-    w.tqs_glo.jmax_stack = 50000;
+    init_edge_stack(w, 50000);
   }
   // One metric per node of c.
   h_data metrics(const mc_data& c, std::vector<double> per_node) {
@@ -89,7 +89,7 @@ TEST_F(aniso_test, the_end_abscissae_are_adjusted_to_the_larger) {
   for (double rel : {1e-4, 1e-6}) {
     SCOPED_TRACE(rel);
     use_dialect(TQ_DIALECT_TQMC);
-    w.tqs_glo.jmax_stack = 50000;
+    init_edge_stack(w, 50000);
     mc_data smo = make_polylines({0, 0, 2, 0}, {{1, 2}});
     mc_data bgc = smo;
     bgc.splines[1].abscisses[2] = 2 * (1 - rel);
@@ -128,7 +128,7 @@ TEST_F(aniso_test, a_closed_curve_keeps_three_edges) {
 
 TEST_F(aniso_test, paired_quadratic_kinds_get_even_edges_and_middle_nodes) {
   const mc_data c = make_polylines({0, 0, 3, 0}, {{1, 2}});
-  std::snprintf(w.env.element, sizeof w.env.element, "q2.1");
+  use_element("q2.1");
   std::vector<spline_nodes> auxil = space(c, uniform(c, 1, 0, 1));
   ASSERT_EQ(0, w.status) << w.text;
   // N = 3, M = 6 edges, 13 nodes

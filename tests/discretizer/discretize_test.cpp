@@ -2,7 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqmc.h"
+#include "spacing.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ class discretize_test : public workspace_test {
  protected:
   void SetUp() override {
     workspace_test::SetUp();
-    w.tqs_glo.jmax_stack = 50000;
+    init_edge_stack(w, 50000);
   }
   // Spaces one curve of sized nodes (s, h); returns its node row.
   spline_nodes space(std::vector<std::pair<double, double>> nodes, const char* element,
@@ -18,7 +18,8 @@ class discretize_test : public workspace_test {
     std::vector<iso_entry> work(nodes.size() + 1);
     for (size_t k = 0; k < nodes.size(); ++k) work[k + 1] = {nodes[k].first, nodes[k].second, 0};
     spline_nodes out;
-    discretize_iso(w, work, static_cast<int>(nodes.size()), element, out, closed, 1);
+    use_element(element);
+    discretize_iso(w, work, static_cast<int>(nodes.size()), out, closed, 1);
     return out;
   }
 };
@@ -154,7 +155,7 @@ TEST_F(discretize_test, discretize_curve_clamps_and_scales_the_background_in_pla
   bgh.carte[2] = 9;     // above hmax
   bgh.carte[3] = -1;    // negative: below hmin as well
   bgh.carte[4] = 0.1;
-  std::snprintf(w.env.element, sizeof w.env.element, "q1.1");
+  use_element("q1.1");
   w.env.verb = 20;
   mc_data new_c;
   h_data new_h;

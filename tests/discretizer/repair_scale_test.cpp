@@ -4,7 +4,7 @@
 
 #include "brute_force.h"
 #include "curve_cases.h"
-#include "tqmc.h"
+#include "repairs.h"
 
 namespace {
 
@@ -119,14 +119,13 @@ repaired repair(const boundary& b, crossing_scan scan, void (*closeness)(tqw&, m
   w.env.verb = 50;
   w.env.welldef = 3;
   w.env.hmin = hmin;
-  w.tqs_glo.jmax_stack = 50000;
-  w.tqs_glo.PilAretes.assign(200000, 0);
+  init_edge_stack(w, 50000);
   const mc_data smo = b.c;
   mc_data c = b.c;
   h_data h = b.h;
   h_data bgh;
   const int before = c.np;
-  welldef(w, smo, bgh, c, h, scan);
+  welldef_scanning(w, smo, bgh, c, h, scan);
   if (w.status == 0 && c.np != before) welldef_renum(w, c, h);
   if (w.status == 0) closeness(w, c);
   repaired r;
@@ -272,8 +271,7 @@ TEST(repair_scale, more_units_to_split_than_the_stack_holds_is_status_2) {
   tqw w;
   init_env(w);
   w.env.welldef = 1;
-  w.tqs_glo.jmax_stack = 50000;
-  w.tqs_glo.PilAretes.assign(200000, 0);
+  init_edge_stack(w, 50000);
   welldef(w, c, h_data(), c, h);
   EXPECT_EQ(2, w.status);
   EXPECT_STREQ("stack overflow (too many edges) 50000\n", w.text);

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqmc.h"
+#include "repairs.h"
 
 namespace {
 
@@ -10,8 +10,7 @@ class repair_test : public workspace_test {
  protected:
   void SetUp() override {
     workspace_test::SetUp();
-    w.tqs_glo.jmax_stack = 50000;
-    w.tqs_glo.PilAretes.assign(200000, 0);
+    init_edge_stack(w, 50000);
   }
   // A curve mesh whose first nends nodes are the curve ends, with size 1 at
   // every node.
@@ -116,7 +115,7 @@ TEST_F(repair_test, welldef_refuses_what_it_cannot_repair) {
   mesh({0, 0, 2, 0, 0.5, -1, 0.5, 2, 1, -1, 1, 2, 1.5, -1, 1.5, 2},
        {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 8);
   w.status = 0;
-  w.tqs_glo.jmax_stack = 2;
+  init_edge_stack(w, 2);
   welldef(w, c, bgh, c, h);
   EXPECT_EQ(2, w.status);
   EXPECT_STREQ("stack overflow (too many edges) 2\n", w.text);

@@ -9,7 +9,7 @@ class size_law_test : public workspace_test {
  protected:
   void SetUp() override {
     workspace_test::SetUp();
-    w.tqs_glo.jmax_stack = 50000;
+    init_edge_stack(w, 50000);
   }
 };
 
@@ -69,7 +69,7 @@ TEST_F(size_law_test, EntierProche_rounds_by_ratio_or_by_the_q_rule) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.element << " " << r.L);
-    std::snprintf(w.env.element, sizeof w.env.element, "%s", r.element);
+    use_element(r.element);
     EXPECT_EQ(r.n, EntierProche(w, r.L));
     EXPECT_EQ(0, w.status);
   }

@@ -54,6 +54,11 @@ void workspace_test::use_dialect(tq_dialect d) {
   log_.clear();
 }
 
+void workspace_test::use_element(const char* kind) {
+  std::snprintf(w.env.element, sizeof w.env.element, "%s", kind);
+  w.kind = tqs_find_element(w.env.element);
+}
+
 std::string data_path(const std::string& relative) {
   return std::string(TQ_TEST_DATA_DIR) + "/" + relative;
 }

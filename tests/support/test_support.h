@@ -46,6 +46,8 @@ class workspace_test : public ::testing::Test {
  protected:
   void SetUp() override { use_dialect(TQ_DIALECT_TQMC); }
   void use_dialect(tq_dialect d);
+  // Sets the element kind of the settings, as reading them would.
+  void use_element(const char* kind);
   std::string logged() { return log_.text(); }
 
   tqw w;

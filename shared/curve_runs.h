@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "box_grid.h"
-#include "tqmc.h"
+#include "tqshare.h"
 
 // At most this many units in a run.
 constexpr int kRunUnits = 16;

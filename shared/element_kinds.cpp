@@ -1,0 +1,58 @@
+// The element kinds of the curve meshes: one row per kind, and the counts
+// that the files and the spacing read from it.
+#include <cstring>
+
+#include "tqshare.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 110000;
+
+//  name    nodes  face  step  middle quad   paired middle-point check
+const tq_element kElements[] = {
+    {"p1", 2, 3, 1, false, false, false, false},
+    {"p2", 3, 6, 2, true, false, false, false},
+    {"q1.0", 2, 4, 1, false, true, false, false},
+    {"q1.1", 2, 4, 2, false, true, true, true},
+    {"q2.0", 3, 8, 2, true, true, false, false},
+    {"q2.1", 3, 8, 4, true, true, true, false},
+};
+}  // namespace
+
+const tq_element* tqs_find_element(const char* name) {
+  for (const tq_element& e : kElements)
+    if (std::strcmp(e.name, name) == 0) return &e;
+  return nullptr;
+}
+
+namespace {
+// The row of kind; status 4 "unknown element" for another name.
+const tq_element* known_element(tqw& w, const char* kind) {
+  const tq_element* e = tqs_find_element(kind);
+  if (e == nullptr) TQ_RAISE(w, TQ_DATA, "set_element_numbers: unknown element '%s'\n", kind);
+  return e;
+}
+}  // namespace
+
+void set_element_numbers(tqw& w, const char* kind, int numbers[3]) {
+  numbers[0] = numbers[1] = numbers[2] = 0;
+  const tq_element* e = known_element(w, kind);
+  if (e == nullptr) return;
+  numbers[0] = e->nodes_edge;
+  numbers[1] = e->nodes_face;  // the third count is read by no program here
+}
+
+int nodes_edge(tqw& w, const char* kind) {
+  const tq_element* e = known_element(w, kind);
+  return e ? e->nodes_edge : 0;
+}
+
+int nodes_face(tqw& w, const char* kind) {
+  const tq_element* e = known_element(w, kind);
+  return e ? e->nodes_face : 0;
+}
+
+int edge_step(tqw& w, const char* kind) {
+  const tq_element* e = known_element(w, kind);
+  return e ? e->step : 0;
+}
