@@ -46,7 +46,7 @@ bool read_point_refs(tqw& w, tqs_scanner& sc, int np, int n, std::vector<g_point
                      const char* what) {
   for (int i = 1; i <= n; ++i) {
     if (!tqs_scan_int(sc, &list[i].point) || !tqs_scan_int(sc, &list[i].reference)) {
-      TQ_SCAN_FAIL(w, sc, "read_g", "the %s point %d", what, i);
+      TQ_SCAN_FAIL(w, sc, "read_g: %s where the %s point %d is expected\n", what, i);
       return false;
     }
     if (list[i].point < 1 || list[i].point > np) {
@@ -110,7 +110,7 @@ void read_g(tqw& w, FILE* f, g_data& g) {
   int header[6];
   for (int i = 0; i < 6; ++i) {
     if (!tqs_scan_int(sc, &header[i])) {
-      TQ_SCAN_FAIL(w, sc, "read_g", "count %d of the header", i + 1);
+      TQ_SCAN_FAIL(w, sc, "read_g: %s where count %d of the header is expected\n", i + 1);
       return;
     }
   }
@@ -151,7 +151,7 @@ void read_g(tqw& w, FILE* f, g_data& g) {
   for (int k = 1; k <= np; ++k) {
     double* xy = &g.coor[2 * (k - 1)];
     if (!tqs_scan_real(sc, &xy[0]) || !tqs_scan_real(sc, &xy[1])) {
-      TQ_SCAN_FAIL(w, sc, "read_g", "the coordinates of point %d", k);
+      TQ_SCAN_FAIL(w, sc, "read_g: %s where the coordinates of point %d is expected\n", k);
       return;
     }
     if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) {
@@ -166,7 +166,7 @@ void read_g(tqw& w, FILE* f, g_data& g) {
     g_spline& s = g.splines[i];
     int count;
     if (!tqs_scan_int(sc, &count)) {
-      TQ_SCAN_FAIL(w, sc, "read_g", "the number of points of curve %d", i);
+      TQ_SCAN_FAIL(w, sc, "read_g: %s where the number of points of curve %d is expected\n", i);
       return;
     }
     if (count < 0 || !tqs_scan_can_hold(sc, count + 1LL)) {
@@ -179,7 +179,7 @@ void read_g(tqw& w, FILE* f, g_data& g) {
     for (int j = 1; j <= count; ++j) {
       int& p = s.points[j];
       if (!tqs_scan_int(sc, &p)) {
-        TQ_SCAN_FAIL(w, sc, "read_g", "point %d of curve %d", j, i);
+        TQ_SCAN_FAIL(w, sc, "read_g: %s where point %d of curve %d is expected\n", j, i);
         return;
       }
       // 0 stands for a missing outer control point, at the two ends only
@@ -191,7 +191,7 @@ void read_g(tqw& w, FILE* f, g_data& g) {
       }
     }
     if (!tqs_scan_int(sc, &s.reference)) {
-      TQ_SCAN_FAIL(w, sc, "read_g", "the reference of curve %d", i);
+      TQ_SCAN_FAIL(w, sc, "read_g: %s where the reference of curve %d is expected\n", i);
       return;
     }
   }
@@ -200,7 +200,7 @@ void read_g(tqw& w, FILE* f, g_data& g) {
     g_domain& d = g.domaines[i];
     if (!tqs_scan_int(sc, &d.curve) || !tqs_scan_int(sc, &d.orientation) ||
         !tqs_scan_int(sc, &d.reference)) {
-      TQ_SCAN_FAIL(w, sc, "read_g", "subdomain %d", i);
+      TQ_SCAN_FAIL(w, sc, "read_g: %s where subdomain %d is expected\n", i);
       return;
     }
     if (d.curve < 1 || d.curve > ns) {

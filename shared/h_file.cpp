@@ -67,7 +67,7 @@ void read_h(tqw& w, FILE* f, h_data& h) {
   if (!tqs_scan_load(w, f, sc)) return;
   int np, m;
   if (!tqs_scan_int(sc, &np) || !tqs_scan_int(sc, &m)) {
-    TQ_SCAN_FAIL(w, sc, "read_h", "the header (number of points, imax_carte)");
+    TQ_SCAN_FAIL(w, sc, "read_h: %s where the header (number of points, imax_carte) is expected\n");
     return;
   }
   if (m != 1 && m != 3) {
@@ -93,7 +93,7 @@ void read_h(tqw& w, FILE* f, h_data& h) {
     double& v = h.carte[first + static_cast<size_t>(k)];
     const long long point = k / m + 1;
     if (!tqs_scan_real(sc, &v)) {
-      TQ_SCAN_FAIL(w, sc, "read_h", "the size of point %lld", point);
+      TQ_SCAN_FAIL(w, sc, "read_h: %s where the size of point %lld is expected\n", point);
       return;
     }
     if (!std::isfinite(v)) {

@@ -79,7 +79,7 @@ bool mc_consistent(tqw& w, const mc_data& c, int s) {
 bool read_nodes(tqw& w, tqs_scanner& sc, int* list, int n, int np, const char* what, int which) {
   for (int j = 0; j < n; ++j) {
     if (!tqs_scan_int(sc, &list[j])) {
-      TQ_SCAN_FAIL(w, sc, "read_mc", "node %d of %s %d", j + 1, what, which);
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where node %d of %s %d is expected\n", j + 1, what, which);
       return false;
     }
     if (list[j] < 1 || list[j] > np) {
@@ -92,7 +92,7 @@ bool read_nodes(tqw& w, tqs_scanner& sc, int* list, int n, int np, const char* w
 
 bool read_real(tqw& w, tqs_scanner& sc, double* v, const char* what, int which) {
   if (!tqs_scan_real(sc, v)) {
-    TQ_SCAN_FAIL(w, sc, "read_mc", "%s %d", what, which);
+    TQ_SCAN_FAIL(w, sc, "read_mc: %s where %s %d is expected\n", what, which);
     return false;
   }
   if (!std::isfinite(*v)) {
@@ -213,7 +213,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
 
   std::string word;
   if (!tqs_scan_word(sc, &word)) {
-    TQ_SCAN_FAIL(w, sc, "read_mc", "the element kind");
+    TQ_SCAN_FAIL(w, sc, "read_mc: %s where the element kind is expected\n");
     return;
   }
   if (word.size() >= TQ_ELEMENT_CAP) {
@@ -227,7 +227,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
 
   int P, E, D;
   if (!tqs_scan_int(sc, &P) || !tqs_scan_int(sc, &E) || !tqs_scan_int(sc, &D)) {
-    TQ_SCAN_FAIL(w, sc, "read_mc", "the counts of nodes, edges and subdomains");
+    TQ_SCAN_FAIL(w, sc, "read_mc: %s where the counts of nodes, edges and subdomains is expected\n");
     return;
   }
   if (P < 0 || E < 0 || D < 0) {
@@ -253,7 +253,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   for (int e = 1; e <= E; ++e) {
     int ignored;
     if (!tqs_scan_int(sc, &ignored)) {
-      TQ_SCAN_FAIL(w, sc, "read_mc", "the line of edge %d", e);
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where the line of edge %d is expected\n", e);
       return;
     }
     if (!read_nodes(w, sc, &c.edges[static_cast<size_t>(step + 1) * (e - 1)], step + 1, P, "edge",
@@ -264,7 +264,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     for (int k = 0; k <= step; ++k) {
       int ignored;
       if (!tqs_scan_int(sc, &ignored)) {
-        TQ_SCAN_FAIL(w, sc, "read_mc", "node %d of subdomain line %d", k + 1, d);
+        TQ_SCAN_FAIL(w, sc, "read_mc: %s where node %d of subdomain line %d is expected\n", k + 1, d);
         return;
       }
     }
@@ -281,7 +281,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   int counts[5];
   for (int i = 0; i < 5; ++i) {
     if (!tqs_scan_int(sc, &counts[i])) {
-      TQ_SCAN_FAIL(w, sc, "read_mc", "count %d of the supplement", i + 1);
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where count %d of the supplement is expected\n", i + 1);
       return;
     }
   }
@@ -312,7 +312,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     mc_spline& sp = c.splines[i];
     int count;
     if (!tqs_scan_int(sc, &count)) {
-      TQ_SCAN_FAIL(w, sc, "read_mc", "the number of nodes of curve %d", i);
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where the number of nodes of curve %d is expected\n", i);
       return;
     }
     if (count < 0 || !tqs_scan_can_hold(sc, 2LL * count)) {

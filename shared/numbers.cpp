@@ -119,6 +119,7 @@ bool skip_space(tqs_scanner& sc) {
   size_t n = sc.text.size();
   while (sc.pos < n && is_space(t[sc.pos])) ++sc.pos;
   sc.at_end = sc.pos >= n;
+  if (sc.at_end) std::snprintf(sc.problem, sizeof sc.problem, "%s", "end of file");
   return !sc.at_end;
 }
 
@@ -128,6 +129,7 @@ void note_bad_word(tqs_scanner& sc) {
   while (t[n] && !is_space(t[n]) && n < sizeof sc.bad - 1) ++n;
   std::memcpy(sc.bad, t, n);
   sc.bad[n] = '\0';
+  std::snprintf(sc.problem, sizeof sc.problem, "'%s' is not a number", sc.bad);
 }
 }  // namespace
 
@@ -171,20 +173,6 @@ size_t tqs_scan_left(const tqs_scanner& sc) {
 bool tqs_scan_can_hold(const tqs_scanner& sc, long long count) {
   if (count <= 0) return true;
   return static_cast<unsigned long long>(count) <= (tqs_scan_left(sc) + 1) / 2;
-}
-
-void tqs_scan_fail(tqw& w, const char* module, int line, const tqs_scanner& sc,
-                   const char* reader, const char* what, ...) {
-  char expected[160];
-  va_list ap;
-  va_start(ap, what);
-  std::vsnprintf(expected, sizeof expected, what, ap);
-  va_end(ap);
-  if (sc.at_end)
-    tqs_raise(w, module, line, TQ_DATA, "%s: end of file where %s is expected\n", reader, expected);
-  else
-    tqs_raise(w, module, line, TQ_DATA, "%s: '%s' is not a number where %s is expected\n", reader,
-              sc.bad, expected);
 }
 
 // ---------------------------------------------------------------------------

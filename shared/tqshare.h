@@ -361,6 +361,7 @@ struct tqs_scanner {
   size_t pos = 0;    // next character to read
   bool at_end = false;        // the last failed read met the end of the text
   char bad[24] = {};          // the last word that failed to convert (cut)
+  char problem[48] = {};      // what the last failed read met, for its message
 };
 // Loads what is left of f; status 3 when the stream cannot be read.
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc);
@@ -370,12 +371,10 @@ bool tqs_scan_real(tqs_scanner& sc, double* v);
 bool tqs_scan_word(tqs_scanner& sc, std::string* word);
 // Characters not read yet.
 size_t tqs_scan_left(const tqs_scanner& sc);
-// Raises status 4 "<reader>: <end of file | 'word' is not a number> where
-// <what> is expected" after a failed read.
-void tqs_scan_fail(tqw& w, const char* module, int line, const tqs_scanner& sc,
-                   const char* reader, const char* what, ...) __attribute__((format(printf, 6, 7)));
-#define TQ_SCAN_FAIL(w, sc, reader, ...) \
-  tqs_scan_fail((w), kModule, kSite + __LINE__, (sc), (reader), __VA_ARGS__)
+// Raises status 4 after a failed read: fmt is the whole message, whose
+// first %s receives what was met ("end of file" or "'word' is not a number").
+#define TQ_SCAN_FAIL(w, sc, fmt, ...) \
+  tqs_raise((w), kModule, kSite + __LINE__, TQ_DATA, (fmt), (sc).problem, ##__VA_ARGS__)
 // True when a file of left characters can hold count more numbers (each
 // number takes a character and a separator, the last no separator).
 bool tqs_scan_can_hold(const tqs_scanner& sc, long long count);
