@@ -230,7 +230,7 @@ void radii_to_hgeo(tqw& w, double diag, h_data& hsmooth) {
   effective_sizes(w, diag, &hmin, &hmax);
   if (w.env.verb >= 30) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   // the chord of a circle of radius r that subtends twice angle_geom
-  const double s = 2 * std::sin(w.env.angle_geom * 0.017453292519943295);
+  const double s = 2 * std::sin(w.env.angle_geom * kRadiansPerDegree);
   for (int i = 1; i <= hsmooth.np; ++i) {
     double h = s * hsmooth.carte[i];
     if (h <= hmin) h = hmin;

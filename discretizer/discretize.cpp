@@ -69,7 +69,7 @@ double calcul_sr(tqw& w, double h1, double h2, double t) {
         r = std::log(h2 / (h2 + t * (h1 - h2))) / std::log(h2 / h1);
       break;
     case 2:
-      r = 0.6366197723675814 * std::atan(std::sqrt(h1 / h2) * std::tan(t * 1.5707963267948966));
+      r = (2 / kPi) * std::atan(std::sqrt(h1 / h2) * std::tan(t * (kPi / 2)));
       break;
     case 3:
       r = t;

@@ -6,8 +6,9 @@
 
 namespace {
 constexpr const char* kModule = "tqg_m";
+// A circle is drawn through sixteen points, one every eighth of a half turn.
+constexpr double kCircleStep = kPi / 8;
 constexpr int kSite = 30000;
-constexpr double kPi = 3.14159265358979323846;
 
 int add_point(data_rec& p, double x, double y) {
   data_point& q = p.points[++p.np];
@@ -24,11 +25,35 @@ bool fill_list(tqw& w, data_rec& p, int s, const int* points, const int* categor
   sp.npoints = n;
   for (int j = 1; j <= n; ++j) {
     sp.points[j] = points[j - 1];
-    if (categories[j - 1] == 0) continue;  // no point at this position
+    if (categories[j - 1] == CAT_NONE) continue;  // no point at this position
     set_category(w, p, points[j - 1], categories[j - 1]);
     if (w.status) return false;
   }
   return true;
+}
+
+// The 19 positions of the spline of an arc or a circle: an outer position,
+// the first end, fifteen inner points numbered from inner, the last end and
+// an outer position.
+struct arc_list {
+  int before, first, inner, last, after;
+  int outer;  // category of the outer positions
+};
+void fill_arc_list(tqw& w, data_rec& p, int s, const arc_list& a) {
+  int list[19], categories[19];
+  list[0] = a.before;
+  categories[0] = a.outer;
+  list[1] = a.first;
+  categories[1] = CAT_END;
+  for (int j = 2; j <= 16; ++j) {
+    list[j] = a.inner + j - 2;
+    categories[j] = CAT_INTERIOR;
+  }
+  list[17] = a.last;
+  categories[17] = CAT_END;
+  list[18] = a.after;
+  categories[18] = a.outer;
+  fill_list(w, p, s, list, categories, 19);
 }
 
 // Whether turning from angle a by at most |sweep| in the direction of its
@@ -69,7 +94,7 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
   if (std::fabs(D) <= 1e-09 * l12 * l13) {
     // collinear (or two points coincide): a straight spline, no new point
     const int list[5] = {0, n[0], n[1], n[2], 0};
-    const int categories[5] = {0, 2, 3, 2, 0};
+    const int categories[5] = {CAT_NONE, CAT_END, CAT_INTERIOR, CAT_END, CAT_NONE};
     fill_list(w, p, s, list, categories, 5);
     return;
   }
@@ -88,20 +113,7 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
   const int N = p.np;
   for (int k : {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17})
     add_point(p, cx + r * std::cos(t1 + k * delta), cy + r * std::sin(t1 + k * delta));
-  int list[19], categories[19];
-  list[0] = N + 1;
-  categories[0] = 4;
-  list[1] = n[0];
-  categories[1] = 2;
-  for (int j = 2; j <= 16; ++j) {
-    list[j] = N + j;
-    categories[j] = 3;
-  }
-  list[17] = n[2];
-  categories[17] = 2;
-  list[18] = N + 17;
-  categories[18] = 4;
-  fill_list(w, p, s, list, categories, 19);
+  fill_arc_list(w, p, s, {N + 1, n[0], N + 2, n[2], N + 17, CAT_CONTROL});
 }
 
 void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
@@ -131,22 +143,8 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
   const double t1 = std::atan2(y1 - cy, x1 - cx);
   const int N = p.np;
   for (int k = 1; k <= 15; ++k)
-    add_point(p, cx + r * std::cos(t1 + k * 0.39269908169872414),
-              cy + r * std::sin(t1 + k * 0.39269908169872414));
+    add_point(p, cx + r * std::cos(t1 + k * kCircleStep), cy + r * std::sin(t1 + k * kCircleStep));
   // a closed spline from P1 to P1; its outer positions are its own
   // neighbouring points across the closure
-  int list[19], categories[19];
-  list[0] = N + 15;
-  categories[0] = 3;
-  list[1] = n[0];
-  categories[1] = 2;
-  for (int j = 2; j <= 16; ++j) {
-    list[j] = N + j - 1;
-    categories[j] = 3;
-  }
-  list[17] = n[0];
-  categories[17] = 2;
-  list[18] = N + 1;
-  categories[18] = 3;
-  fill_list(w, p, s, list, categories, 19);
+  fill_arc_list(w, p, s, {N + 15, n[0], N + 1, n[0], N + 1, CAT_INTERIOR});
 }

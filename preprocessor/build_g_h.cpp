@@ -12,8 +12,8 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
   g = g_data();
   g.np = p.np;
   for (int i = 1; i <= p.np; ++i) {
-    if (p.points[i].category == 1) ++g.nimposes;
-    if (p.points[i].category == 2) ++g.nextremites;
+    if (p.points[i].category == CAT_ISOLATED) ++g.nimposes;
+    if (p.points[i].category == CAT_END) ++g.nextremites;
   }
   g.ninterior = g.np - g.nimposes - g.nextremites;
   g.nsplines = p.nsplines;
@@ -28,8 +28,8 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
     const data_point& q = p.points[i];
     g.coor[2 * (i - 1)] = q.x;
     g.coor[2 * (i - 1) + 1] = q.y;
-    if (q.category == 1) g.imposes[++ni] = {i, q.ref};
-    if (q.category == 2) g.extremites[++ne] = {i, q.ref};
+    if (q.category == CAT_ISOLATED) g.imposes[++ni] = {i, q.ref};
+    if (q.category == CAT_END) g.extremites[++ne] = {i, q.ref};
   }
   for (int s = 1; s <= p.nsplines; ++s) {
     const data_spline& from = p.splines[s];

@@ -8,23 +8,24 @@ constexpr int kSite = 20000;
 }  // namespace
 
 void init_cat(data_rec& p) {
-  static const int kTable[5][5] = {
+  static const int kTable[CAT_COUNT][CAT_COUNT] = {
       {0, 1, 2, 3, 4},  // none: takes any role
       {0, 0, 0, 1, 0},  // isolated: may lie inside a spline
       {0, 0, 2, 0, 0},  // end point: may end further splines
       {0, 1, 0, 3, 3},  // interior: may be imposed or control an end
       {0, 0, 0, 3, 4},  // outer control: becomes interior inside a spline
   };
-  for (int c = 0; c < 5; ++c)
-    for (int r = 0; r < 5; ++r) p.cat_table[c][r] = kTable[c][r];
+  for (int c = 0; c < CAT_COUNT; ++c)
+    for (int r = 0; r < CAT_COUNT; ++r) p.cat_table[c][r] = kTable[c][r];
 }
 
 void set_category(tqw& w, data_rec& p, int ip, int required) {
   data_point& point = p.points[ip];
   const int present = point.category;
-  const bool known = present >= 0 && present <= 4 && required >= 0 && required <= 4;
-  point.category = known ? p.cat_table[present][required] : 0;
-  if (point.category == 0)
+  const bool known = present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE &&
+                     required < CAT_COUNT;
+  point.category = known ? p.cat_table[present][required] : CAT_NONE;
+  if (point.category == CAT_NONE)
     TQ_RAISE(w, TQ_DATA, "point id \"%s\" old category %d required category %d\n", point.id,
              present, required);
 }
@@ -33,7 +34,7 @@ void set_physique(tqw& w, data_point& point, int v) {
   if (point.ref != 0) {
     tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)\n", v, point.id,
             point.ref, point.category);
-  } else if (point.category != 1 && point.category != 2) {
+  } else if (point.category != CAT_ISOLATED && point.category != CAT_END) {
     tqs_log(w, "Warning: cannot set ref. %d to point %s\n", v, point.id);
   } else {
     point.ref = v;

@@ -120,7 +120,7 @@ bool read_imposed(reader& r) {
       TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", r.token);
       return false;
     }
-    set_category(r.w, r.p, r.hint, 1);
+    set_category(r.w, r.p, r.hint, CAT_ISOLATED);
     if (r.w.status) return false;
   }
   return true;
@@ -155,7 +155,9 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
       return false;
     }
     sp.points[j] = r.hint;
-    const int category = (j == 1 || j == K) ? 4 : (j == 2 || j == K - 1) ? 2 : 3;
+    const int category = (j == 1 || j == K)       ? CAT_CONTROL
+                         : (j == 2 || j == K - 1) ? CAT_END
+                                                  : CAT_INTERIOR;
     set_category(r.w, p, r.hint, category);
     if (r.w.status) return false;
   }
@@ -203,7 +205,7 @@ bool read_segments(reader& r) {
 void list_categories(reader& r) {
   if (r.w.env.verb < 50) return;
   const char* titles[2] = {"Isolated points", "End points"};
-  for (int c = 1; c <= 2; ++c) {
+  for (int c = CAT_ISOLATED; c <= CAT_END; ++c) {
     tqs_log(r.w, "\n%s:\n", titles[c - 1]);
     int total = 0;
     for (int i = 1; i <= r.p.np; ++i) {
@@ -289,7 +291,7 @@ bool read_size_map(reader& r) {
     }
     double theta, h1, h2;
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
-    theta_to_met(theta * 0.017453292519943295, h1, h2, q.size);
+    theta_to_met(theta * kRadiansPerDegree, h1, h2, q.size);
     if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
       TQ_RAISE(r.w, TQ_DATA,
                "point %s: sizes %g and %g give a metric that is not finite (in size map)\n", q.id,

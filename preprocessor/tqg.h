@@ -18,10 +18,21 @@ void tqg_s(tqw& w);
 // ---------------------------------------------------------------------------
 enum { TQG_NAME_CAP = 16 };  // names hold at most 15 characters
 
+// The role of a point in the geometry; requests change it by the table
+// cat_table of the data record.
+enum point_category {
+  CAT_NONE = 0,      // not used by any segment yet
+  CAT_ISOLATED = 1,  // imposed point
+  CAT_END = 2,       // end of a curve
+  CAT_INTERIOR = 3,  // inside a curve
+  CAT_CONTROL = 4,   // outer control point of a spline
+  CAT_COUNT = 5
+};
+
 struct data_point {
   char id[TQG_NAME_CAP];  // name in the data file; empty for points of arcs and circles
   double x, y;            // coordinates
-  int category;           // 0 none, 1 isolated, 2 end, 3 interior, 4 outer control point
+  int category;           // a point_category
   int ref;                // physical reference; 0 = none
   double size[3];         // isotropic size in size[0], or the metric; size[0] == 0: no size
 };
@@ -50,7 +61,7 @@ struct data_rec {
   int ndomaines = 0;
   int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
   char sizemap_kind[TQG_NAME_CAP] = {};  // first token of the size map, or "isotropic"
-  int cat_table[5][5] = {};              // new category by present (row) and requested (column)
+  int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
 };
 
 // The point named name, searched circularly after *hint; *hint becomes its

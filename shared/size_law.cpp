@@ -8,7 +8,6 @@
 namespace {
 constexpr const char* kModule = "tqshare";
 constexpr int kSite = 80000;
-constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 double calcul_h(tqw& w, double h1, double h2, double t) {

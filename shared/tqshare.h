@@ -18,6 +18,11 @@
 #include <unordered_set>
 #include <vector>
 
+// The circle's constant and the radians of one degree, for every angle of
+// the suite.
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadiansPerDegree = kPi / 180;  // 0.017453292519943295
+
 // ---------------------------------------------------------------------------
 // Status codes
 // ---------------------------------------------------------------------------
