@@ -26,11 +26,10 @@ bool g_consistent(tqw& w, const g_data& g) {
       return false;
     }
   }
-  for (int k = 0; k < 2 * g.np; ++k) {
-    if (!std::isfinite(g.coor[k])) {
-      TQ_RAISE(w, TQ_NUMERIC, "write_g: coordinate of point %d is not finite\n", k / 2 + 1);
-      return false;
-    }
+  const long long k = tqs_first_not_finite(g.coor.data(), 2LL * g.np);
+  if (k >= 0) {
+    TQ_RAISE(w, TQ_NUMERIC, "write_g: coordinate of point %lld is not finite\n", k / 2 + 1);
+    return false;
   }
   return true;
 }

@@ -13,32 +13,27 @@ constexpr int kSite = 60000;
 // The reals of a record about to be written are all finite.
 bool mc_reals_finite(tqw& w, const mc_data& c) {
   const double box[4] = {c.xmin, c.ymin, c.xmax, c.ymax};
-  for (double v : box) {
-    if (!std::isfinite(v)) {
-      TQ_RAISE(w, TQ_NUMERIC, "write_mc: bounding box is not finite\n");
-      return false;
-    }
+  if (tqs_first_not_finite(box, 4) >= 0) {
+    TQ_RAISE(w, TQ_NUMERIC, "write_mc: bounding box is not finite\n");
+    return false;
   }
-  for (int k = 0; k < 2 * c.np; ++k) {
-    if (!std::isfinite(c.coor[k])) {
-      TQ_RAISE(w, TQ_NUMERIC, "write_mc: coordinate of node %d is not finite\n", k / 2 + 1);
-      return false;
-    }
+  const long long k = tqs_first_not_finite(c.coor.data(), 2LL * c.np);
+  if (k >= 0) {
+    TQ_RAISE(w, TQ_NUMERIC, "write_mc: coordinate of node %lld is not finite\n", k / 2 + 1);
+    return false;
   }
   for (int i = 1; i <= c.nsplines; ++i) {
-    const mc_spline& s = c.splines[i];
-    for (int j = 1; j <= s.count; ++j) {
-      if (!std::isfinite(s.abscisses[j])) {
-        TQ_RAISE(w, TQ_NUMERIC, "write_mc: abscissa %d of curve %d is not finite\n", j, i);
-        return false;
-      }
-    }
-  }
-  for (int k = 0; k < 4 * c.ntgvectors; ++k) {
-    if (!std::isfinite(c.tgvectors[k])) {
-      TQ_RAISE(w, TQ_NUMERIC, "write_mc: tangent vector %d is not finite\n", k / 4 + 1);
+    const mc_spline& sp = c.splines[i];
+    const long long j = sp.count > 0 ? tqs_first_not_finite(sp.abscisses.data() + 1, sp.count) : -1;
+    if (j >= 0) {
+      TQ_RAISE(w, TQ_NUMERIC, "write_mc: abscissa %lld of curve %d is not finite\n", j + 1, i);
       return false;
     }
+  }
+  const long long t = tqs_first_not_finite(c.tgvectors.data(), 4LL * c.ntgvectors);
+  if (t >= 0) {
+    TQ_RAISE(w, TQ_NUMERIC, "write_mc: tangent vector %lld is not finite\n", t / 4 + 1);
+    return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -133,29 +134,25 @@ void note_bad_word(tqs_scanner& sc) {
 }
 }  // namespace
 
-bool tqs_scan_int(tqs_scanner& sc, int* v) {
+namespace {
+// The next number by parse (a prefix conversion over a range).
+template <class T>
+bool scan_number(tqs_scanner& sc, T* v, bool (*parse)(const char*, const char*, T*, const char**)) {
   if (!skip_space(sc)) return false;
   const char* s = sc.text.c_str() + sc.pos;
   const char* end = s;
-  if (!tqs_parse_int_range(s, sc.text.c_str() + sc.text.size(), v, &end)) {
+  if (!parse(s, sc.text.c_str() + sc.text.size(), v, &end)) {
     note_bad_word(sc);
     return false;
   }
   sc.pos += static_cast<size_t>(end - s);
   return true;
 }
+}  // namespace
 
-bool tqs_scan_real(tqs_scanner& sc, double* v) {
-  if (!skip_space(sc)) return false;
-  const char* s = sc.text.c_str() + sc.pos;
-  const char* end = s;
-  if (!tqs_parse_real_range(s, sc.text.c_str() + sc.text.size(), v, &end)) {
-    note_bad_word(sc);
-    return false;
-  }
-  sc.pos += static_cast<size_t>(end - s);
-  return true;
-}
+bool tqs_scan_int(tqs_scanner& sc, int* v) { return scan_number(sc, v, tqs_parse_int_range); }
+
+bool tqs_scan_real(tqs_scanner& sc, double* v) { return scan_number(sc, v, tqs_parse_real_range); }
 
 bool tqs_scan_word(tqs_scanner& sc, std::string* word) {
   if (!skip_space(sc)) return false;
@@ -178,6 +175,12 @@ bool tqs_scan_can_hold(const tqs_scanner& sc, long long count) {
 // ---------------------------------------------------------------------------
 // Writer
 // ---------------------------------------------------------------------------
+long long tqs_first_not_finite(const double* v, long long n) {
+  for (long long k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return k;
+  return -1;
+}
+
 tqs_out tqs_out_open(tqw& w, FILE* f) {
   tqs_out o{f, tqs_real_digits(w.dialect), std::string()};
   o.buf.reserve(1 << 16);

@@ -384,6 +384,9 @@ size_t tqs_scan_left(const tqs_scanner& sc);
 // number takes a character and a separator, the last no separator).
 bool tqs_scan_can_hold(const tqs_scanner& sc, long long count);
 
+// The position of the first value of v[0 .. n) that is not finite, or -1.
+long long tqs_first_not_finite(const double* v, long long n);
+
 // Writing an exchange file through one buffer; reals with the dialect's
 // precision. tqs_out_flush reports a failed write as status 3.
 struct tqs_out {
