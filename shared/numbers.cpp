@@ -2,7 +2,6 @@
 // to numbers. Formatting uses std::to_chars and parsing std::from_chars,
 // which give the same text and values as printf("%1.<d>e") and strtod.
 #include <cctype>
-#include <cstdarg>
 #include <charconv>
 #include <climits>
 #include <cstdlib>

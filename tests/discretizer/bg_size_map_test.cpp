@@ -90,14 +90,15 @@ TEST_F(bg_size_map_test, verif_h_repairs_isolated_points_and_counts_ends_without
     std::vector<double> sizes;
     int count;
     double imposed_size;
-    const char* log;
+    const char* before;  // logged before the size bounds
+    const char* after;   // logged after them
   };
   const row rows[] = {
-      {"complete", {1, 1, 1, 1, 1}, 0, 1, ""},
-      {"zero at the imposed point", {1, 1, 1, 1, 0}, 0, 2,
+      {"complete", {1, 1, 1, 1, 1}, 0, 1, "", ""},
+      {"zero at the imposed point", {1, 1, 1, 1, 0}, 0, 2, "",
        "Warning: null metric at isolated point 5\n"},
-      {"zero at an end point", {1, 0, 1, 1, 1}, 1, 1, "Warning: null metric at end point 2\n"},
-      {"shorter than G", {1, 1, 1, 1}, 1, -1, "verif_h: np 5 4\n"},
+      {"zero at an end point", {1, 0, 1, 1, 1}, 1, 1, "", "Warning: null metric at end point 2\n"},
+      {"shorter than G", {1, 1, 1, 1}, 1, -1, "verif_h: np 5 4\n", ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -110,10 +111,7 @@ TEST_F(bg_size_map_test, verif_h_repairs_isolated_points_and_counts_ends_without
     if (r.imposed_size > 0) {
       EXPECT_EQ(r.imposed_size, hg.carte[5]);
     }
-    EXPECT_EQ(std::string(r.log) + "hmin 0.02   hmax 2\n" == logged() ||
-                  "hmin 0.02   hmax 2\n" + std::string(r.log) == logged(),
-              true)
-        << logged();
+    EXPECT_EQ(std::string(r.before) + "hmin 0.02   hmax 2\n" + r.after, logged());
   }
   // the mismatch line shows at any verbosity; the per-point warnings do not
   use_dialect(TQ_DIALECT_TQMC);

@@ -379,14 +379,15 @@ TEST_F(driver_test, the_repair_passes_run_as_the_settings_say) {
   struct row {
     const char* settings;
     bool hg_metric;
+    int exit_code;
     std::vector<const char*> present, absent;
   };
   const row rows[] = {
-      {"verb 20\n", false, {}, {"welldef", "check_middle_points"}},
-      {"verb 20\nwelldef 2\n", false, {"\nwelldef\n", "\nwelldefhausdorff\n"}, {"check_middle"}},
-      {"verb 20\nelement q1.1\n", false, {"check_middle_points: 0 edges\n"}, {"welldef"}},
-      {"verb 20\nelement q1.1\n", true, {}, {"check_middle_points"}},
-      {"welldef 1\n", true, {"welldef: anisotropic metrics 3\n"}, {}},
+      {"verb 20\n", false, 0, {"MESH --> "}, {"welldef", "check_middle_points"}},
+      {"verb 20\nwelldef 2\n", false, 0, {"\nwelldef\n", "\nwelldefhausdorff\n"}, {"check_middle"}},
+      {"verb 20\nelement q1.1\n", false, 0, {"check_middle_points: 0 edges\n"}, {"welldef"}},
+      {"verb 20\nelement q1.1\n", true, 0, {"MESH --> "}, {"check_middle_points"}},
+      {"welldef 1\n", true, 1, {"welldef: anisotropic metrics 3\n"}, {}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.settings);
@@ -402,7 +403,7 @@ TEST_F(driver_test, the_repair_passes_run_as_the_settings_say) {
     }
     write_file("tq2d.env", r.settings);
     std::string log;
-    run_tqmc(&log);
+    EXPECT_EQ(r.exit_code, run_tqmc(&log)) << log;
     for (const char* text : r.present) EXPECT_NE(std::string::npos, log.find(text)) << log;
     for (const char* text : r.absent) EXPECT_EQ(std::string::npos, log.find(text)) << log;
   }
