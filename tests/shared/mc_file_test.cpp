@@ -132,59 +132,70 @@ TEST_F(mc_file_test, skipping_the_imposed_nodes_renumbers_the_rest) {
   EXPECT_EQ(1, back.splines[1].points[1]);
 }
 
-TEST_F(mc_file_test, paired_quads_write_one_line_per_two_segments) {
-  const g_data none = subdomains({});
-  mc_data c = mesh("q1.1", 7, 0, 2, {{1, 3, 4, 5, 2}, {2, 6, 7, 1}});
-  // 4 + 3 segments: the total is not a multiple of 2
-  EXPECT_EQ("", write_mc_text(w, none, c));
-  EXPECT_STREQ("write_mc: the total number of edges 7 should be a multiple of 2\n", w.text);
-
-  w.status = 0;
-  c = mesh("q1.1", 6, 0, 2, {{1, 3, 4, 5, 2}, {2, 6, 1}});
-  EXPECT_EQ("1 1 3 4\n1 4 5 2\n1 2 6 1\n", edge_lines(write_mc_text(w, none, c)));
-  EXPECT_EQ(0, w.status);
-
-  c = mesh("q1.1", 6, 0, 2, {{1, 3, 4, 2}, {2, 5, 6, 1}});  // 3 + 3 segments
-  const std::string partial = write_mc_text(w, none, c);
-  EXPECT_EQ(4, w.status);
-  EXPECT_STREQ("write_mc: on curve 1, the number of edges 3 should be a multiple of 2\n", w.text);
-  EXPECT_EQ(0u, partial.find("    q1.1\n6 3 0\n"));  // what was written up to then stays
-}
-
-TEST_F(mc_file_test, linear_kinds_write_one_line_per_segment) {
-  mc_data c = mesh("p1", 4, 0, 2, {{1, 3, 4, 2}});
-  EXPECT_EQ("1 1 3\n1 3 4\n1 4 2\n", edge_lines(write_mc_text(w, subdomains({}), c)));
-}
-
-TEST_F(mc_file_test, a_subdomain_against_its_curve_writes_the_first_edge_reversed) {
-  mc_data c = mesh("p2", 15, 0, 8,
-                   {{1, 9, 2}, {2, 10, 3}, {3, 11, 4}, {4, 12, 5}, {5, 13, 6}, {6, 14, 7},
-                    {7, 15, 8}});
-  const std::string text = write_mc_text(w, subdomains({{7, 0, 1}, {3, 1, 1}}), c);
-  ASSERT_EQ(0, w.status) << w.text;
-  EXPECT_NE(std::string::npos, text.find("\n\n 8 15 7\n 3 11 4\n\nsupplement\n"));
-}
-
-TEST_F(mc_file_test, a_subdomain_naming_a_missing_curve_is_refused_before_writing) {
-  mc_data c = mesh("p1", 2, 0, 2, {{1, 2}});
-  EXPECT_EQ("", write_mc_text(w, subdomains({{2, 1, 0}}), c));
-  EXPECT_EQ(4, w.status);
-  EXPECT_STREQ("write_mc: subdomain 1 names curve 2, which the mesh lacks\n", w.text);
-}
-
-TEST_F(mc_file_test, the_writer_refuses_what_it_cannot_write_soundly) {
-  mc_data c = mesh("p1", 2, 0, 2, {{1, 2}});
-  c.coor[3] = 0.0 / 0.0;
-  EXPECT_EQ("", write_mc_text(w, subdomains({}), c));
-  EXPECT_EQ(7, w.status);
-  w.status = 0;
-  c = mesh("p1", 2, 0, 2, {{1, 3}});
-  EXPECT_EQ("", write_mc_text(w, subdomains({}), c));
-  EXPECT_EQ(4, w.status);
-  w.status = 0;
-  c = mesh("q4", 2, 0, 2, {{1, 2}});
-  EXPECT_EQ("", write_mc_text(w, subdomains({}), c));
-  EXPECT_STREQ("set_element_numbers: unknown element 'q4'\n", w.text);
+TEST_F(mc_file_test, the_writer_follows_the_kind_and_refuses_what_it_cannot_write_soundly) {
+  mc_data nan_node = mesh("p1", 2, 0, 2, {{1, 2}});
+  nan_node.coor[3] = 0.0 / 0.0;
+  struct row {
+    const char* name;
+    mc_data c;
+    g_data g;
+    int status;
+    const char* error;     // the message, when status is not 0
+    const char* edges;     // the edge lines written, or nullptr
+    const char* whole;     // the whole text written, or nullptr
+    const char* starts;    // how the text written starts, or nullptr
+    const char* contains;  // a piece of the text written, or nullptr
+  };
+  const row rows[] = {
+      {"paired quads: one line per two segments",
+       mesh("q1.1", 6, 0, 2, {{1, 3, 4, 5, 2}, {2, 6, 1}}), subdomains({}), 0, "",
+       "1 1 3 4\n1 4 5 2\n1 2 6 1\n", nullptr, nullptr, nullptr},
+      {"paired quads: 4 + 3 segments, the total is not a multiple of 2",
+       mesh("q1.1", 7, 0, 2, {{1, 3, 4, 5, 2}, {2, 6, 7, 1}}), subdomains({}), 4,
+       "write_mc: the total number of edges 7 should be a multiple of 2\n", nullptr, "", nullptr,
+       nullptr},
+      {"paired quads: 3 + 3 segments, what was written up to then stays",
+       mesh("q1.1", 6, 0, 2, {{1, 3, 4, 2}, {2, 5, 6, 1}}), subdomains({}), 4,
+       "write_mc: on curve 1, the number of edges 3 should be a multiple of 2\n", nullptr, nullptr,
+       "    q1.1\n6 3 0\n", nullptr},
+      {"linear kinds: one line per segment", mesh("p1", 4, 0, 2, {{1, 3, 4, 2}}), subdomains({}),
+       0, "", "1 1 3\n1 3 4\n1 4 2\n", nullptr, nullptr, nullptr},
+      {"a subdomain against its curve writes the first edge reversed",
+       mesh("p2", 15, 0, 8,
+            {{1, 9, 2}, {2, 10, 3}, {3, 11, 4}, {4, 12, 5}, {5, 13, 6}, {6, 14, 7}, {7, 15, 8}}),
+       subdomains({{7, 0, 1}, {3, 1, 1}}), 0, "", nullptr, nullptr, nullptr,
+       "\n\n 8 15 7\n 3 11 4\n\nsupplement\n"},
+      {"a subdomain naming a missing curve", mesh("p1", 2, 0, 2, {{1, 2}}),
+       subdomains({{2, 1, 0}}), 4, "write_mc: subdomain 1 names curve 2, which the mesh lacks\n",
+       nullptr, "", nullptr, nullptr},
+      {"a coordinate that is not finite", nan_node, subdomains({}), 7,
+       "write_mc: coordinate of node 2 is not finite\n", nullptr, "", nullptr, nullptr},
+      {"a curve naming a node the mesh lacks", mesh("p1", 2, 0, 2, {{1, 3}}), subdomains({}), 4,
+       nullptr, nullptr, "", nullptr, nullptr},
+      {"an unknown kind", mesh("q4", 2, 0, 2, {{1, 2}}), subdomains({}), 4,
+       "set_element_numbers: unknown element 'q4'\n", nullptr, "", nullptr, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    w.status = 0;
+    const std::string text = write_mc_text(w, r.g, r.c);
+    EXPECT_EQ(r.status, w.status) << w.text;
+    if (r.status != 0 && r.error) {
+      EXPECT_STREQ(r.error, w.text);
+    }
+    if (r.edges) {
+      EXPECT_EQ(r.edges, edge_lines(text));
+    }
+    if (r.whole) {
+      EXPECT_EQ(r.whole, text);
+    }
+    if (r.starts) {
+      EXPECT_EQ(0u, text.find(r.starts)) << text;
+    }
+    if (r.contains) {
+      EXPECT_NE(std::string::npos, text.find(r.contains)) << text;
+    }
+  }
 }
 
 TEST_F(mc_file_test, a_file_without_supplement_keeps_its_edges_and_has_no_curves) {
