@@ -18,12 +18,24 @@ std::vector<std::pair<double, double>> curve_nodes(const mc_data& c, int i) {
   return out;
 }
 
-TEST_F(driver_test, square_with_constant_sizes_gets_equally_spaced_nodes) {
-  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+// What a successful run of tqmc wrote for a case with HG sizes and settings.
+struct written {
+  mc_data mc;
+  h_data hc;
+};
+written run_case(const curve_case& cc, const std::vector<double>& sizes,
+                 const std::string& settings = "") {
+  write_case(cc, sizes);
+  write_file("tq2d.env", settings);
   std::string log;
-  ASSERT_EQ(0, run_tqmc(&log)) << log;
-  const mc_data mc = read_mc_file("x.0.0.mc");
-  const h_data hc = read_h_file("x.0.0.hc");
+  EXPECT_EQ(0, run_tqmc(&log)) << log;
+  return {read_mc_file("x.0.0.mc"), read_h_file("x.0.0.hc")};
+}
+
+TEST_F(driver_test, square_with_constant_sizes_gets_equally_spaced_nodes) {
+  const written out = run_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  const mc_data& mc = out.mc;
+  const h_data& hc = out.hc;
   EXPECT_EQ(16, mc.np);
   EXPECT_EQ(4, mc.nextremites);
   EXPECT_EQ(16, hc.np);
@@ -72,11 +84,9 @@ TEST_F(driver_test, an_open_curve_places_its_nodes_by_the_linear_size_law) {
   curve_case cc;
   cc.points = {0, 0, 10, 0};
   cc.curves = {{1, 2}};
-  write_case(cc, {1, 2});
-  std::string log;
-  ASSERT_EQ(0, run_tqmc(&log)) << log;
-  const mc_data mc = read_mc_file("x.0.0.mc");
-  const h_data hc = read_h_file("x.0.0.hc");
+  const written out = run_case(cc, {1, 2});
+  const mc_data& mc = out.mc;
+  const h_data& hc = out.hc;
   // h(s) = 1 + s / 10, metric length 10 ln 2 = 6.93: 7 edges, node k where
   // 10 ln(1 + s / 10) = k L / 7
   const double L = 10 * std::log(2.0);
@@ -93,11 +103,7 @@ TEST_F(driver_test, a_closed_curve_of_metric_length_1_2_gets_three_edges) {
   cc.points = {0, 0, 1, 0, 0, 1};
   cc.curves = {{1, 2, 3, 1}};
   const double h = (2 + std::sqrt(2.0)) / 1.2;
-  write_case(cc, {h, h, h});
-  write_file("tq2d.env", "hmax 100\n");
-  std::string log;
-  ASSERT_EQ(0, run_tqmc(&log)) << log;
-  const mc_data mc = read_mc_file("x.0.0.mc");
+  const mc_data mc = run_case(cc, {h, h, h}, "hmax 100\n").mc;
   ASSERT_EQ(4, mc.splines[1].count);
   EXPECT_EQ(1, mc.splines[1].points[1]);
   EXPECT_EQ(1, mc.splines[1].points[4]);
@@ -140,10 +146,8 @@ TEST_F(driver_test, each_background_source_reads_its_files) {
 }
 
 TEST_F(driver_test, the_geometric_way_ignores_hg_values) {
-  write_case(unit_square(), {0.01, 0.0, 0.01, 0.01});  // point 2 without a size
-  std::string log;
-  ASSERT_EQ(0, run_tqmc(&log)) << log;
-  const h_data hc = read_h_file("x.0.0.hc");
+  // point 2 without a size
+  const h_data hc = run_case(unit_square(), {0.01, 0.0, 0.01, 0.01}).hc;
   const double hmax = 0.2 * std::sqrt(2.0);  // a straight square: the largest size
   for (int k = 1; k <= hc.np; ++k) EXPECT_DOUBLE_EQ(hmax, hc.carte[k]);
 }
@@ -203,23 +207,32 @@ TEST_F(driver_test, a_periodic_pair_copies_and_scales_its_node_row) {
   curve_case cc;  // curve 2 is twice as long as curve 1
   cc.points = {0, 0, 1, 0, 0, 1, 2, 1};
   cc.curves = {{1, 2}, {3, 4}};
-  for (int direction : {1, 0}) {
-    SCOPED_TRACE(direction);
-    write_case(cc, {0.1, 0.3, 0.5, 0.5});
-    write_file("tq2d.env", "hmax 1\nperiodic 1 2 " + std::to_string(direction) + "\n");
-    std::string log;
-    ASSERT_EQ(0, run_tqmc(&log)) << log;
-    const mc_data mc = read_mc_file("x.0.0.mc");
-    const h_data hc = read_h_file("x.0.0.hc");
-    const mc_spline& a = mc.splines[1];
-    const mc_spline& b = mc.splines[2];
+  struct row {
+    int model, copy, direction;
+    const char* element;
+  };
+  const row rows[] = {{1, 2, 1, "p1"}, {1, 2, 0, "p1"}, {1, 2, 0, "p2"},
+                      {2, 1, 1, "q2.0"}, {2, 1, 0, "q2.1"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.model << " " << r.copy << " " << r.direction << " "
+                                    << r.element);
+    scratch_dir dir;
+    char settings[80];
+    std::snprintf(settings, sizeof settings, "hmax 1\nelement %s\nperiodic %d %d %d\n",
+                  r.element, r.model, r.copy, r.direction);
+    const written out = run_case(cc, {0.1, 0.3, 0.5, 0.5}, settings);
+    const mc_spline& a = out.mc.splines[r.model];
+    const mc_spline& b = out.mc.splines[r.copy];
+    const double ratio = r.copy == 2 ? 2.0 : 0.5;
     ASSERT_EQ(a.count, b.count);
+    ASSERT_GT(a.count, 3);
     const int n = a.count;
     for (int k = 2; k < n; ++k) {
-      const int mirror = direction == 1 ? k : n + 1 - k;
-      const double expected = direction == 1 ? 2 * a.abscisses[k] : 2 * (1 - a.abscisses[mirror]);
+      const int mirror = r.direction == 1 ? k : n + 1 - k;
+      const double expected = r.direction == 1 ? ratio * a.abscisses[k]
+                                               : ratio * (a.abscisses[n] - a.abscisses[mirror]);
       EXPECT_NEAR(expected, b.abscisses[k], 1e-15);
-      EXPECT_NEAR(2 * hc.carte[a.points[mirror]], hc.carte[b.points[k]], 1e-15);
+      EXPECT_NEAR(ratio * out.hc.carte[a.points[mirror]], out.hc.carte[b.points[k]], 1e-15);
     }
   }
 }
