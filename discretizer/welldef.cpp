@@ -98,7 +98,9 @@ bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step)
   const mc_spline& b = c.splines[c2];
   bool cut = AreteCoupe(w, node_xy(c, a.points[j]), node_xy(c, a.points[j + step]), node_xy(c, b.points[k]),
                         node_xy(c, b.points[k + step])) != 0;
-  if (step >= 2) {  // every combination is tested, as the diagnostics show
+  // With several sub-edges every pair is tested, even after a cut is found:
+  // the predicate logs each pair it sees at high verbosity.
+  if (step >= 2) {
     for (int i1 = 1; i1 <= step; ++i1)
       for (int i2 = 1; i2 <= step; ++i2)
         if (AreteCoupe(w, node_xy(c, a.points[j + i1 - 1]), node_xy(c, a.points[j + i1]),

@@ -74,83 +74,92 @@ const tq_element* tqs_find_element(const char* name);
 
 // ---------------------------------------------------------------------------
 // Settings record: one field per keyword of tq2d.env, in printing order.
-// Fields that only one dialect knows are kept by both and ignored by the other.
+// Every field is written by init_env (the dialect's default) and read_env
+// (the file); read_env also sets rigid under tqg's rule. The comment says
+// who reads it; "printed only" fields belong to other tools of the suite:
+// print_env shows them and nothing here acts on them.
 // ---------------------------------------------------------------------------
 enum { TQ_ELEMENT_CAP = 8, TQ_TEXT_CAP = 256 };
 
 struct tq_env {
-  int adapt;            // adaptation iteration number in file names
-  int adjacency;
-  int bg;
-  int box;
-  int cartesian;
-  int coiter;
-  int communication;
-  int file_h;
-  int file_interpol;
-  int formatted;
-  int front_file;
-  int frontal;
-  int geom;             // part number in file names
-  int geom_flag;
-  int gradation_flag;   // tqg only
-  int imposed_flag;     // 0: leave the imposed points out of MC and HC
-  int insert;
-  int interpol_flag;
-  int is;
-  int length_file;
-  int maxc;
-  int maxs;
-  int medial_axis;
-  int memory;           // capacity of the anisotropic work array
-  int metric_flag;
-  int metric_interpol;  // law of size interpolation, 0 to 3
-  int Ng;
-  int ngp;              // tqmc only
-  int nparts;           // corner pass of the curvature sizes when >= 2
-  int ntools;
-  int optim;
-  int periodic[3];      // first curve, second curve, 1 = same direction
-  int rigid;
-  int smooth;
-  int torvak_p;
-  int subdomains;
-  int usersizemap;      // tqmc only
-  int verb;             // verbosity
-  int welldef;          // passes of the well-definedness check
+  int adapt;            // adaptation iteration in file names; tqmc's driver reads iteration adapt-1
+  int adjacency;        // printed only
+  int bg;               // printed only
+  int box;              // printed only
+  int cartesian;        // printed only
+  int coiter;           // printed only
+  int communication;    // printed only
+  int file_h;           // printed only
+  int file_interpol;    // printed only
+  int formatted;        // printed only
+  int front_file;       // printed only
+  int frontal;          // printed only
+  int geom;             // part number in file names (tqs_open_part, every program)
+  int geom_flag;        // printed only
+  int gradation_flag;   // printed only (tqg's dialect alone knows it)
+  int imposed_flag;     // tqmc's driver: 0 leaves the imposed points out of MC and HC
+  int insert;           // printed only
+  int interpol_flag;    // printed only
+  int is;               // printed only (alias refs)
+  int length_file;      // printed only
+  int maxc;             // printed only
+  int maxs;             // printed only
+  int medial_axis;      // printed only
+  int memory;           // mc_aniso: capacity of the sample array of one curve
+  int metric_flag;      // printed only
+  int metric_interpol;  // the size law, 0 to 3: calcul_h, calcul_m, calcul_sr, interpol_diag
+  int Ng;               // printed only
+  int ngp;              // printed only (tqmc's and tqsmo's dialects)
+  int nparts;           // compute_radii: the corner pass of the curvature sizes when >= 2
+  int ntools;           // printed only
+  int optim;            // printed only
+  int periodic[3];      // mc_iso: first curve, second curve, 1 = same direction
+  int rigid;            // printed only; 0 under tqg's rule for a quadrilateral kind
+  int smooth;           // printed only
+  int torvak_p;         // printed only
+  int subdomains;       // printed only
+  int usersizemap;      // printed only (tqmc's and tqsmo's dialects)
+  int verb;             // verbosity: every log line with a threshold
+  int welldef;          // tqmc's driver and welldef: passes of the crossing repair
 
-  double angle_corner;
-  double angle_geom;    // degrees, curvature-based size
-  double delta;
-  double edgelengthmax;
-  double edgelengthmin;
-  double edgesizemax;
-  double gradation;
-  double hmax;          // maximum size (not positive: from the domain)
-  double hmin;          // minimum size (not positive: from the domain)
-  double hphydef;       // tqmc only
-  double LSS;
-  double smo_tolerance;  // tqsmo only: sampling tolerance, relative to the domain's size
+  double angle_corner;  // printed only
+  double angle_geom;    // radii_to_hgeo: degrees turned along one curvature-based size
+  double delta;         // printed only
+  double edgelengthmax;  // printed only
+  double edgelengthmin;  // printed only
+  double edgesizemax;   // printed only
+  double gradation;     // gradate_generic: the growth factor (raised to the variant's floor)
+  double hmax;          // effective_sizes: maximum size (not positive: from the domain)
+  double hmin;          // effective_sizes and welldef: minimum size (not positive: from the domain)
+  double hphydef;       // printed only (tqmc's and tqsmo's dialects)
+  double LSS;           // printed only
+  double smo_tolerance;  // make_smo: sampling tolerance, relative to the domain's diagonal
 
-  char element[TQ_ELEMENT_CAP];      // element kind of the curve mesh
-  char element_bms[TQ_ELEMENT_CAP];
-  char element_mc[TQ_ELEMENT_CAP];
-  char part_base[TQ_TEXT_CAP];       // printed as partbase by tqg
-  char prefix[TQ_TEXT_CAP];          // stem of every file name
-  char tool[TQ_TEXT_CAP];
-  char tool_base[TQ_TEXT_CAP];       // printed as toolbase by tqg
+  char element[TQ_ELEMENT_CAP];      // element kind; its row is tqw.kind
+  char element_bms[TQ_ELEMENT_CAP];  // printed only
+  char element_mc[TQ_ELEMENT_CAP];   // printed only
+  char part_base[TQ_TEXT_CAP];       // printed only (as partbase by tqg)
+  char prefix[TQ_TEXT_CAP];          // stem of every file name (tqs_open_part)
+  char tool[TQ_TEXT_CAP];            // printed only
+  char tool_base[TQ_TEXT_CAP];       // printed only (as toolbase by tqg)
 };
 
 // ---------------------------------------------------------------------------
 // Workspace
 // ---------------------------------------------------------------------------
+// The run's global sub-record: the edge stack of tqmc's repairs and the
+// edge store of the gradation.
 struct tqs_glo_t {
-  int j_stack = 0;             // entries on the edge stack
-  std::vector<int> PilAretes;  // edge stack, jmax_stack entries of 4, numbered from 1
-  int jmax_stack = 0;          // capacity of PilAretes; also bounds the edges of one curve
+  int j_stack = 0;             // entries on the edge stack: EmpilerArete4 adds, welldef empties
+  std::vector<int> PilAretes;  // edge stack, jmax_stack entries of 4 (curve, position, P, Q),
+                               // entry e at 4(e-1); init_edge_stack sizes it, welldef reads it
+  int jmax_stack = 0;          // capacity of PilAretes (init_edge_stack); EntierProche
+                               // also bounds the edges of one curve by it
   std::unordered_set<long long> stacked;  // the edges on the stack, whichever direction
+                                          // (EmpilerArete4)
   // Edge store of the gradation: each undirected edge once, chained by its
-  // smaller node.
+  // smaller node. stock_reset sizes it, stock_a fills it, gradate_generic
+  // and gradate_print read it.
   int stock_count = 0;            // stored edges
   int stock_max = 0;              // capacity of stock_edges
   int stock_nodes = 0;            // capacity of stock_head: node numbers 1..stock_nodes
@@ -160,22 +169,28 @@ struct tqs_glo_t {
 
 // Settings of the surface mesher that the shared library reads.
 struct tq_surface_env {
-  int gradation_iterations = 2;  // 0 switches the gradation correction off
+  int gradation_iterations = 2;  // gradate_generic: 0 switches the gradation correction off
 };
 
+// The workspace: one per run, kept by main and handed to every operation.
 struct tqw {
-  FILE* log = nullptr;         // every progress line, warning and report; absent: silent
-  char module[TQ_TEXT_CAP] = {};   // error record: module that detected the failure
+  FILE* log = nullptr;         // set by the entry (tqs_run_program); every progress line,
+                               // warning and report goes there (tqs_log); absent: silent
+  char module[TQ_TEXT_CAP] = {};   // error record, written by tqs_raise: the detecting module
   int line = 0;                    // error record: number of the detecting statement
-  int status = 0;                  // error record: 0 = no error
-  char text[TQ_TEXT_CAP] = {};     // error record: detailed message
-  char directory[TQ_TEXT_CAP] = {};  // prefix of every composed file name ("./")
-  char filename[TQ_TEXT_CAP] = {};   // name of the file about to be opened
-  tq_env env = {};                 // settings of tq2d.env
-  tq_dialect dialect = TQ_DIALECT_TQMC;
-  const tq_element* kind = nullptr;  // the row of env.element (nullptr: not a kind)
+  int status = 0;                  // error record: 0 = no error; every caller tests it after a call
+  char text[TQ_TEXT_CAP] = {};     // error record: the detailed message (tqs_print_error prints it)
+  char directory[TQ_TEXT_CAP] = {};  // set by the entry ("./"): prefix of every composed name
+  char filename[TQ_TEXT_CAP] = {};   // written by the open helpers: the file opened last, named
+                                     // by their messages and the write-failure reports
+  tq_env env = {};                 // settings (init_env, read_env); read everywhere
+  tq_dialect dialect = TQ_DIALECT_TQMC;  // set by the entry: the row of tqs_dialect_rules
+                                         // and the column of the settings keywords
+  const tq_element* kind = nullptr;  // the row of env.element (nullptr: not a kind), set
+                                     // with it by init_env and read_env; the spacing, the
+                                     // size rounding and tqmc's driver read it
   tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
-  tqs_glo_t tqs_glo;
+  tqs_glo_t tqs_glo;               // the edge stack and the gradation's edge store
 };
 
 // Empties the edge stack and gives it room for capacity entries (4 ints
