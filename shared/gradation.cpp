@@ -1,6 +1,7 @@
 // Size-map gradation: the growth of the size along an edge is limited to the
 // factor G per unit of length measured in the size field. One implementation
-// serves both dialects; tqg's older variant differs where its rules say.
+// serves both dialects: a row of settings (below) holds each variant, and
+// tqg's dialect takes the older one.
 #include <cmath>
 
 #include "tqshare.h"
