@@ -9,18 +9,22 @@ namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 10000;
 
+// The first curve of c with fewer than two nodes, or 0.
+int first_curve_under_two_nodes(const mc_data& c) {
+  for (int is = 1; is <= c.nsplines; ++is)
+    if (c.splines[is].count < 2) return is;
+  return 0;
+}
+
 // Curves of SMO are polylines of two nodes at least, one per curve of G.
 void check_smo(tqw& w, const g_data& g, const mc_data& smo) {
   if (smo.nsplines < g.nsplines) {
     TQ_RAISE(w, TQ_DATA, "tqmc: SMO has %d curves, G %d\n", smo.nsplines, g.nsplines);
     return;
   }
-  for (int is = 1; is <= smo.nsplines; ++is) {
-    if (smo.splines[is].count < 2) {
-      TQ_RAISE(w, TQ_DATA, "tqmc: curve %d of SMO has %d nodes, fewer than 2\n", is,
-               smo.splines[is].count);
-      return;
-    }
+  if (const int is = first_curve_under_two_nodes(smo)) {
+    TQ_RAISE(w, TQ_DATA, "tqmc: curve %d of SMO has %d nodes, fewer than 2\n", is,
+             smo.splines[is].count);
   }
 }
 
@@ -34,12 +38,9 @@ void check_previous_mesh(tqw& w, const mc_data& smo, const mc_data& bgc) {
              bgc.nimposes, bgc.nextremites, smo.nimposes, smo.nextremites);
     return;
   }
-  for (int is = 1; is <= bgc.nsplines; ++is) {
-    if (bgc.splines[is].count < 2) {
-      TQ_RAISE(w, TQ_DATA, "tqmc: curve %d of the previous mesh has %d nodes, fewer than 2\n", is,
-               bgc.splines[is].count);
-      return;
-    }
+  if (const int is = first_curve_under_two_nodes(bgc)) {
+    TQ_RAISE(w, TQ_DATA, "tqmc: curve %d of the previous mesh has %d nodes, fewer than 2\n", is,
+             bgc.splines[is].count);
   }
 }
 }  // namespace
