@@ -9,14 +9,6 @@
 #include "repairs.h"
 
 namespace {
-// The runs whose boxes meet q, sorted, without repeats.
-void runs_met(const box_grid& grid, const grid_box& q, std::vector<int>& found) {
-  found.clear();
-  grid_query(grid, q, [&](int r) { found.push_back(r); });
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-}
-
 // The (node, edge) pairs, sorted, where the node lies in the edge's padded
 // box (base as for the runs) and is not one of its ends.
 void nodes_in_edge_boxes(const mc_data& c, double base, const std::vector<curve_run>& runs,

@@ -150,29 +150,7 @@ void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
     if (R == P || R == Q || S == P || S == Q) return;
     if (units_cut(w, c, A.curve, j, B.curve, k, step)) cutting.emplace_back(A.index + s, B.index + t);
   };
-  grid_box ua[kRunUnits], ub[kRunUnits];
-  for (const curve_run& A : runs) {
-    run_unit_boxes(c, A, step, 0, ua);
-    for (int s = 0; s < A.count; ++s)
-      for (int t = s + 2; t < A.count; ++t)
-        if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
-  }
-  grid_pairs(grid, boxes, [&](int a, int b) {
-    // runs come in scan order: a's units come first
-    const curve_run& A = runs[a];
-    const curve_run& B = runs[b];
-    int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
-    run_unit_boxes(c, A, step, 0, ua);
-    for (int s = 0; s < A.count; ++s)
-      if (boxes_overlap(ua[s], boxes[b])) near[nnear++] = s;
-    if (nnear == 0) return;
-    run_unit_boxes(c, B, step, 0, ub);
-    for (int t = 0; t < B.count; ++t) {
-      if (!boxes_overlap(ub[t], boxes[a])) continue;
-      for (int i = 0; i < nnear; ++i)
-        if (boxes_overlap(ua[near[i]], ub[t])) test(A, near[i], B, t);
-    }
-  });
+  unit_pairs(c, step, 0, runs, boxes, grid, test);
   // in the order of the scan over every pair: what is stacked, and which
   // unit a pair chooses, depend on it
   std::sort(cutting.begin(), cutting.end());

@@ -67,3 +67,44 @@ inline const curve_run& run_holding(const std::vector<curve_run>& runs, int inde
                             [](int i, const curve_run& r) { return i < r.index; }) -
            1);
 }
+
+// Calls test(A, s, B, t) for every pair of units whose boxes (padded with
+// base) meet: unit s of run A and unit t of run B, A's unit first in the
+// scan; two units of one run are at least two apart (neighbours share a
+// node). Runs, boxes and grid are those of index_runs with the same step and
+// base.
+template <class Test>
+void unit_pairs(const mc_data& c, int step, double base, const std::vector<curve_run>& runs,
+                const std::vector<grid_box>& boxes, const box_grid& grid, Test test) {
+  grid_box ua[kRunUnits], ub[kRunUnits];
+  for (const curve_run& A : runs) {
+    run_unit_boxes(c, A, step, base, ua);
+    for (int s = 0; s < A.count; ++s)
+      for (int t = s + 2; t < A.count; ++t)
+        if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
+  }
+  grid_pairs(grid, boxes, [&](int a, int b) {
+    // runs come in scan order: a's units come first
+    const curve_run& A = runs[a];
+    const curve_run& B = runs[b];
+    int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
+    run_unit_boxes(c, A, step, base, ua);
+    for (int s = 0; s < A.count; ++s)
+      if (boxes_overlap(ua[s], boxes[b])) near[nnear++] = s;
+    if (nnear == 0) return;
+    run_unit_boxes(c, B, step, base, ub);
+    for (int t = 0; t < B.count; ++t) {
+      if (!boxes_overlap(ub[t], boxes[a])) continue;
+      for (int i = 0; i < nnear; ++i)
+        if (boxes_overlap(ua[near[i]], ub[t])) test(A, near[i], B, t);
+    }
+  });
+}
+
+// The runs whose boxes q meets, each once, in increasing order.
+inline void runs_met(const box_grid& grid, const grid_box& q, std::vector<int>& found) {
+  found.clear();
+  grid_query(grid, q, [&](int r) { found.push_back(r); });
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+}
