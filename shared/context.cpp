@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "tqshare.h"
 
 namespace {
@@ -151,7 +153,14 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
                   iteration, ext);
 }
 
+bool tqs_part_exists(tqw& w, int iteration, const char* ext) {
+  return tqs_compose_filename(w, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
+                              iteration, ext) &&
+         access(w.filename, F_OK) == 0;
+}
+
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
-  if (std::fclose(f) != 0 && w.status == 0)
+  const bool failed = std::ferror(f) != 0;  // a write that failed before the close
+  if ((std::fclose(f) != 0 || failed) && w.status == 0)
     tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
 }

@@ -288,6 +288,8 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
                     const char* ext);
 #define TQ_OPEN_PART(w, mode, iteration, ext) \
   tqs_open_part((w), kModule, kSite + __LINE__, (mode), (iteration), (ext))
+// Whether the file of this part with that iteration and extension exists.
+bool tqs_part_exists(tqw& w, int iteration, const char* ext);
 
 // Opens a file of this part, reads record from it with reader and closes
 // it; false after a failure (reported by the open or the reader).
@@ -326,6 +328,9 @@ struct tqs_program {
   const char* begin_banner;
   const char* end_banner;
   void (*driver)(tqw&);
+  // A driver that takes what the command line asked for, in place of driver.
+  void (*driver_with)(tqw&, void* context) = nullptr;
+  void* context = nullptr;
 };
 int tqs_run_program(tqw& w, FILE* log, const tqs_program& program);
 

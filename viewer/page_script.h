@@ -1,0 +1,364 @@
+// The page's style and script, kept apart from the C++ that writes the data.
+#pragma once
+
+// Everything before the data.
+constexpr const char* kPageHead = R"PAGE(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>tqview</title>
+<style>
+html, body { margin: 0; height: 100%; font: 13px/1.35 system-ui, sans-serif; color: #222; }
+body { display: flex; overflow: hidden; }
+#side { width: 330px; min-width: 330px; height: 100%; overflow-y: auto; box-sizing: border-box;
+        padding: 10px 12px; border-right: 1px solid #ccc; background: #fafafa; }
+#main { position: relative; flex: 1; height: 100%; }
+#view { display: block; width: 100%; height: 100%; cursor: grab; background: #fff; }
+#tip { position: absolute; pointer-events: none; background: rgba(255,255,255,0.95);
+       border: 1px solid #888; padding: 2px 5px; display: none; white-space: nowrap; }
+#note { position: absolute; left: 8px; bottom: 6px; color: #666; }
+h1 { font-size: 15px; margin: 0 0 6px; }
+h2 { font-size: 13px; margin: 12px 0 4px; border-bottom: 1px solid #ddd; }
+table { border-collapse: collapse; }
+td { padding: 0 8px 0 0; }
+ul { margin: 2px 0; padding-left: 16px; }
+li.link { cursor: pointer; color: #1a4f9c; }
+li.link:hover { text-decoration: underline; }
+.swatch { display: inline-block; width: 14px; height: 10px; margin-right: 4px; vertical-align: middle; }
+button { font: inherit; }
+#info { min-height: 1.4em; }
+</style>
+</head>
+<body>
+<div id="side">
+<h1 id="title">tqview</h1>
+<div>
+<label><input type="checkbox" id="layer-g" checked> geometry G</label><br>
+<label><input type="checkbox" id="layer-smo" checked> smoothing mesh SMO</label><br>
+<label><input type="checkbox" id="layer-mc" checked> curve mesh MC</label><br>
+<label><input type="checkbox" id="layer-nodes" checked> nodes</label><br>
+colour <select id="colour"><option value="ratio">edge length / size</option>
+<option value="ref">curve reference</option><option value="curve">curve number</option></select>
+<button id="fit">fit</button>
+</div>
+<div id="legend"></div>
+<div id="info"></div>
+<h2>Quality</h2>
+<table>
+<tr><td>curves</td><td id="count-curves"></td></tr>
+<tr><td>nodes</td><td id="count-nodes"></td></tr>
+<tr><td>element edges</td><td id="count-edges"></td></tr>
+<tr><td>element kind</td><td id="count-kind"></td></tr>
+<tr><td>ratio min</td><td id="ratio-min"></td></tr>
+<tr><td>ratio median</td><td id="ratio-median"></td></tr>
+<tr><td>ratio max</td><td id="ratio-max"></td></tr>
+</table>
+<canvas id="histogram" width="300" height="90"></canvas>
+<h2>Worst edges</h2>
+<ul id="worst"></ul>
+<h2>Problems: <span id="count-problems"></span></h2>
+<div id="problems"></div>
+</div>
+<div id="main"><canvas id="view"></canvas><div id="tip"></div><div id="note"></div></div>
+<script id="data" type="application/json">)PAGE";
+
+// Everything after the data.
+constexpr const char* kPageTail = R"PAGE(</script>
+<script>
+"use strict";
+window.tqErrors = [];
+window.addEventListener("error", function (e) { window.tqErrors.push(String(e.message)); });
+(function () {
+const D = JSON.parse(document.getElementById("data").textContent);
+function bytes(b64) {
+  const s = atob(b64), u = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; i++) u[i] = s.charCodeAt(i);
+  return u.buffer;
+}
+const f32 = (b) => (b ? new Float32Array(bytes(b)) : new Float32Array(0));
+const i32 = (b) => (b ? new Int32Array(bytes(b)) : new Int32Array(0));
+const u8 = (b) => (b ? new Uint8Array(bytes(b)) : new Uint8Array(0));
+const $ = (id) => document.getElementById(id);
+
+// layers: coordinates are offsets from the lower corner of the box
+const G = D.g && { xy: f32(D.g.xy), type: u8(D.g.type), start: i32(D.g.start), poly: f32(D.g.poly) };
+const S = D.smo && { start: i32(D.smo.start), xy: f32(D.smo.xy) };
+const M = D.mc && { start: i32(D.mc.start), xy: f32(D.mc.xy), node: i32(D.mc.node), size: f32(D.mc.size),
+                    bin: u8(D.mc.bin), unit: i32(D.mc.unit), ref: i32(D.mc.ref), worst: f32(D.mc.worst),
+                    loose: f32(D.mc.loose), looseNode: i32(D.mc.looseNode) };
+const [bx0, by0, bx1, by1] = D.box;
+const W0 = Math.max(bx1 - bx0, 1e-300), H0 = Math.max(by1 - by0, 1e-300);
+const CATEGORICAL = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
+                     "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939"];
+
+function curveBoxes(start, xy) {
+  const n = start.length - 1, box = new Float32Array(4 * n);
+  for (let c = 0; c < n; c++) {
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (let p = start[c]; p < start[c + 1]; p++) {
+      const x = xy[2 * p], y = xy[2 * p + 1];
+      if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y;
+    }
+    box.set([x0, y0, x1, y1], 4 * c);
+  }
+  return box;
+}
+if (S) S.box = curveBoxes(S.start, S.xy);
+if (M) M.box = curveBoxes(M.start, M.xy);
+
+const canvas = $("view"), ctx = canvas.getContext("2d");
+let scale = 1, tx = 0, ty = 0, width = 1, height = 1;
+function resize() {
+  const r = canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+  width = Math.max(1, r.width); height = Math.max(1, r.height);
+  canvas.width = Math.round(width * dpr); canvas.height = Math.round(height * dpr);
+  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+}
+function zoomTo(x0, y0, x1, y1) {  // offsets
+  const w = Math.max(x1 - x0, W0 * 1e-9), h = Math.max(y1 - y0, H0 * 1e-9);
+  scale = 0.9 * Math.min(width / w, height / h);
+  tx = width / 2 - scale * (x0 + x1) / 2;
+  ty = height / 2 - scale * (y0 + y1) / 2;
+  draw();
+}
+function fit() { zoomTo(0, 0, W0, H0); }
+const sx = (x) => x * scale + tx, sy = (y) => height - (y * scale + ty);
+const wx = (px) => (px - tx) / scale, wy = (py) => (height - py - ty) / scale;
+function inView(box, c) {
+  return !(sx(box[4 * c + 2]) < -2 || sx(box[4 * c]) > width + 2 || sy(box[4 * c + 1]) < -2 ||
+           sy(box[4 * c + 3]) > height + 2);
+}
+function colourOf(curve, unit) {
+  const mode = $("colour").value;
+  if (mode === "ratio") return D.palette[M.bin[unit]];
+  const key = mode === "ref" ? M.ref[curve] : curve + 1;
+  return CATEGORICAL[((key % CATEGORICAL.length) + CATEGORICAL.length) % CATEGORICAL.length];
+}
+// a polyline thinned to what shows: points under 0.7 pixel from the last kept one are skipped
+function polyline(path, xy, p0, p1) {
+  let lx = sx(xy[2 * p0]), ly = sy(xy[2 * p0 + 1]);
+  path.moveTo(lx, ly);
+  for (let p = p0 + 1; p <= p1; p++) {
+    const x = sx(xy[2 * p]), y = sy(xy[2 * p + 1]);
+    if (p < p1 && Math.abs(x - lx) < 0.7 && Math.abs(y - ly) < 0.7) continue;
+    path.lineTo(x, y); lx = x; ly = y;
+  }
+}
+function draw() {
+  ctx.clearRect(0, 0, width, height);
+  let drawn = 0, total = 0;
+  if (S && $("layer-smo").checked) {
+    const path = new Path2D();
+    for (let c = 0; c + 1 < S.start.length; c++)
+      if (inView(S.box, c) && S.start[c + 1] > S.start[c]) polyline(path, S.xy, S.start[c], S.start[c + 1] - 1);
+    ctx.strokeStyle = "#9ecae1"; ctx.lineWidth = 3; ctx.stroke(path);
+  }
+  if (G && $("layer-g").checked) {
+    const path = new Path2D();
+    for (let c = 0; c + 1 < G.start.length; c++)
+      if (G.start[c + 1] - G.start[c] >= 2) polyline(path, G.poly, G.start[c], G.start[c + 1] - 1);
+    ctx.setLineDash([4, 3]); ctx.strokeStyle = "#999"; ctx.lineWidth = 1; ctx.stroke(path); ctx.setLineDash([]);
+  }
+  let visibleNodes = 0;
+  if (M && $("layer-mc").checked) {
+    const paths = new Map();
+    const step = D.step;
+    for (let c = 0; c + 1 < M.start.length; c++) {
+      const p0 = M.start[c], p1 = M.start[c + 1] - 1;
+      total += Math.max(0, p1 - p0);
+      if (p1 <= p0 || !inView(M.box, c)) continue;
+      const tiny = (M.box[4 * c + 2] - M.box[4 * c]) * scale < 1.5 && (M.box[4 * c + 3] - M.box[4 * c + 1]) * scale < 1.5;
+      visibleNodes += p1 - p0 + 1;
+      const units = Math.floor((p1 - p0) / step);
+      for (let u = 0; u < units; u++) {
+        const colour = colourOf(c, M.unit[c] + u);
+        let path = paths.get(colour);
+        if (!path) { path = new Path2D(); paths.set(colour, path); }
+        const q0 = p0 + u * step;
+        if (tiny) { path.rect(sx(M.xy[2 * q0]), sy(M.xy[2 * q0 + 1]), 0.5, 0.5); drawn += step; break; }
+        polyline(path, M.xy, q0, q0 + step);
+        drawn += step;
+      }
+    }
+    ctx.lineWidth = 2; ctx.lineJoin = "round";
+    for (const [colour, path] of paths) { ctx.strokeStyle = colour; ctx.stroke(path); }
+  }
+  if ($("layer-nodes").checked) drawNodes(visibleNodes);
+  $("note").textContent = drawn < total ? "thinned: curves under a pixel drawn as dots" : "";
+}
+function drawNodes(visibleNodes) {
+  if (G && $("layer-g").checked) {
+    for (let i = 0; i < G.type.length; i++) {
+      const x = sx(G.xy[2 * i]), y = sy(G.xy[2 * i + 1]);
+      if (x < -5 || y < -5 || x > width + 5 || y > height + 5) continue;
+      const t = G.type[i];
+      if (t === 1) { ctx.fillStyle = "#d62728"; ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 6); ctx.lineTo(x - 6, y); ctx.fill(); }
+      else if (t === 2) { ctx.fillStyle = "#222"; ctx.fillRect(x - 4, y - 4, 8, 8); }
+      else if (t === 3) { ctx.strokeStyle = "#777"; ctx.lineWidth = 1; ctx.beginPath(); ctx.arc(x, y, 4, 0, 7); ctx.stroke(); }
+      else { ctx.fillStyle = "#777"; ctx.fillRect(x - 1.5, y - 1.5, 3, 3); }
+    }
+  }
+  if (!M || !$("layer-mc").checked) return;
+  for (let i = 0; i < M.looseNode.length; i++) {
+    ctx.fillStyle = "#d62728";
+    ctx.fillRect(sx(M.loose[2 * i]) - 3, sy(M.loose[2 * i + 1]) - 3, 6, 6);
+  }
+  if (visibleNodes > 40000) return;
+  const step = D.step;
+  ctx.lineWidth = 1;
+  for (let c = 0; c + 1 < M.start.length; c++) {
+    if (!inView(M.box, c)) continue;
+    for (let p = M.start[c]; p < M.start[c + 1]; p++) {
+      const x = sx(M.xy[2 * p]), y = sy(M.xy[2 * p + 1]), k = p - M.start[c];
+      if (D.middle && k % step !== 0 && (k % step) % 2 === 1) {
+        ctx.strokeStyle = "#222"; ctx.beginPath(); ctx.arc(x, y, 2.5, 0, 7); ctx.stroke();
+      } else { ctx.fillStyle = "#222"; ctx.fillRect(x - 2, y - 2, 4, 4); }
+    }
+  }
+}
+
+// nearest curve-mesh position to a screen point, through a grid of positions
+let grid = null;
+function buildGrid() {
+  const n = M.xy.length / 2, cells = Math.max(1, Math.min(1024, Math.ceil(Math.sqrt(n / 4))));
+  const cw = W0 / cells || 1, ch = H0 / cells || 1, count = new Int32Array(cells * cells + 1);
+  const cell = (p) => Math.min(cells - 1, Math.max(0, Math.floor(M.xy[2 * p] / cw))) +
+                      cells * Math.min(cells - 1, Math.max(0, Math.floor(M.xy[2 * p + 1] / ch)));
+  for (let p = 0; p < n; p++) count[cell(p) + 1]++;
+  for (let i = 0; i < cells * cells; i++) count[i + 1] += count[i];
+  const fill = count.slice(), items = new Int32Array(n);
+  for (let p = 0; p < n; p++) items[fill[cell(p)]++] = p;
+  grid = { cells, cw, ch, count, items };
+}
+function nearest(px, py, radius) {
+  if (!M || M.xy.length === 0) return -1;
+  if (!grid) buildGrid();
+  const x = wx(px), y = wy(py), r = radius / scale;
+  const i0 = Math.max(0, Math.floor((x - r) / grid.cw)), i1 = Math.min(grid.cells - 1, Math.floor((x + r) / grid.cw));
+  const j0 = Math.max(0, Math.floor((y - r) / grid.ch)), j1 = Math.min(grid.cells - 1, Math.floor((y + r) / grid.ch));
+  let best = -1, bestD = r * r;
+  for (let j = j0; j <= j1; j++) for (let i = i0; i <= i1; i++) {
+    const c = i + grid.cells * j;
+    for (let k = grid.count[c]; k < grid.count[c + 1]; k++) {
+      const p = grid.items[k], dx = M.xy[2 * p] - x, dy = M.xy[2 * p + 1] - y, d = dx * dx + dy * dy;
+      if (d <= bestD) { bestD = d; best = p; }
+    }
+  }
+  return best;
+}
+function curveOf(p) {
+  let lo = 0, hi = M.start.length - 1;
+  while (hi - lo > 1) { const mid = (lo + hi) >> 1; if (M.start[mid] <= p) lo = mid; else hi = mid; }
+  return lo;
+}
+const fmt = (v) => (v === null || v === undefined || !isFinite(v) ? "-" : Number(v).toPrecision(4));
+const world = (x, y) => "(" + (x + bx0).toPrecision(7) + ", " + (y + by0).toPrecision(7) + ")";
+
+let dragging = null;
+canvas.addEventListener("mousedown", (e) => { dragging = { x: e.clientX, y: e.clientY, moved: false }; canvas.style.cursor = "grabbing"; });
+window.addEventListener("mouseup", (e) => {
+  if (dragging && !dragging.moved) pick(e);
+  dragging = null; canvas.style.cursor = "grab";
+});
+canvas.addEventListener("mousemove", (e) => {
+  const r = canvas.getBoundingClientRect(), px = e.clientX - r.left, py = e.clientY - r.top;
+  if (dragging) {
+    const dx = e.clientX - dragging.x, dy = e.clientY - dragging.y;
+    if (Math.abs(dx) + Math.abs(dy) > 2) dragging.moved = true;
+    tx += dx; ty -= dy; dragging.x = e.clientX; dragging.y = e.clientY;
+    requestDraw(); return;
+  }
+  const p = nearest(px, py, 8), tip = $("tip");
+  if (p < 0) { tip.style.display = "none"; return; }
+  tip.textContent = "node " + M.node[p] + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " + fmt(M.size[p]);
+  tip.style.left = px + 12 + "px"; tip.style.top = py + 12 + "px"; tip.style.display = "block";
+});
+canvas.addEventListener("wheel", (e) => {
+  e.preventDefault();
+  const r = canvas.getBoundingClientRect(), px = e.clientX - r.left, py = e.clientY - r.top;
+  const x = wx(px), y = wy(py), f = Math.exp(-e.deltaY * 0.0015);
+  scale *= f; tx = px - x * scale; ty = height - py - y * scale;
+  requestDraw();
+}, { passive: false });
+let pending = false;
+function requestDraw() { if (!pending) { pending = true; requestAnimationFrame(() => { pending = false; draw(); }); } }
+function pick(e) {
+  const r = canvas.getBoundingClientRect(), p = nearest(e.clientX - r.left, e.clientY - r.top, 8);
+  if (p < 0) return;
+  const c = curveOf(p), n = M.start[c + 1] - M.start[c];
+  $("info").textContent = "curve " + (c + 1) + ": reference " + (M.ref[c] < 0 ? "-" : M.ref[c]) + ", " + n +
+    " nodes, " + Math.floor(Math.max(0, n - 1) / D.step) + " element edges, worst ratio " + fmt(M.worst[c]);
+}
+for (const id of ["layer-g", "layer-smo", "layer-mc", "layer-nodes", "colour"])
+  $(id).addEventListener("change", () => { legend(); draw(); });
+$("fit").addEventListener("click", fit);
+window.addEventListener("resize", () => { resize(); draw(); });
+
+function legend() {
+  const el = $("legend");
+  el.innerHTML = "";
+  if (!M || $("colour").value !== "ratio") return;
+  for (let b = 0; b < D.palette.length; b++) {
+    const row = document.createElement("div");
+    row.innerHTML = '<span class="swatch" style="background:' + D.palette[b] + '"></span>' + D.binText[b];
+    el.appendChild(row);
+  }
+}
+function panel() {
+  const c = D.counts;
+  $("title").textContent = "tqview: " + D.name;
+  document.title = "tqview: " + D.name;
+  $("count-curves").textContent = c.curves; $("count-nodes").textContent = c.nodes;
+  $("count-edges").textContent = c.edges; $("count-kind").textContent = c.kind || "-";
+  $("ratio-min").textContent = fmt(D.stats && D.stats.min);
+  $("ratio-median").textContent = fmt(D.stats && D.stats.median);
+  $("ratio-max").textContent = fmt(D.stats && D.stats.max);
+  const h = $("histogram"), hc = h.getContext("2d"), most = Math.max(1, ...D.histogram);
+  const bw = h.width / D.histogram.length;
+  D.histogram.forEach((v, i) => {
+    const mid = Math.pow(2, -D.hrange + (i + 0.5) * 2 * D.hrange / D.histogram.length);
+    hc.fillStyle = D.palette[D.binOf(mid)] || "#888";
+    const bh = (h.height - 14) * v / most;
+    hc.fillRect(i * bw + 1, h.height - 14 - bh, bw - 2, bh);
+  });
+  hc.fillStyle = "#444"; hc.font = "10px sans-serif";
+  hc.fillText("1/" + Math.pow(2, D.hrange), 0, h.height - 2); hc.fillText("1", h.width / 2 - 3, h.height - 2);
+  hc.fillText(String(Math.pow(2, D.hrange)), h.width - 10, h.height - 2);
+  const worst = $("worst");
+  for (const [curve, position, ratio, x0, y0, x1, y1] of D.worst) {
+    const li = document.createElement("li");
+    li.className = "link";
+    li.textContent = "curve " + curve + ", position " + position + ": " + fmt(ratio);
+    li.addEventListener("click", () => zoomTo(x0 - (x1 - x0) * 4, y0 - (y1 - y0) * 4, x1 + (x1 - x0) * 4, y1 + (y1 - y0) * 4));
+    worst.appendChild(li);
+  }
+  $("count-problems").textContent = D.problemCounts.reduce((a, b) => a + b, 0);
+  const box = $("problems"), span = Math.max(W0, H0) * 0.02;
+  D.problemNames.forEach((name, k) => {
+    const head = document.createElement("div");
+    head.innerHTML = name + ": <span id='problems-" + k + "'>" + D.problemCounts[k] + "</span>";
+    box.appendChild(head);
+    const ul = document.createElement("ul");
+    for (const [kind, x, y, text] of D.problems) {
+      if (kind !== k) continue;
+      const li = document.createElement("li");
+      li.className = "link";
+      li.textContent = world(x, y) + ": " + text;
+      li.addEventListener("click", () => zoomTo(x - span, y - span, x + span, y + span));
+      ul.appendChild(li);
+    }
+    box.appendChild(ul);
+  });
+}
+D.binOf = (r) => { for (let b = 0; b < D.binEdges.length; b++) if (r < D.binEdges[b]) return b; return D.binEdges.length; };
+panel();
+legend();
+resize();
+fit();
+document.body.dataset.ready = "1";
+})();
+</script>
+</body>
+</html>
+)PAGE";

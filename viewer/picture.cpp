@@ -1,0 +1,169 @@
+// The static picture: the layers of the page as an SVG drawing, coordinates
+// in whole units of a 10000-unit box, each curve of the mesh as polylines
+// of one colour bin.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "tqview.h"
+
+namespace {
+constexpr double kPictureUnits = 10000;  // the larger side of the drawing
+constexpr int kLegendHeight = 700;       // room above the drawing for the title and legend
+
+struct picture {
+  std::string out;
+  double x0 = 0, y0 = 0, scale = 1, height = 0;
+  long long lx = 0, ly = 0;  // the last point written
+  int thin = 0;              // points closer than this (in units) to the last are skipped
+  long long dropped = 0;     // points skipped
+
+  long long X(double x) const { return std::llround((x - x0) * scale); }
+  long long Y(double y) const { return std::llround(height - (y - y0) * scale) + kLegendHeight; }
+  void number(long long v) {
+    char b[24];
+    out.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
+  }
+  // Adds a point of a polyline; first starts one.
+  void point(const double* xy, bool first, bool last) {
+    const long long x = X(xy[0]), y = Y(xy[1]);
+    if (!first && !last && std::llabs(x - lx) <= thin && std::llabs(y - ly) <= thin) {
+      ++dropped;
+      return;
+    }
+    if (!first) out += ' ';
+    number(x);
+    out += ',';
+    number(y);
+    lx = x;
+    ly = y;
+  }
+  void polyline(const char* cls, const mc_data& c, const mc_spline& s, int k0, int k1) {
+    out += "<polyline class=\"";
+    out += cls;
+    out += "\" points=\"";
+    for (int k = k0; k <= k1; ++k) point(node_xy(c, s.points[k]), k == k0, k == k1);
+    out += "\"/>\n";
+  }
+};
+}  // namespace
+
+void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
+  picture p;
+  double box[4];
+  layers_box(v, box);
+  const double side = std::fmax(box[2] - box[0], box[3] - box[1]);
+  p.x0 = box[0];
+  p.y0 = box[1];
+  p.scale = side > 0 ? kPictureUnits / side : 1;
+  p.height = (box[3] - box[1]) * p.scale;
+  const long long width = std::llround((box[2] - box[0]) * p.scale) + 1;
+  const long long height = std::llround(p.height) + 1 + kLegendHeight;
+  const bool thinned = q.segments > kSvgFullEdges;
+  if (thinned) p.thin = 3;
+
+  p.out.reserve(64 << 20);
+  p.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
+  p.number(-100);
+  p.out += ' ';
+  p.number(-100);
+  p.out += ' ';
+  p.number(width + 200);
+  p.out += ' ';
+  p.number(height + 200);
+  p.out += "\" width=\"1200\" height=\"";
+  p.number(std::llround(1200.0 * (height + 200) / (width + 200)));
+  p.out += "\">\n<style>\npolyline { fill: none; stroke-linejoin: round; stroke-width: 14; }\n"
+           ".smo { stroke: #9ecae1; stroke-width: 24; }\n"
+           ".g { stroke: #999; stroke-width: 6; stroke-dasharray: 30 20; }\n"
+           "text { font: 160px sans-serif; fill: #222; }\n";
+  for (int b = 0; b <= kRatioBins; ++b) {
+    char rule[64];
+    std::snprintf(rule, sizeof rule, ".b%d { stroke: %s; }\n", b, ratio_colour(b));
+    p.out += rule;
+  }
+  p.out += "</style>\n<rect x=\"-100\" y=\"-100\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  char title[TQ_TEXT_CAP + 200];
+  std::snprintf(title, sizeof title,
+                "<text x=\"0\" y=\"160\">%s.%d.%d: %d curves, %d nodes, %d element edges %s</text>\n",
+                w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges, q.kind);
+  p.out += title;
+  if (q.sized) {  // the legend: one swatch per colour bin
+    for (int b = 0; b < kRatioBins; ++b) {
+      char swatch[160];
+      std::snprintf(swatch, sizeof swatch,
+                    "<rect x=\"%d\" y=\"260\" width=\"600\" height=\"120\" fill=\"%s\"/>\n", b * 620,
+                    ratio_colour(b));
+      p.out += swatch;
+    }
+    char caption[200];
+    std::snprintf(caption, sizeof caption,
+                  "<text x=\"0\" y=\"560\">edge length / size: below %.2f (left) to %.2f and "
+                  "above (right), 1 in the middle</text>\n",
+                  bin_edge(0), bin_edge(kRatioBins - 2));
+    p.out += caption;
+  }
+
+  if (v.has_smo) {
+    for (int i = 1; i <= v.smo.nsplines; ++i)
+      if (v.smo.splines[i].count >= 2)
+        p.polyline("smo", v.smo, v.smo.splines[i], 1, v.smo.splines[i].count);
+  }
+  if (v.has_g) {
+    for (int i = 1; i <= v.g.nsplines; ++i) {
+      const g_spline& s = v.g.splines[i];
+      p.out += "<polyline class=\"g\" points=\"";
+      bool first = true;
+      for (int k = 1; k <= s.count; ++k) {
+        if (s.points[k] < 1 || s.points[k] > v.g.np) continue;
+        p.point(&v.g.coor[2 * (s.points[k] - 1)], first, true);
+        first = false;
+      }
+      p.out += "\"/>\n";
+    }
+  }
+  if (v.has_mc) {
+    const mc_data& c = v.mc;
+    size_t unit = 0;
+    for (int i = 1; i <= c.nsplines; ++i) {
+      const mc_spline& s = c.splines[i];
+      const int units = s.count >= 2 ? (s.count - 1) / q.step : 0;
+      for (int u = 0; u < units;) {  // runs of units of one colour
+        const int b = ratio_bin(q.ratio[unit + u]);
+        int e = u + 1;
+        while (e < units && ratio_bin(q.ratio[unit + e]) == b) ++e;
+        char cls[8];
+        std::snprintf(cls, sizeof cls, "b%d", q.sized ? b : kRatioBins);
+        p.polyline(cls, c, s, 1 + u * q.step, 1 + e * q.step);
+        u = e;
+      }
+      unit += units;
+    }
+  }
+  if (v.has_g) {  // end points as squares, imposed points in red
+    for (int i = 1; i <= v.g.nextremites; ++i) {
+      const double* xy = &v.g.coor[2 * (v.g.extremites[i].point - 1)];
+      char mark[120];
+      std::snprintf(mark, sizeof mark, "<rect x=\"%lld\" y=\"%lld\" width=\"60\" height=\"60\" fill=\"#222\"/>\n",
+                    p.X(xy[0]) - 30, p.Y(xy[1]) - 30);
+      p.out += mark;
+    }
+    for (int i = 1; i <= v.g.nimposes; ++i) {
+      const double* xy = &v.g.coor[2 * (v.g.imposes[i].point - 1)];
+      char mark[120];
+      std::snprintf(mark, sizeof mark, "<circle cx=\"%lld\" cy=\"%lld\" r=\"45\" fill=\"#d62728\"/>\n",
+                    p.X(xy[0]), p.Y(xy[1]));
+      p.out += mark;
+    }
+  }
+  if (thinned) {
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "<text x=\"0\" y=\"%lld\">thinned: %d segments, %lld points closer than 0.03%% "
+                  "of the picture to the last drawn are left out</text>\n",
+                  height + 60, q.segments, p.dropped);
+    p.out += note;
+  }
+  p.out += "</svg>\n";
+  std::fwrite(p.out.data(), 1, p.out.size(), f);
+}

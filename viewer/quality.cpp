@@ -1,0 +1,282 @@
+// Quality of a curve mesh: the length of every element edge in its size map,
+// and the problems a surface mesher would trip on, found through the grid of
+// curve runs (no pass over all segments per segment or per node).
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+
+#include "curve_runs.h"
+#include "tqview.h"
+
+namespace {
+constexpr const char* kModule = "tqview_m";
+constexpr int kSite = 20000;
+
+const char* const kProblemNames[PROBLEM_KINDS] = {
+    "crossing segments", "zero-length segments", "nodes too close to a segment",
+    "curves without enough element edges"};
+
+// Locations printed per kind of problem.
+constexpr int kPrintedLocations = 5;
+
+double distance(const mc_data& c, int a, int b) {
+  const double* p = node_xy(c, a);
+  const double* q = node_xy(c, b);
+  return std::hypot(q[0] - p[0], q[1] - p[1]);
+}
+
+// |(dx, dy)| in the metric m.
+double metric_norm(const double* m, double dx, double dy) {
+  return std::sqrt(m[0] * dx * dx + 2 * m[1] * dx * dy + m[2] * dy * dy);
+}
+
+// The smallest size of a metric: 1 / sqrt of its larger eigenvalue (0 when
+// the metric is not positive).
+double smallest_size(const double* m) {
+  const double half = (m[0] + m[2]) / 2;
+  const double det = m[0] * m[2] - m[1] * m[1];
+  const double largest = half + std::sqrt(std::max(0.0, half * half - det));
+  return largest > 0 ? 1 / std::sqrt(largest) : 0;
+}
+
+void add_problem(view_quality& q, int kind, double x, double y, const char* fmt, ...)
+    __attribute__((format(printf, 5, 6)));
+void add_problem(view_quality& q, int kind, double x, double y, const char* fmt, ...) {
+  if (++q.problem_count[kind] > kProblemsKept) return;
+  char text[200];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  q.problems.push_back({kind, x, y, text});
+}
+
+// The ratio of the element edge from position j of curve is of c; NaN
+// where a size is missing.
+double edge_ratio(tqw& w, const view_layers& v, const mc_spline& sp, int j, int step) {
+  const mc_data& c = v.mc;
+  const h_data& h = v.hc;
+  if (h.imax_carte == 1) {
+    const double ha = h.carte[sp.points[j]], hb = h.carte[sp.points[j + step]];
+    if (!(ha > 0 && hb > 0)) return NAN;
+    double length = 0;
+    for (int i = j; i < j + step; ++i) length += distance(c, sp.points[i], sp.points[i + 1]);
+    return length * calcul_m(w, ha, hb);
+  }
+  double length = 0;  // each segment by the mean of its ends' metric lengths
+  for (int i = j; i < j + step; ++i) {
+    const int a = sp.points[i], b = sp.points[i + 1];
+    const double* ma = &h.carte[3 * (a - 1)];
+    const double* mb = &h.carte[3 * (b - 1)];
+    if (!(ma[0] > 0 && mb[0] > 0)) return NAN;
+    const double dx = node_xy(c, b)[0] - node_xy(c, a)[0], dy = node_xy(c, b)[1] - node_xy(c, a)[1];
+    length += (metric_norm(ma, dx, dy) + metric_norm(mb, dx, dy)) / 2;
+  }
+  return length;
+}
+
+double badness(double ratio) { return std::fabs(std::log(ratio)); }
+
+void ratio_figures(view_quality& q) {
+  std::vector<double> finite;
+  finite.reserve(q.ratio.size());
+  for (double r : q.ratio)
+    if (std::isfinite(r) && r > 0) finite.push_back(r);
+  q.histogram.assign(kHistogramBins, 0);
+  if (finite.empty()) return;
+  for (double r : finite) {
+    const double t = (std::log2(r) + kHistogramRange) / (2 * kHistogramRange);
+    const int bin = static_cast<int>(std::floor(t * kHistogramBins));
+    ++q.histogram[std::min(kHistogramBins - 1, std::max(0, bin))];
+  }
+  const size_t mid = finite.size() / 2;
+  std::nth_element(finite.begin(), finite.begin() + mid, finite.end());
+  q.median = finite[mid];
+  const auto range = std::minmax_element(finite.begin(), finite.end());
+  q.min = *range.first;
+  q.max = *range.second;
+}
+
+// Every element edge: its ratio, the zero-length segments, the empty curves,
+// and the worst edges.
+void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
+  const mc_data& c = v.mc;
+  const int step = q.step;
+  q.curve_worst.assign(c.nsplines + 1, NAN);
+  std::vector<view_edge> edges;
+  for (int is = 1; is <= c.nsplines; ++is) {
+    const mc_spline& sp = c.splines[is];
+    const int units = sp.count >= 2 ? (sp.count - 1) / step : 0;
+    q.edges += units;
+    q.segments += std::max(0, sp.count - 1);
+    for (int k = 1; k <= sp.count - 1; ++k) {
+      if (sp.points[k] == sp.points[k + 1] || distance(c, sp.points[k], sp.points[k + 1]) == 0) {
+        const double* p = node_xy(c, sp.points[k]);
+        add_problem(q, PROBLEM_ZERO, p[0], p[1], "curve %d: segment %d-%d has zero length", is,
+                    sp.points[k], sp.points[k + 1]);
+      }
+    }
+    const bool closed = sp.count >= 2 && sp.points[1] == sp.points[sp.count];
+    if (units == 0 || (closed && units < 3)) {
+      const double* p = sp.count >= 1 ? node_xy(c, sp.points[1]) : nullptr;
+      add_problem(q, PROBLEM_EMPTY, p ? p[0] : 0, p ? p[1] : 0,
+                  "curve %d has %d element edge%s%s", is, units, units == 1 ? "" : "s",
+                  closed ? " and is closed (3 at least)" : "");
+    }
+    for (int u = 0; u < units; ++u) {
+      const int j = 1 + u * step;
+      const double r = q.sized ? edge_ratio(w, v, sp, j, step) : NAN;
+      q.ratio.push_back(r);
+      if (!std::isfinite(r) || r <= 0) continue;
+      edges.push_back({is, j, r});
+      double& worst = q.curve_worst[is];
+      if (std::isnan(worst) || badness(r) > badness(worst)) worst = r;
+    }
+  }
+  const size_t keep = std::min<size_t>(kWorstEdges, edges.size());
+  std::partial_sort(edges.begin(), edges.begin() + keep, edges.end(),
+                    [](const view_edge& a, const view_edge& b) {
+                      return badness(a.ratio) > badness(b.ratio);
+                    });
+  q.worst.assign(edges.begin(), edges.begin() + keep);
+  ratio_figures(q);
+}
+
+// Where the lines of PQ and RS meet (the middle of RS when they are parallel).
+void meeting_point(const double* p, const double* q, const double* r, const double* s, double out[2]) {
+  const double ux = q[0] - p[0], uy = q[1] - p[1], vx = s[0] - r[0], vy = s[1] - r[1];
+  const double d = ux * vy - uy * vx;
+  if (d == 0) {
+    out[0] = (r[0] + s[0]) / 2;
+    out[1] = (r[1] + s[1]) / 2;
+    return;
+  }
+  const double t = ((r[0] - p[0]) * vy - (r[1] - p[1]) * vx) / d;
+  out[0] = p[0] + t * ux;
+  out[1] = p[1] + t * uy;
+}
+
+void find_crossings(const mc_data& c, const std::vector<curve_run>& runs,
+                    const std::vector<grid_box>& boxes, const box_grid& grid, view_quality& q) {
+  tqw quiet;  // the predicate's diagnostics are not this report's
+  unit_pairs(c, 1, 0, runs, boxes, grid, [&](const curve_run& A, int s, const curve_run& B, int t) {
+    const int j = A.first + s, k = B.first + t;
+    const mc_spline& a = c.splines[A.curve];
+    const mc_spline& b = c.splines[B.curve];
+    const int P = a.points[j], Q = a.points[j + 1], R = b.points[k], S = b.points[k + 1];
+    if (R == P || R == Q || S == P || S == Q) return;  // neighbours meet at their shared node
+    const double *p = node_xy(c, P), *qq = node_xy(c, Q), *r = node_xy(c, R), *ss = node_xy(c, S);
+    if (!AreteCoupe(quiet, p, qq, r, ss)) return;
+    double at[2];
+    meeting_point(p, qq, r, ss, at);
+    add_problem(q, PROBLEM_CROSSING, at[0], at[1], "curve %d segment %d-%d meets curve %d segment %d-%d",
+                A.curve, P, Q, B.curve, R, S);
+  });
+}
+
+// The nodes that lie closer than a tenth of their size to a segment that
+// does not hold them; without sizes, a node's size is its shortest segment.
+void find_close_nodes(const mc_data& c, const std::vector<curve_run>& runs, const box_grid& grid,
+                      view_quality& q) {
+  std::vector<double> size(q.node_size);
+  if (!q.sized) {
+    size.assign(c.np + 1, 0);
+    for (int is = 1; is <= c.nsplines; ++is) {
+      const mc_spline& sp = c.splines[is];
+      for (int k = 1; k <= sp.count - 1; ++k) {
+        const int a = sp.points[k], b = sp.points[k + 1];
+        const double l = distance(c, a, b);
+        for (int n : {a, b})
+          if (size[n] == 0 || l < size[n]) size[n] = l;
+      }
+    }
+  }
+  std::vector<int> found;
+  for (int N = 1; N <= c.np; ++N) {
+    const double tol = size[N] / 10;
+    if (!(tol > 0)) continue;
+    const double* x = node_xy(c, N);
+    runs_met(grid, {x[0] - tol, x[1] - tol, x[0] + tol, x[1] + tol}, found);
+    bool near = false;
+    for (int ri = 0; ri < static_cast<int>(found.size()) && !near; ++ri) {
+      const curve_run& r = runs[found[ri]];
+      const mc_spline& sp = c.splines[r.curve];
+      for (int k = r.first; k < r.first + r.count && !near; ++k) {
+        const int A = sp.points[k], B = sp.points[k + 1];
+        if (A == N || B == N) continue;
+        double t, d2;
+        PointEdge2d(x, node_xy(c, A), node_xy(c, B), &t, &d2);
+        if (d2 < tol * tol) {
+          near = true;
+          add_problem(q, PROBLEM_CLOSE, x[0], x[1],
+                      "node %d lies %.3g from segment %d-%d of curve %d (its size %.3g)", N,
+                      std::sqrt(d2), A, B, r.curve, size[N]);
+        }
+      }
+    }
+  }
+}
+}  // namespace
+
+const char* problem_name(int kind) { return kProblemNames[kind]; }
+
+void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
+  q = view_quality();
+  q.histogram.assign(kHistogramBins, 0);
+  if (!v.has_mc) return;
+  const mc_data& c = v.mc;
+  const tq_element* kind = tqs_find_element(c.element);
+  if (kind == nullptr) {
+    TQ_RAISE(w, TQ_DATA, "tqview: the curve mesh has the unknown element kind '%s'\n", c.element);
+    return;
+  }
+  std::snprintf(q.kind, sizeof q.kind, "%s", kind->name);
+  q.step = kind->step;
+  q.curves = c.nsplines;
+  q.nodes = c.np;
+  q.sized = v.has_hc;
+  q.node_size.assign(c.np + 1, 0);
+  if (q.sized) {
+    for (int k = 1; k <= c.np; ++k)
+      q.node_size[k] = v.hc.imax_carte == 1 ? v.hc.carte[k] : smallest_size(&v.hc.carte[3 * (k - 1)]);
+  }
+  measure_edges(w, v, q);
+  if (w.status) return;
+  std::vector<curve_run> runs;
+  std::vector<grid_box> boxes;
+  box_grid grid;
+  index_runs(c, 1, 0, runs, boxes, grid);
+  find_crossings(c, runs, boxes, grid, q);
+  find_close_nodes(c, runs, grid, q);
+  // the kept problems in the order of the report, each kind in finding order
+  std::stable_sort(q.problems.begin(), q.problems.end(),
+                   [](const view_problem& a, const view_problem& b) { return a.kind < b.kind; });
+}
+
+void print_quality(tqw& w, const view_quality& q) {
+  if (q.curves == 0 && q.nodes == 0) {
+    tqs_log(w, "tqview: no curve mesh: the picture shows the geometry only\n");
+    return;
+  }
+  tqs_log(w, "tqview: %d curves, %d nodes, %d element edges (%s), %d segments\n", q.curves, q.nodes,
+          q.edges, q.kind, q.segments);
+  if (q.sized && !std::isnan(q.median) && q.max > 0)
+    tqs_log(w, "edge length in the size map (1 is ideal): min %.3f, median %.3f, max %.3f\n", q.min,
+            q.median, q.max);
+  else
+    tqs_log(w, "edge length in the size map: no sizes (HC is missing)\n");
+  int total = 0;
+  for (int k = 0; k < PROBLEM_KINDS; ++k) total += q.problem_count[k];
+  tqs_log(w, "problems: %d\n", total);
+  for (int k = 0; k < PROBLEM_KINDS; ++k) {
+    tqs_log(w, "  %s: %d\n", kProblemNames[k], q.problem_count[k]);
+    int shown = 0;
+    for (const view_problem& p : q.problems) {
+      if (p.kind != k) continue;
+      if (++shown > kPrintedLocations) break;
+      tqs_log(w, "    at (%.6g, %.6g): %s\n", p.x, p.y, p.text.c_str());
+    }
+    if (q.problem_count[k] > kPrintedLocations)
+      tqs_log(w, "    ... and %d more\n", q.problem_count[k] - kPrintedLocations);
+  }
+}

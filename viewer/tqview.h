@@ -1,0 +1,116 @@
+// tqview: the picture and quality report of a run (module tqview_m). It
+// reads whatever exists of G, HG and SMO (iteration 0) and of MC and HC
+// (iteration adapt), measures every element edge against the size map,
+// looks for crossings and other problems, and writes a self-contained page,
+// a static SVG picture and a summary on standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tqshare.h"
+
+// What the command line asked for.
+struct view_options {
+  bool check = false;  // exit with 2 when problems are found
+  int problems = 0;    // set by the driver: problems found
+};
+
+// Parses the arguments of tqview; returns -1 to run, else the exit code
+// (0 after --help or --version, 1 after an argument it does not know).
+int tqview_arguments(int argc, char** argv, view_options& options, FILE* out, FILE* err);
+// Runs tqview with its log on log: 0 after a successful run (2 with
+// --check when problems were found), 1 after the report.
+int tqview_run(tqw& w, FILE* log, view_options& options);
+int tqview_main(int argc, char** argv);
+
+// The files of a run; a file that does not exist is an absent layer.
+struct view_layers {
+  bool has_g = false, has_hg = false, has_smo = false, has_mc = false, has_hc = false;
+  g_data g;
+  h_data hg;
+  mc_data smo;
+  mc_data mc;
+  h_data hc;
+};
+// Reads the layers of the part and iteration of w.env; status 4 when none
+// exists, the readers' statuses for a file that exists but is wrong.
+void read_layers(tqw& w, view_layers& v);
+
+// ---------------------------------------------------------------------------
+// Quality (quality.cpp)
+// ---------------------------------------------------------------------------
+
+// The kinds of problem, in the order of the report.
+enum problem_kind {
+  PROBLEM_CROSSING = 0,  // segments that cross or overlap
+  PROBLEM_ZERO = 1,      // a segment of zero length
+  PROBLEM_CLOSE = 2,     // a node closer than a tenth of its size to a segment
+  PROBLEM_EMPTY = 3,     // a curve without element edge, or a closed one with fewer than 3
+  PROBLEM_KINDS = 4
+};
+// The name of a kind of problem, as the report prints it.
+const char* problem_name(int kind);
+
+struct view_problem {
+  int kind;     // a problem_kind
+  double x, y;  // where it is
+  std::string text;
+};
+
+struct view_edge {
+  int curve;     // curve number
+  int position;  // position on the curve of the element edge's first node
+  double ratio;  // length in the size map (1 is ideal)
+};
+
+struct view_quality {
+  int curves = 0, nodes = 0, edges = 0, segments = 0;
+  char kind[TQ_ELEMENT_CAP] = "";
+  int step = 1;                       // segments of one element edge
+  bool sized = false;                 // HC was there: the edges have ratios
+  std::vector<double> ratio;          // per element edge, curve after curve; NaN without size
+  std::vector<double> node_size;      // per node 1..np (the smallest size of a metric); 0: none
+  std::vector<double> curve_worst;    // per curve 1..nsplines, the ratio farthest from 1 (NaN: none)
+  double min = 0, median = 0, max = 0;  // of the ratios
+  std::vector<int> histogram;         // counts of log2(ratio) in kHistogramBins bins
+  std::vector<view_edge> worst;       // the edges farthest from 1, worst first
+  int problem_count[PROBLEM_KINDS] = {};
+  std::vector<view_problem> problems;  // at most kProblemsKept of each kind
+};
+// Histogram of log2(ratio) from -kHistogramRange to +kHistogramRange; the
+// end bins also hold what lies beyond.
+constexpr int kHistogramBins = 24;
+constexpr double kHistogramRange = 2;
+constexpr int kWorstEdges = 20;
+constexpr int kProblemsKept = 500;
+
+// Measures the edges of v.mc against v.hc (metric_interpol law, or the
+// metric) and finds the problems; status 4 for an unknown element kind.
+void measure_quality(tqw& w, const view_layers& v, view_quality& q);
+// Prints the summary: counts, ratio statistics, each kind of problem with
+// its count and first locations.
+void print_quality(tqw& w, const view_quality& q);
+
+// ---------------------------------------------------------------------------
+// Page and picture (page.cpp, picture.cpp)
+// ---------------------------------------------------------------------------
+
+// Colour bin of a ratio for the drawings: 0 .. kRatioBins-1 by log2(ratio),
+// kRatioBins for an edge without ratio.
+constexpr int kRatioBins = 11;
+int ratio_bin(double ratio);
+// The upper limit (exclusive) of bin b, as a ratio.
+double bin_edge(int b);
+// The colour of a ratio bin, "#rrggbb" (the last for no ratio).
+const char* ratio_colour(int bin);
+
+// The bounding box (x0, y0, x1, y1) of every layer that is there.
+void layers_box(const view_layers& v, double box[4]);
+// Writes the self-contained page.
+void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q);
+// Writes the static SVG picture (thinned above kSvgFullEdges segments).
+constexpr int kSvgFullEdges = 200000;
+void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q);
+// Base64 of bytes (the page's binary arrays).
+std::string base64(const void* data, size_t bytes);
