@@ -175,7 +175,8 @@ void find_crossings(const mc_data& c, const std::vector<curve_run>& runs,
 }
 
 // The nodes that lie closer than a tenth of their size to a segment that
-// does not hold them; without sizes, a node's size is its shortest segment.
+// does not hold them; without sizes, a node's size is its shortest segment
+// of some length.
 void find_close_nodes(const mc_data& c, const std::vector<curve_run>& runs, const box_grid& grid,
                       view_quality& q) {
   std::vector<double> size(q.node_size);
@@ -186,6 +187,7 @@ void find_close_nodes(const mc_data& c, const std::vector<curve_run>& runs, cons
       for (int k = 1; k <= sp.count - 1; ++k) {
         const int a = sp.points[k], b = sp.points[k + 1];
         const double l = distance(c, a, b);
+        if (l == 0) continue;  // zero-length segments are reported as such
         for (int n : {a, b})
           if (size[n] == 0 || l < size[n]) size[n] = l;
       }
@@ -263,6 +265,8 @@ void print_quality(tqw& w, const view_quality& q) {
   if (q.sized && !std::isnan(q.median) && q.max > 0)
     tqs_log(w, "edge length in the size map (1 is ideal): min %.3f, median %.3f, max %.3f\n", q.min,
             q.median, q.max);
+  else if (q.sized)
+    tqs_log(w, "edge length in the size map: no element edge has sizes at both ends\n");
   else
     tqs_log(w, "edge length in the size map: no sizes (HC is missing)\n");
   int total = 0;

@@ -1,0 +1,199 @@
+#include <cmath>
+#include <string>
+
+#include "curve_cases.h"
+#include "tqview.h"
+
+namespace {
+
+class quality_test : public workspace_test {
+ protected:
+  // A curve mesh of the given nodes and curves, with one size per node
+  // (none: no HC).
+  void mesh(const std::vector<double>& xy, const std::vector<std::vector<int>>& curves,
+            const char* kind = "p1", const std::vector<double>& sizes = {}) {
+    v = view_layers();
+    v.has_mc = true;
+    v.mc = make_polylines(xy, curves);
+    std::snprintf(v.mc.element, sizeof v.mc.element, "%s", kind);
+    if (!sizes.empty()) {
+      v.has_hc = true;
+      v.hc = make_h(sizes);
+    }
+  }
+  void measure() {
+    measure_quality(w, v, q);
+    ASSERT_EQ(0, w.status) << w.text;
+  }
+  int total_problems() const {
+    int n = 0;
+    for (int k = 0; k < PROBLEM_KINDS; ++k) n += q.problem_count[k];
+    return n;
+  }
+  view_layers v;
+  view_quality q;
+};
+
+// A straight line of n unit segments along x.
+std::vector<double> line(int n) {
+  std::vector<double> xy;
+  for (int k = 0; k <= n; ++k) xy.insert(xy.end(), {static_cast<double>(k), 0.0});
+  return xy;
+}
+std::vector<int> nodes(int first, int last) {
+  std::vector<int> out;
+  for (int k = first; k <= last; ++k) out.push_back(k);
+  return out;
+}
+
+TEST_F(quality_test, each_element_kind_measures_whole_element_edges_against_their_size) {
+  struct row {
+    const char* kind;
+    double size;  // HC size at every node (doubled for the paired kinds)
+    int edges;
+  };
+  // four unit segments; an element edge of every kind is one size long
+  const row rows[] = {{"p1", 1, 4},   {"q1.0", 1, 4}, {"p2", 2, 2},
+                      {"q1.1", 2, 2}, {"q2.0", 2, 2}, {"q2.1", 4, 1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    mesh(line(4), {nodes(1, 5)}, r.kind, std::vector<double>(5, r.size));
+    measure();
+    EXPECT_EQ(r.edges, q.edges);
+    EXPECT_EQ(4, q.segments);
+    ASSERT_EQ(static_cast<size_t>(r.edges), q.ratio.size());
+    for (double ratio : q.ratio) EXPECT_NEAR(1.0, ratio, 1e-15);
+    EXPECT_EQ(1.0, q.min);
+    EXPECT_EQ(1.0, q.max);
+    EXPECT_EQ(r.edges, q.histogram[kHistogramBins / 2]);  // log2(1) = 0: the middle bin
+    EXPECT_EQ(0, total_problems());
+  }
+}
+
+TEST_F(quality_test, ratios_follow_the_size_law_and_name_the_worst_edges) {
+  // sizes 1, 2, 1 on two unit segments: linear law, metric length ln 2
+  mesh(line(2), {nodes(1, 3)}, "p1", {1, 2, 1});
+  measure();
+  ASSERT_EQ(2u, q.ratio.size());
+  EXPECT_NEAR(std::log(2.0), q.ratio[0], 1e-15);
+  w.env.metric_interpol = 3;  // the smaller end: ratio 1
+  measure();
+  EXPECT_NEAR(1.0, q.ratio[0], 1e-15);
+  // a short edge among good ones is the worst, and its curve's worst
+  mesh({0, 0, 1, 0, 2, 0, 2.25, 0}, {{1, 2, 3, 4}}, "p1", {1, 1, 1, 1});
+  measure();
+  ASSERT_FALSE(q.worst.empty());
+  EXPECT_EQ(3, q.worst[0].position);
+  EXPECT_EQ(0.25, q.worst[0].ratio);
+  EXPECT_EQ(0.25, q.curve_worst[1]);
+  EXPECT_EQ(0.25, q.min);
+  EXPECT_EQ(1.0, q.median);
+}
+
+TEST_F(quality_test, a_metric_map_measures_lengths_in_the_metric) {
+  // along x the metric asks for size 0.5, along y for size 1
+  mesh({0, 0, 1, 0, 1, 1}, {{1, 2, 3}});
+  v.has_hc = true;
+  v.hc.imax_carte = 3;
+  v.hc.np = 3;
+  v.hc.carte.clear();
+  for (int k = 0; k < 3; ++k) v.hc.carte.insert(v.hc.carte.end(), {4, 0, 1});
+  measure();
+  ASSERT_EQ(2u, q.ratio.size());
+  EXPECT_NEAR(2.0, q.ratio[0], 1e-15);
+  EXPECT_NEAR(1.0, q.ratio[1], 1e-15);
+  EXPECT_NEAR(0.5, q.node_size[1], 1e-15);  // the smallest size of the metric
+}
+
+TEST_F(quality_test, problems_are_found_where_a_mesher_would_trip) {
+  struct row {
+    const char* name;
+    std::vector<double> xy;
+    std::vector<std::vector<int>> curves;
+    int counts[PROBLEM_KINDS];
+    double x, y;  // where the first problem is
+  };
+  const row rows[] = {
+      {"two curves crossing", {0, 0, 1, 1, 0, 1, 1, 0}, {{1, 2}, {3, 4}}, {1, 0, 0, 0}, 0.5, 0.5},
+      {"two curves touching at a shared end node", {0, 0, 1, 0, 1, 1}, {{1, 2}, {2, 3}},
+       {0, 0, 0, 0}, 0, 0},
+      {"an end touching another curve inside (also a node on a segment)",
+       {0, 0, 2, 0, 1, 0, 1, 1}, {{1, 2}, {3, 4}}, {1, 0, 1, 0}, 1, 0},
+      {"one curve crossing itself", {0, 0, 2, 2, 2, 0, 0, 2}, {{1, 2, 3, 4}}, {1, 0, 0, 0}, 1, 1},
+      {"a zero-length segment (its two nodes each on the other's segment)",
+       {0, 0, 1, 0, 1, 0, 2, 0}, {{1, 2, 3, 4}}, {0, 1, 2, 0}, 1, 0},
+      {"a node near another curve", {0, 0, 1, 0, 0.5, 0.01, 0.5, 1}, {{1, 2}, {3, 4}},
+       {0, 0, 1, 0}, 0.5, 0.01},
+      {"a closed curve of two edges", {0, 0, 1, 0}, {{1, 2, 1}}, {0, 0, 0, 1}, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh(r.xy, r.curves);
+    measure();
+    for (int k = 0; k < PROBLEM_KINDS; ++k) EXPECT_EQ(r.counts[k], q.problem_count[k]) << k;
+    if (!q.problems.empty()) {
+      EXPECT_NEAR(r.x, q.problems[0].x, 1e-12);
+      EXPECT_NEAR(r.y, q.problems[0].y, 1e-12);
+    }
+  }
+}
+
+TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
+  mesh(line(1), {nodes(1, 2)});
+  v.mc.splines.push_back(mc_spline());  // a second curve with no node at all
+  v.mc.nsplines = 2;
+  measure();
+  EXPECT_EQ(1, q.problem_count[PROBLEM_EMPTY]);
+  EXPECT_EQ(1, q.edges);
+
+  v = view_layers();
+  v.has_mc = true;  // a mesh of no curve and no node
+  measure();
+  EXPECT_EQ(0, q.curves);
+  EXPECT_EQ(0, q.edges);
+  EXPECT_EQ(0, total_problems());
+
+  v.has_mc = false;  // the geometry alone
+  measure();
+  print_quality(w, q);
+  EXPECT_EQ("tqview: no curve mesh: the picture shows the geometry only\n", logged());
+}
+
+TEST_F(quality_test, an_unknown_element_kind_is_refused) {
+  mesh(line(1), {nodes(1, 2)}, "p3");
+  measure_quality(w, v, q);
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("tqview: the curve mesh has the unknown element kind 'p3'\n", w.text);
+}
+
+TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {
+  mesh({0, 0, 1, 1, 0, 1, 1, 0}, {{1, 2}, {3, 4}}, "p1", {1, 1, 1, 1});
+  measure();
+  print_quality(w, q);
+  EXPECT_SAME_TEXT(
+      "tqview: 2 curves, 4 nodes, 2 element edges (p1), 2 segments\n"
+      "edge length in the size map (1 is ideal): min 1.414, median 1.414, max 1.414\n"
+      "problems: 1\n"
+      "  crossing segments: 1\n"
+      "    at (0.5, 0.5): curve 1 segment 1-2 meets curve 2 segment 3-4\n"
+      "  zero-length segments: 0\n"
+      "  nodes too close to a segment: 0\n"
+      "  curves without enough element edges: 0\n",
+      logged());
+}
+
+TEST_F(quality_test, the_drawings_bin_ratios_around_1) {
+  EXPECT_EQ(kRatioBins / 2, ratio_bin(1.0));
+  EXPECT_EQ(0, ratio_bin(0.01));
+  EXPECT_EQ(kRatioBins - 1, ratio_bin(100));
+  EXPECT_EQ(kRatioBins, ratio_bin(NAN));
+  EXPECT_LT(bin_edge(kRatioBins / 2 - 1), 1.0);
+  EXPECT_GT(bin_edge(kRatioBins / 2), 1.0);
+  EXPECT_EQ(ratio_bin(bin_edge(3)), 4);  // an edge starts the next bin
+  EXPECT_EQ("", base64("", 0));
+  EXPECT_EQ("TWFu", base64("Man", 3));
+  EXPECT_EQ("TWE=", base64("Ma", 2));
+  EXPECT_EQ("TQ==", base64("M", 1));
+}
+
+}  // namespace
