@@ -8,6 +8,9 @@ command -v make >/dev/null 2>&1 || need+=(make)
 command -v diff >/dev/null 2>&1 || need+=(diffutils)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -e /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+command -v python3 >/dev/null 2>&1 || need+=(python3)
+# the browser test of tqview's page
+command -v chromium >/dev/null 2>&1 || need+=(chromium)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs tqg, tqsmo and tqmc on the case in FOLDER (its data file and
+# Runs tqg, tqsmo, tqmc and tqview on the case in FOLDER (its data file and
 # tq2d.env), in a fresh copy under WORK (default build/runs/<name>), and
-# prints a one-line summary of each curve mesh.
+# prints a one-line summary of each curve mesh and where its page is.
 #   scripts/run_pipeline.sh FOLDER [WORK]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +15,11 @@ cd "$work"
 "$bin/tqg" > tqg.log
 "$bin/tqsmo" > tqsmo.log
 "$bin/tqmc" > tqmc.log
+"$bin/tqview" > tqview.log
 for mc in *.mc; do
   read -r points edges _ < <(sed -n 2p "$mc")
   echo "$(basename "$folder"): $work/$mc: $points points, $edges edges"
+done
+for page in *.html; do
+  echo "$(basename "$folder"): open $work/$page (picture: $work/${page%.html}.svg)"
 done

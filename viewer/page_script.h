@@ -357,6 +357,7 @@ legend();
 resize();
 fit();
 document.body.dataset.ready = "1";
+document.body.dataset.drawnMs = String(Math.round(performance.now()));  // read by the benchmark
 })();
 </script>
 </body>

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Opens the page of an example in headless Chromium, from disk, and checks it.
+
+  browser_test.py BIN_DIR EXAMPLE_DIR WORK_DIR
+
+Runs tqg, tqsmo, tqmc and tqview on the example in WORK_DIR, then:
+- the page's script ran to its end and logged nothing to the console;
+- the counts the page shows (read from the DOM after its script ran) equal
+  those tqview printed;
+- a screenshot is not blank: the colours of the edge ratios are in its pixels.
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    fail("chromium is not installed (scripts/install_deps.sh installs it)")
+
+
+def browse(args, url, work):
+    command = [chromium(), "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+               "--enable-logging=stderr", "--v=0", "--window-size=1200,800",
+               "--user-data-dir=" + os.path.join(work, "profile")] + args + [url]
+    done = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    return done.stdout, done.stderr
+
+
+def png_pixels(path):
+    """The RGB(A) rows of an 8-bit PNG, as a list of (r, g, b) tuples."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail("the screenshot is not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                fail("unexpected PNG layout")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, i = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = previous[x]
+            c = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return [(row[x], row[x + 1], row[x + 2]) for row in rows for x in range(0, stride, channels)]
+
+
+def main():
+    bin_dir, example, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    for name in os.listdir(example):
+        shutil.copy(os.path.join(example, name), work)
+    printed = ""
+    for program in ("tqg", "tqsmo", "tqmc", "tqview"):
+        done = subprocess.run([os.path.join(bin_dir, program)], cwd=work, capture_output=True,
+                              text=True)
+        if done.returncode != 0:
+            fail(program + " failed:\n" + done.stdout + done.stderr)
+        printed = done.stdout
+    counts = re.search(r"tqview: (\d+) curves, (\d+) nodes, (\d+) element edges \(([^)]*)\)",
+                       printed)
+    problems = re.search(r"problems: (\d+)", printed)
+    if not counts or not problems:
+        fail("tqview printed no counts:\n" + printed)
+    expected = {"count-curves": counts.group(1), "count-nodes": counts.group(2),
+                "count-edges": counts.group(3), "count-kind": counts.group(4),
+                "count-problems": problems.group(1)}
+
+    url = "file://" + os.path.join(os.path.abspath(work), "x.0.0.html")
+    dom, log = browse(["--dump-dom"], url, work)
+    console = [line for line in log.splitlines() if ":CONSOLE" in line]
+    if console:
+        fail("the page wrote to the console:\n" + "\n".join(console))
+    if 'data-ready="1"' not in dom:
+        fail("the page's script did not run to its end")
+    for element, value in expected.items():
+        shown = re.search(r'id="' + element + r'">([^<]*)<', dom)
+        if not shown or shown.group(1) != value:
+            fail("%s shows %r, tqview printed %r" % (element, shown and shown.group(1), value))
+
+    shot = os.path.join(work, "shot.png")
+    browse(["--screenshot=" + shot], url, work)
+    if not os.path.exists(shot):
+        fail("no screenshot")
+    palette = [tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
+               for c in re.findall(r'"(#[0-9a-f]{6})"', open(url[7:]).read().split('"palette":')[1][:200])]
+    pixels = png_pixels(shot)
+    edge_pixels = sum(1 for p in pixels[::3] if p in palette[:-1])
+    if edge_pixels < 100:
+        fail("the screenshot shows almost no edge colour (%d pixels)" % edge_pixels)
+    print("page of %s: counts %s, %d edge pixels sampled" % (os.path.basename(example.rstrip("/")),
+                                                             expected, edge_pixels))
+
+
+if __name__ == "__main__":
+    main()
