@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tqshare.h"
 
 namespace {
@@ -102,21 +106,45 @@ bool tqs_parse_real(const char* s, double* out, const char** end) {
 // ---------------------------------------------------------------------------
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   sc = tqs_scanner();
+  // A regular file read from its start is mapped: no copy of a text of
+  // hundreds of megabytes. The map ends in zeros past the file unless the
+  // file fills its last page, which is then read as any other stream.
+  struct stat st;
+  const long page = sysconf(_SC_PAGESIZE);
+  if (std::ftell(f) == 0 && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      page > 0 && st.st_size % page != 0) {
+    const size_t length = static_cast<size_t>(st.st_size);
+    void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
+    if (map != MAP_FAILED) {
+      sc.hold.reset(static_cast<const char*>(map), [length](const char* p) {
+        munmap(const_cast<char*>(p), length);
+      });
+      sc.text = sc.hold.get();
+      sc.size = length;
+      std::fseek(f, 0, SEEK_END);
+      return true;
+    }
+  }
+  std::string all;
   char chunk[1 << 16];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) sc.text.append(chunk, n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
   if (std::ferror(f)) {
     TQ_RAISE(w, TQ_FILE, "read failed: filename %s\n", w.filename);
     return false;
   }
+  std::shared_ptr<std::string> copy = std::make_shared<std::string>(std::move(all));
+  sc.hold = std::shared_ptr<const char>(copy, copy->c_str());
+  sc.text = copy->c_str();
+  sc.size = copy->size();
   return true;
 }
 
 namespace {
 // Skips white space; false (and at_end set) when nothing is left.
 bool skip_space(tqs_scanner& sc) {
-  const char* t = sc.text.c_str();
-  size_t n = sc.text.size();
+  const char* t = sc.text;
+  size_t n = sc.size;
   while (sc.pos < n && is_space(t[sc.pos])) ++sc.pos;
   sc.at_end = sc.pos >= n;
   if (sc.at_end) std::snprintf(sc.problem, sizeof sc.problem, "%s", "end of file");
@@ -124,7 +152,7 @@ bool skip_space(tqs_scanner& sc) {
 }
 
 void note_bad_word(tqs_scanner& sc) {
-  const char* t = sc.text.c_str() + sc.pos;
+  const char* t = sc.text + sc.pos;
   size_t n = 0;
   while (t[n] && !is_space(t[n]) && n < sizeof sc.bad - 1) ++n;
   std::memcpy(sc.bad, t, n);
@@ -138,9 +166,9 @@ namespace {
 template <class T>
 bool scan_number(tqs_scanner& sc, T* v, bool (*parse)(const char*, const char*, T*, const char**)) {
   if (!skip_space(sc)) return false;
-  const char* s = sc.text.c_str() + sc.pos;
+  const char* s = sc.text + sc.pos;
   const char* end = s;
-  if (!parse(s, sc.text.c_str() + sc.text.size(), v, &end)) {
+  if (!parse(s, sc.text + sc.size, v, &end)) {
     note_bad_word(sc);
     return false;
   }
@@ -155,15 +183,15 @@ bool tqs_scan_real(tqs_scanner& sc, double* v) { return scan_number(sc, v, tqs_p
 
 bool tqs_scan_word(tqs_scanner& sc, std::string* word) {
   if (!skip_space(sc)) return false;
-  const char* t = sc.text.c_str();
-  size_t start = sc.pos, n = sc.text.size();
+  const char* t = sc.text;
+  size_t start = sc.pos, n = sc.size;
   while (sc.pos < n && !is_space(t[sc.pos])) ++sc.pos;
   word->assign(t + start, sc.pos - start);
   return true;
 }
 
 size_t tqs_scan_left(const tqs_scanner& sc) {
-  return sc.pos < sc.text.size() ? sc.text.size() - sc.pos : 0;
+  return sc.pos < sc.size ? sc.size - sc.pos : 0;
 }
 
 bool tqs_scan_can_hold(const tqs_scanner& sc, long long count) {

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -382,7 +383,9 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
 // Reading an exchange file: the whole stream is loaded, then read number by
 // number, whatever the line breaks ("%d", "%lf" and "%s" rules).
 struct tqs_scanner {
-  std::string text;  // the whole file, terminated
+  const char* text = "";         // the whole file, terminated by a NUL
+  size_t size = 0;               // characters of the file
+  std::shared_ptr<const char> hold;  // what keeps text: the file mapped, or a copy
   size_t pos = 0;    // next character to read
   bool at_end = false;        // the last failed read met the end of the text
   char bad[24] = {};          // the last word that failed to convert (cut)

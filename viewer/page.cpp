@@ -1,6 +1,7 @@
 // The page: one self-contained HTML file whose data are binary arrays
 // (float32 offsets from the lower corner of the bounding box, base64) and
 // whose script draws them on a canvas.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,45 +16,52 @@ const char* const kPalette[kRatioBins + 1] = {
 constexpr double kBinWidth = 0.25;  // in log2(ratio)
 
 
-// The page's JSON text, written piece by piece.
+// The page's JSON text, written piece by piece to the page's stream.
 struct json {
-  std::string text;
-  void raw(const char* s) { text += s; }
+  FILE* f;
+  void raw(const char* s) { std::fputs(s, f); }
   void real(double v) {
     if (!std::isfinite(v)) {
-      text += "null";
+      raw("null");
       return;
     }
     char b[48];
-    text.append(b, static_cast<size_t>(tqs_format_real(b, v, 9)));
+    std::fwrite(b, 1, static_cast<size_t>(tqs_format_real(b, v, 9)), f);
   }
-  void integer(long long v) { text += std::to_string(v); }
+  void integer(long long v) { std::fprintf(f, "%lld", v); }
   void string(const std::string& s) {
-    text += '"';
+    std::string t = "\"";
     for (char ch : s) {
       const unsigned char u = static_cast<unsigned char>(ch);
       if (ch == '"' || ch == '\\') {
-        text += '\\';
-        text += ch;
+        t += '\\';
+        t += ch;
       } else if (u < 0x20 || ch == '<') {  // '<' keeps "</script>" out of the data
         char b[8];
         std::snprintf(b, sizeof b, "\\u%04x", u);
-        text += b;
+        t += b;
       } else {
-        text += ch;
+        t += ch;
       }
     }
-    text += '"';
+    t += '"';
+    raw(t.c_str());
   }
   void key(const char* k) {
     string(k);
-    text += ':';
+    raw(":");
   }
+  // A binary array as a base64 string, encoded in slices.
   template <class T>
   void array(const std::vector<T>& v) {
-    text += '"';
-    text += base64(v.data(), v.size() * sizeof(T));
-    text += '"';
+    raw("\"");
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
+    const size_t bytes = v.size() * sizeof(T), slice = 3 << 14;
+    for (size_t at = 0; at < bytes; at += slice) {
+      const std::string text = base64(b + at, std::min(slice, bytes - at));
+      std::fwrite(text.data(), 1, text.size(), f);
+    }
+    raw("\"");
   }
 };
 
@@ -97,22 +105,45 @@ void geometry_layer(json& j, const view_layers& v, const double box[4]) {
   j.raw("}");
 }
 
+// SMO is the densest layer and only a backdrop: each curve is stored as
+// 16-bit steps of its own box (finer than the sampling tolerance).
 void smo_layer(json& j, const mc_data& smo, const double box[4]) {
-  std::vector<float> xy;
+  std::vector<float> boxes;
+  std::vector<unsigned short> q;
   std::vector<int> start(1, 0);
-  xy.reserve(2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
+  q.reserve(2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
   for (int i = 1; i <= smo.nsplines; ++i) {
     const mc_spline& s = smo.splines[i];
-    for (int k = 1; k <= s.count; ++k) push_offset(xy, node_xy(smo, s.points[k]), box);
-    start.push_back(static_cast<int>(xy.size() / 2));
+    double b[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int k = 1; k <= s.count; ++k) {
+      const double* p = node_xy(smo, s.points[k]);
+      b[0] = std::fmin(b[0], p[0]);
+      b[1] = std::fmin(b[1], p[1]);
+      b[2] = std::fmax(b[2], p[0]);
+      b[3] = std::fmax(b[3], p[1]);
+    }
+    if (s.count == 0) b[0] = b[1] = b[2] = b[3] = box[0];
+    boxes.insert(boxes.end(), {static_cast<float>(b[0] - box[0]), static_cast<float>(b[1] - box[1]),
+                               static_cast<float>(b[2] - box[0]), static_cast<float>(b[3] - box[1])});
+    const double sx = b[2] > b[0] ? 65535 / (b[2] - b[0]) : 0;
+    const double sy = b[3] > b[1] ? 65535 / (b[3] - b[1]) : 0;
+    for (int k = 1; k <= s.count; ++k) {
+      const double* p = node_xy(smo, s.points[k]);
+      q.push_back(static_cast<unsigned short>(std::lround((p[0] - b[0]) * sx)));
+      q.push_back(static_cast<unsigned short>(std::lround((p[1] - b[1]) * sy)));
+    }
+    start.push_back(static_cast<int>(q.size() / 2));
   }
   j.key("smo");
   j.raw("{");
   j.key("start");
   j.array(start);
   j.raw(",");
-  j.key("xy");
-  j.array(xy);
+  j.key("box");
+  j.array(boxes);
+  j.raw(",");
+  j.key("q");
+  j.array(q);
   j.raw("}");
 }
 
@@ -125,16 +156,29 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const doub
   for (double r : q.ratio) bin.push_back(static_cast<unsigned char>(ratio_bin(r)));
   std::vector<bool> on_curve(c.np + 1, false);
   int units = 0;
+  // the node numbers: each curve's ends and first inside node, when the
+  // inside nodes are numbered along the curve (as tqmc writes them), else
+  // every number
+  std::vector<int> seq;
+  bool sequential = true;
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    for (int k = 3; k < s.count && sequential; ++k) sequential = s.points[k] == s.points[2] + k - 2;
+    seq.insert(seq.end(), {s.count >= 1 ? s.points[1] : 0, s.count >= 1 ? s.points[s.count] : 0,
+                           s.count >= 3 ? s.points[2] : 0});
+  }
+  xy.reserve(2 * static_cast<size_t>(c.np + 2 * c.nsplines));
+  size.reserve(static_cast<size_t>(c.np + 2 * c.nsplines));
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
     for (int k = 1; k <= s.count; ++k) {
       const int p = s.points[k];
       on_curve[p] = true;
       push_offset(xy, node_xy(c, p), box);
-      node.push_back(p);
+      if (!sequential) node.push_back(p);
       size.push_back(static_cast<float>(q.node_size[p]));
     }
-    start.push_back(static_cast<int>(node.size()));
+    start.push_back(static_cast<int>(size.size()));
     unit.push_back(units);
     units += s.count >= 2 ? (s.count - 1) / q.step : 0;
     const bool named = v.has_g && i <= v.g.nsplines;
@@ -155,7 +199,10 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const doub
   };
   field("start", start);
   field("xy", xy);
-  field("node", node);
+  if (sequential)
+    field("seq", seq);
+  else
+    field("node", node);
   field("size", size);
   field("bin", bin);
   field("unit", unit);
@@ -222,7 +269,8 @@ std::string base64(const void* data, size_t bytes) {
 void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   double box[4];
   layers_box(v, box);
-  json j;
+  std::fputs(kPageHead, f);
+  json j = {f};
   j.raw("{");
   char name[TQ_TEXT_CAP + 32];
   std::snprintf(name, sizeof name, "%s.%d.%d", w.env.prefix, w.env.geom, w.env.adapt);
@@ -378,7 +426,5 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   else
     j.raw("\"mc\":null");
   j.raw("}");
-  std::fputs(kPageHead, f);
-  std::fwrite(j.text.data(), 1, j.text.size(), f);
   std::fputs(kPageTail, f);
 }

@@ -72,6 +72,7 @@ window.addEventListener("error", function (e) { window.tqErrors.push(String(e.me
 (function () {
 const D = JSON.parse(document.getElementById("data").textContent);
 function bytes(b64) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(b64).buffer;  // current browsers
   const s = atob(b64), u = new Uint8Array(s.length);
   for (let i = 0; i < s.length; i++) u[i] = s.charCodeAt(i);
   return u.buffer;
@@ -83,10 +84,22 @@ const $ = (id) => document.getElementById(id);
 
 // layers: coordinates are offsets from the lower corner of the box
 const G = D.g && { xy: f32(D.g.xy), type: u8(D.g.type), start: i32(D.g.start), poly: f32(D.g.poly) };
-const S = D.smo && { start: i32(D.smo.start), xy: f32(D.smo.xy) };
-const M = D.mc && { start: i32(D.mc.start), xy: f32(D.mc.xy), node: i32(D.mc.node), size: f32(D.mc.size),
+const S = D.smo && (() => {  // 16-bit steps of each curve's box
+  const start = i32(D.smo.start), box = f32(D.smo.box), q = new Uint16Array(bytes(D.smo.q));
+  const xy = new Float32Array(q.length);
+  for (let c = 0; c + 1 < start.length; c++) {
+    const x0 = box[4 * c], y0 = box[4 * c + 1];
+    const fx = (box[4 * c + 2] - x0) / 65535, fy = (box[4 * c + 3] - y0) / 65535;
+    for (let p = start[c]; p < start[c + 1]; p++) {
+      xy[2 * p] = x0 + q[2 * p] * fx; xy[2 * p + 1] = y0 + q[2 * p + 1] * fy;
+    }
+  }
+  return { start, xy };
+})();
+const M = D.mc && { start: i32(D.mc.start), xy: f32(D.mc.xy), node: i32(D.mc.node), seq: i32(D.mc.seq), size: f32(D.mc.size),
                     bin: u8(D.mc.bin), unit: i32(D.mc.unit), ref: i32(D.mc.ref), worst: f32(D.mc.worst),
                     loose: f32(D.mc.loose), looseNode: i32(D.mc.looseNode) };
+document.body.dataset.decodedMs = String(Math.round(performance.now()));  // read by the benchmark
 const [bx0, by0, bx1, by1] = D.box;
 const W0 = Math.max(bx1 - bx0, 1e-300), H0 = Math.max(by1 - by0, 1e-300);
 const CATEGORICAL = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
@@ -171,14 +184,17 @@ function draw() {
       const tiny = (M.box[4 * c + 2] - M.box[4 * c]) * scale < 1.5 && (M.box[4 * c + 3] - M.box[4 * c + 1]) * scale < 1.5;
       visibleNodes += p1 - p0 + 1;
       const units = Math.floor((p1 - p0) / step);
-      for (let u = 0; u < units; u++) {
+      for (let u = 0; u < units;) {  // runs of units of one colour
         const colour = colourOf(c, M.unit[c] + u);
+        let e = u + 1;
+        while (e < units && colourOf(c, M.unit[c] + e) === colour) e++;
         let path = paths.get(colour);
         if (!path) { path = new Path2D(); paths.set(colour, path); }
         const q0 = p0 + u * step;
-        if (tiny) { path.rect(sx(M.xy[2 * q0]), sy(M.xy[2 * q0 + 1]), 0.5, 0.5); drawn += step; break; }
-        polyline(path, M.xy, q0, q0 + step);
-        drawn += step;
+        if (tiny) { path.rect(sx(M.xy[2 * q0]), sy(M.xy[2 * q0 + 1]), 0.5, 0.5); break; }
+        polyline(path, M.xy, q0, p0 + e * step);
+        drawn += (e - u) * step;
+        u = e;
       }
     }
     ctx.lineWidth = 2; ctx.lineJoin = "round";
@@ -189,9 +205,13 @@ function draw() {
 }
 function drawNodes(visibleNodes) {
   if (G && $("layer-g").checked) {
-    for (let i = 0; i < G.type.length; i++) {
+    const shown = [];  // the points in view; too many would hide the curves
+    for (let i = 0; i < G.type.length && shown.length <= 4000; i++) {
       const x = sx(G.xy[2 * i]), y = sy(G.xy[2 * i + 1]);
-      if (x < -5 || y < -5 || x > width + 5 || y > height + 5) continue;
+      if (x >= -5 && y >= -5 && x <= width + 5 && y <= height + 5) shown.push(i);
+    }
+    for (const i of shown.length > 4000 ? [] : shown) {
+      const x = sx(G.xy[2 * i]), y = sy(G.xy[2 * i + 1]);
       const t = G.type[i];
       if (t === 1) { ctx.fillStyle = "#d62728"; ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 6); ctx.lineTo(x - 6, y); ctx.fill(); }
       else if (t === 2) { ctx.fillStyle = "#222"; ctx.fillRect(x - 4, y - 4, 8, 8); }
@@ -247,6 +267,12 @@ function nearest(px, py, radius) {
   }
   return best;
 }
+// the node number at position p of the mesh's curves
+function nodeAt(p) {
+  if (M.node.length) return M.node[p];
+  const c = curveOf(p), k = p - M.start[c], n = M.start[c + 1] - M.start[c];
+  return k === 0 ? M.seq[3 * c] : k === n - 1 ? M.seq[3 * c + 1] : M.seq[3 * c + 2] + k - 1;
+}
 function curveOf(p) {
   let lo = 0, hi = M.start.length - 1;
   while (hi - lo > 1) { const mid = (lo + hi) >> 1; if (M.start[mid] <= p) lo = mid; else hi = mid; }
@@ -271,7 +297,7 @@ canvas.addEventListener("mousemove", (e) => {
   }
   const p = nearest(px, py, 8), tip = $("tip");
   if (p < 0) { tip.style.display = "none"; return; }
-  tip.textContent = "node " + M.node[p] + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " + fmt(M.size[p]);
+  tip.textContent = "node " + nodeAt(p) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " + fmt(M.size[p]);
   tip.style.left = px + 12 + "px"; tip.style.top = py + 12 + "px"; tip.style.display = "block";
 });
 canvas.addEventListener("wheel", (e) => {

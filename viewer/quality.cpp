@@ -103,7 +103,10 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   const mc_data& c = v.mc;
   const int step = q.step;
   q.curve_worst.assign(c.nsplines + 1, NAN);
+  const size_t all = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;
+  q.ratio.reserve(all);
   std::vector<view_edge> edges;
+  edges.reserve(all);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     const int units = sp.count >= 2 ? (sp.count - 1) / step : 0;

@@ -39,8 +39,8 @@ def browse(args, url, work):
     return done.stdout, done.stderr
 
 
-def png_pixels(path):
-    """The RGB(A) rows of an 8-bit PNG, as a list of (r, g, b) tuples."""
+def png_pixels(path, left=0):
+    """The pixels of an 8-bit PNG from column left on, as (r, g, b) tuples."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         fail("the screenshot is not a PNG")
@@ -78,7 +78,8 @@ def png_pixels(path):
                 line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         previous = line
-    return [(row[x], row[x + 1], row[x + 2]) for row in rows for x in range(0, stride, channels)]
+    return [(row[x], row[x + 1], row[x + 2]) for row in rows
+            for x in range(left * channels, stride, channels)]
 
 
 def main():
@@ -121,11 +122,11 @@ def main():
         fail("no screenshot")
     palette = [tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
                for c in re.findall(r'"(#[0-9a-f]{6})"', open(url[7:]).read().split('"palette":')[1][:200])]
-    pixels = png_pixels(shot)
-    edge_pixels = sum(1 for p in pixels[::3] if p in palette[:-1])
+    pixels = png_pixels(shot, left=340)  # the drawing, right of the side panel
+    edge_pixels = sum(1 for p in pixels if p in palette[:-1])
     if edge_pixels < 100:
         fail("the screenshot shows almost no edge colour (%d pixels)" % edge_pixels)
-    print("page of %s: counts %s, %d edge pixels sampled" % (os.path.basename(example.rstrip("/")),
+    print("page of %s: counts %s, %d edge pixels" % (os.path.basename(example.rstrip("/")),
                                                              expected, edge_pixels))
 
 

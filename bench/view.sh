@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Times tqview against tqmc on a large synthetic case, gives the sizes of the
+# page and the picture, and how long a headless Chromium takes to open the
+# page and draw it.
+#   bench/view.sh [CURVES [SAMPLES [EDGES]]]    defaults: 10000 200 100
+set -euo pipefail
+cd "$(dirname "$0")/.."
+curves=${1:-10000}
+samples=${2:-200}
+edges=${3:-100}
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j2 --target tqmc tqview make_case timed_run >/dev/null
+bin=$(pwd)/build-bench/bin
+dir=build-bench/cases/view-$curves-$samples
+rm -rf "$dir"
+mkdir -p "$dir"
+cd "$dir"
+"$bin/make_case" --curves "$curves" --samples "$samples" --edges "$edges"
+printf "verb 20\nhmin 1e-6\n" > tq2d.env
+"$bin/timed_run" "$bin/tqmc" 2>tqmc.time | grep MESH || true
+"$bin/timed_run" "$bin/tqview" 2>tqview.time | grep -E '^tqview:|problems:' || true
+cat tqmc.time tqview.time
+tqmc_s=$(sed -E 's/.*: ([0-9.]+) s wall.*/\1/' tqmc.time)
+view_s=$(sed -E 's/.*: ([0-9.]+) s wall.*/\1/' tqview.time)
+echo "tqview / tqmc wall time: $(awk -v a="$view_s" -v b="$tqmc_s" 'BEGIN { printf "%.2f", a / b }')"
+echo "page: $(du -m x.0.0.html | cut -f1) MiB, picture: $(du -m x.0.0.svg | cut -f1) MiB"
+if command -v chromium >/dev/null 2>&1; then
+  for run in 1 2 3; do
+    ms=$(chromium --headless --no-sandbox --disable-gpu --window-size=1400,900 \
+           --user-data-dir="$PWD/profile" --dump-dom "file://$PWD/x.0.0.html" 2>/dev/null |
+         grep -o 'data-drawn-ms="[0-9]*"' | grep -o '[0-9]*' || echo "?")
+    echo "browser: page opened and drawn after $ms ms (run $run)"
+  done
+fi
