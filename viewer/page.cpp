@@ -16,20 +16,15 @@ const char* const kPalette[kRatioBins + 1] = {
 constexpr double kBinWidth = 0.25;  // in log2(ratio)
 
 
-// The page's JSON text, written piece by piece to the page's stream.
+// The page's JSON text, written piece by piece to the page's stream. Every
+// value takes its key (nullptr inside an array); the commas come by
+// themselves.
 struct json {
   FILE* f;
+  bool comma = false;  // a value came before in the object or array at hand
+
   void raw(const char* s) { std::fputs(s, f); }
-  void real(double v) {
-    if (!std::isfinite(v)) {
-      raw("null");
-      return;
-    }
-    char b[48];
-    std::fwrite(b, 1, static_cast<size_t>(tqs_format_real(b, v, 9)), f);
-  }
-  void integer(long long v) { std::fprintf(f, "%lld", v); }
-  void string(const std::string& s) {
+  void text(const std::string& s) {
     std::string t = "\"";
     for (char ch : s) {
       const unsigned char u = static_cast<unsigned char>(ch);
@@ -47,21 +42,63 @@ struct json {
     t += '"';
     raw(t.c_str());
   }
-  void key(const char* k) {
-    string(k);
-    raw(":");
+  // Starts a value: the comma before it and its key.
+  void start(const char* key) {
+    if (comma) raw(",");
+    comma = true;
+    if (key) {
+      text(key);
+      raw(":");
+    }
+  }
+  void open(const char* key, const char* bracket) {
+    start(key);
+    raw(bracket);
+    comma = false;
+  }
+  void close(const char* bracket) {
+    raw(bracket);
+    comma = true;
+  }
+  void real(const char* key, double v) {
+    start(key);
+    if (!std::isfinite(v)) {
+      raw("null");
+      return;
+    }
+    char b[48];
+    std::fwrite(b, 1, static_cast<size_t>(tqs_format_real(b, v, 9)), f);
+  }
+  void integer(const char* key, long long v) {
+    start(key);
+    std::fprintf(f, "%lld", v);
+  }
+  void string(const char* key, const std::string& v) {
+    start(key);
+    text(v);
+  }
+  void literal(const char* key, const char* v) {
+    start(key);
+    raw(v);
   }
   // A binary array as a base64 string, encoded in slices.
   template <class T>
-  void array(const std::vector<T>& v) {
+  void array(const char* key, const std::vector<T>& v) {
+    start(key);
     raw("\"");
     const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
     const size_t bytes = v.size() * sizeof(T), slice = 3 << 14;
     for (size_t at = 0; at < bytes; at += slice) {
-      const std::string text = base64(b + at, std::min(slice, bytes - at));
-      std::fwrite(text.data(), 1, text.size(), f);
+      const std::string t = base64(b + at, std::min(slice, bytes - at));
+      std::fwrite(t.data(), 1, t.size(), f);
     }
     raw("\"");
+  }
+  template <class T>
+  void numbers(const char* key, const std::vector<T>& v) {
+    open(key, "[");
+    for (T x : v) integer(nullptr, x);
+    close("]");
   }
 };
 
@@ -89,20 +126,12 @@ void geometry_layer(json& j, const view_layers& v, const double box[4]) {
   }
   for (int i = 1; i <= g.nextremites; ++i) type[g.extremites[i].point - 1] = 2;
   for (int i = 1; i <= g.nimposes; ++i) type[g.imposes[i].point - 1] = 1;
-  j.key("g");
-  j.raw("{");
-  j.key("xy");
-  j.array(xy);
-  j.raw(",");
-  j.key("type");
-  j.array(type);
-  j.raw(",");
-  j.key("start");
-  j.array(start);
-  j.raw(",");
-  j.key("poly");
-  j.array(poly);
-  j.raw("}");
+  j.open("g", "{");
+  j.array("xy", xy);
+  j.array("type", type);
+  j.array("start", start);
+  j.array("poly", poly);
+  j.close("}");
 }
 
 // SMO is the densest layer and only a backdrop: each curve is stored as
@@ -134,17 +163,11 @@ void smo_layer(json& j, const mc_data& smo, const double box[4]) {
     }
     start.push_back(static_cast<int>(q.size() / 2));
   }
-  j.key("smo");
-  j.raw("{");
-  j.key("start");
-  j.array(start);
-  j.raw(",");
-  j.key("box");
-  j.array(boxes);
-  j.raw(",");
-  j.key("q");
-  j.array(q);
-  j.raw("}");
+  j.open("smo", "{");
+  j.array("start", start);
+  j.array("box", boxes);
+  j.array("q", q);
+  j.close("}");
 }
 
 void mesh_layer(json& j, const view_layers& v, const view_quality& q, const double box[4]) {
@@ -190,27 +213,21 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const doub
     push_offset(loose, node_xy(c, p), box);
     loose_node.push_back(p);
   }
-  j.key("mc");
-  j.raw("{");
-  const auto field = [&](const char* name, const auto& values, bool last = false) {
-    j.key(name);
-    j.array(values);
-    if (!last) j.raw(",");
-  };
-  field("start", start);
-  field("xy", xy);
+  j.open("mc", "{");
+  j.array("start", start);
+  j.array("xy", xy);
   if (sequential)
-    field("seq", seq);
+    j.array("seq", seq);
   else
-    field("node", node);
-  field("size", size);
-  field("bin", bin);
-  field("unit", unit);
-  field("ref", ref);
-  field("worst", worst);
-  field("loose", loose);
-  field("looseNode", loose_node, true);
-  j.raw("}");
+    j.array("node", node);
+  j.array("size", size);
+  j.array("bin", bin);
+  j.array("unit", unit);
+  j.array("ref", ref);
+  j.array("worst", worst);
+  j.array("loose", loose);
+  j.array("looseNode", loose_node);
+  j.close("}");
 }
 }  // namespace
 
@@ -271,80 +288,40 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   layers_box(v, box);
   std::fputs(kPageHead, f);
   json j = {f};
-  j.raw("{");
+  j.open(nullptr, "{");
   char name[TQ_TEXT_CAP + 32];
   std::snprintf(name, sizeof name, "%s.%d.%d", w.env.prefix, w.env.geom, w.env.adapt);
-  j.key("name");
-  j.string(name);
-  j.raw(",");
-  j.key("box");
-  j.raw("[");
-  for (int k = 0; k < 4; ++k) {
-    if (k) j.raw(",");
-    j.real(box[k]);
-  }
-  j.raw("],");
-  j.key("step");
-  j.integer(q.step);
-  j.raw(",");
+  j.string("name", name);
+  j.open("box", "[");
+  for (double x : box) j.real(nullptr, x);
+  j.close("]");
+  j.integer("step", q.step);
   const tq_element* kind = tqs_find_element(q.kind);
-  j.key("middle");
-  j.raw(kind && kind->middle_nodes ? "true," : "false,");
-  j.key("counts");
-  j.raw("{");
-  j.key("curves");
-  j.integer(q.curves);
-  j.raw(",");
-  j.key("nodes");
-  j.integer(q.nodes);
-  j.raw(",");
-  j.key("edges");
-  j.integer(q.edges);
-  j.raw(",");
-  j.key("kind");
-  j.string(q.kind);
-  j.raw("},");
-  j.key("stats");
+  j.literal("middle", kind && kind->middle_nodes ? "true" : "false");
+  j.open("counts", "{");
+  j.integer("curves", q.curves);
+  j.integer("nodes", q.nodes);
+  j.integer("edges", q.edges);
+  j.string("kind", q.kind);
+  j.close("}");
   if (q.sized && q.max > 0) {
-    j.raw("{");
-    j.key("min");
-    j.real(q.min);
-    j.raw(",");
-    j.key("median");
-    j.real(q.median);
-    j.raw(",");
-    j.key("max");
-    j.real(q.max);
-    j.raw("},");
+    j.open("stats", "{");
+    j.real("min", q.min);
+    j.real("median", q.median);
+    j.real("max", q.max);
+    j.close("}");
   } else {
-    j.raw("null,");
+    j.literal("stats", "null");
   }
-  j.key("histogram");
-  j.raw("[");
-  for (size_t b = 0; b < q.histogram.size(); ++b) {
-    if (b) j.raw(",");
-    j.integer(q.histogram[b]);
-  }
-  j.raw("],");
-  j.key("hrange");
-  j.real(kHistogramRange);
-  j.raw(",");
-  j.key("palette");
-  j.raw("[");
-  for (int b = 0; b <= kRatioBins; ++b) {
-    if (b) j.raw(",");
-    j.string(kPalette[b]);
-  }
-  j.raw("],");
-  j.key("binEdges");
-  j.raw("[");
-  for (int b = 0; b < kRatioBins - 1; ++b) {
-    if (b) j.raw(",");
-    j.real(bin_edge(b));
-  }
-  j.raw("],");
-  j.key("binText");
-  j.raw("[");
+  j.numbers("histogram", q.histogram);
+  j.real("hrange", kHistogramRange);
+  j.open("palette", "[");
+  for (const char* colour : kPalette) j.string(nullptr, colour);
+  j.close("]");
+  j.open("binEdges", "[");
+  for (int b = 0; b < kRatioBins - 1; ++b) j.real(nullptr, bin_edge(b));
+  j.close("]");
+  j.open("binText", "[");
   for (int b = 0; b <= kRatioBins; ++b) {
     char t[64];
     if (b == kRatioBins)
@@ -355,76 +332,52 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
       std::snprintf(t, sizeof t, "%.3f and above", bin_edge(b - 1));
     else
       std::snprintf(t, sizeof t, "%.3f to %.3f", bin_edge(b - 1), bin_edge(b));
-    if (b) j.raw(",");
-    j.string(t);
+    j.string(nullptr, t);
   }
-  j.raw("],");
-  j.key("worst");
-  j.raw("[");
-  for (size_t e = 0; e < q.worst.size(); ++e) {
-    const view_edge& we = q.worst[e];
+  j.close("]");
+  j.open("worst", "[");  // curve, position, ratio, then the edge's box
+  for (const view_edge& we : q.worst) {
     const mc_spline& s = v.mc.splines[we.curve];
     const double* a = node_xy(v.mc, s.points[we.position]);
     const double* b = node_xy(v.mc, s.points[we.position + q.step]);
-    if (e) j.raw(",");
-    j.raw("[");
-    j.integer(we.curve);
-    j.raw(",");
-    j.integer(we.position);
-    j.raw(",");
-    j.real(we.ratio);
+    j.open(nullptr, "[");
+    j.integer(nullptr, we.curve);
+    j.integer(nullptr, we.position);
+    j.real(nullptr, we.ratio);
     for (double x : {std::fmin(a[0], b[0]) - box[0], std::fmin(a[1], b[1]) - box[1],
-                     std::fmax(a[0], b[0]) - box[0], std::fmax(a[1], b[1]) - box[1]}) {
-      j.raw(",");
-      j.real(x);
-    }
-    j.raw("]");
+                     std::fmax(a[0], b[0]) - box[0], std::fmax(a[1], b[1]) - box[1]})
+      j.real(nullptr, x);
+    j.close("]");
   }
-  j.raw("],");
-  j.key("problemNames");
-  j.raw("[");
-  for (int k = 0; k < PROBLEM_KINDS; ++k) {
-    if (k) j.raw(",");
-    j.string(problem_name(k));
+  j.close("]");
+  j.open("problemNames", "[");
+  for (int k = 0; k < PROBLEM_KINDS; ++k) j.string(nullptr, problem_name(k));
+  j.close("]");
+  j.open("problemCounts", "[");
+  for (int count : q.problem_count) j.integer(nullptr, count);
+  j.close("]");
+  j.open("problems", "[");  // kind, where, text
+  for (const view_problem& p : q.problems) {
+    j.open(nullptr, "[");
+    j.integer(nullptr, p.kind);
+    j.real(nullptr, p.x - box[0]);
+    j.real(nullptr, p.y - box[1]);
+    j.string(nullptr, p.text);
+    j.close("]");
   }
-  j.raw("],");
-  j.key("problemCounts");
-  j.raw("[");
-  for (int k = 0; k < PROBLEM_KINDS; ++k) {
-    if (k) j.raw(",");
-    j.integer(q.problem_count[k]);
-  }
-  j.raw("],");
-  j.key("problems");
-  j.raw("[");
-  for (size_t k = 0; k < q.problems.size(); ++k) {
-    const view_problem& p = q.problems[k];
-    if (k) j.raw(",");
-    j.raw("[");
-    j.integer(p.kind);
-    j.raw(",");
-    j.real(p.x - box[0]);
-    j.raw(",");
-    j.real(p.y - box[1]);
-    j.raw(",");
-    j.string(p.text);
-    j.raw("]");
-  }
-  j.raw("],");
+  j.close("]");
   if (v.has_g)
     geometry_layer(j, v, box);
   else
-    j.raw("\"g\":null");
-  j.raw(",");
+    j.literal("g", "null");
   if (v.has_smo)
     smo_layer(j, v.smo, box);
   else
-    j.raw("\"smo\":null");
-  j.raw(",");
+    j.literal("smo", "null");
   if (v.has_mc)
     mesh_layer(j, v, q, box);
   else
-    j.raw("\"mc\":null");
-  j.raw("}");
+    j.literal("mc", "null");
+  j.close("}");
   std::fputs(kPageTail, f);
 }
