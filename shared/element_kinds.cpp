@@ -8,14 +8,16 @@ namespace {
 constexpr const char* kModule = "tqshare";
 constexpr int kSite = 110000;
 
-//  name    nodes  face  step  middle quad   paired middle-point check
+// The exports cut every curve into lines of nodes_edge nodes: a paired
+// element edge is two of them.
+//  name    nodes  face  step  middle quad   paired middle-point check  Gmsh  VTK
 const tq_element kElements[] = {
-    {"p1", 2, 3, 1, false, false, false, false},
-    {"p2", 3, 6, 2, true, false, false, false},
-    {"q1.0", 2, 4, 1, false, true, false, false},
-    {"q1.1", 2, 4, 2, false, true, true, true},
-    {"q2.0", 3, 8, 2, true, true, false, false},
-    {"q2.1", 3, 8, 4, true, true, true, false},
+    {"p1", 2, 3, 1, false, false, false, false, 1, 3},
+    {"p2", 3, 6, 2, true, false, false, false, 8, 21},
+    {"q1.0", 2, 4, 1, false, true, false, false, 1, 3},
+    {"q1.1", 2, 4, 2, false, true, true, true, 1, 3},
+    {"q2.0", 3, 8, 2, true, true, false, false, 8, 21},
+    {"q2.1", 3, 8, 4, true, true, true, false, 8, 21},
 };
 }  // namespace
 

@@ -69,6 +69,8 @@ struct tq_element {
   bool quadrilateral;  // the edge counts are rounded for quadrilaterals
   bool paired;         // one element edge spans two edges: an even edge count, sizes doubled
   bool middle_point_check;  // with an isotropic map, units whose middle node strays are split
+  int gmsh_line;       // Gmsh element type of one line of nodes_edge nodes (1: 2-node, 8: 3-node)
+  int vtk_cell;        // VTK cell type of that line (3: VTK_LINE, 21: VTK_QUADRATIC_EDGE)
 };
 // The row of a kind, or nullptr for a name that is not one of the six.
 const tq_element* tqs_find_element(const char* name);
@@ -305,6 +307,17 @@ bool tqs_read_part(tqw& w, const char* module, int line, int iteration, const ch
 }
 #define TQ_READ_PART(w, iteration, ext, reader, record) \
   tqs_read_part((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
+
+// The same for a file that may be missing: false, and no error, when it is
+// not there.
+template <class Record>
+bool tqs_read_part_if_there(tqw& w, const char* module, int line, int iteration, const char* ext,
+                            void (*reader)(tqw&, FILE*, Record&), Record& record) {
+  if (!tqs_part_exists(w, iteration, ext)) return false;
+  return tqs_read_part(w, module, line, iteration, ext, reader, record);
+}
+#define TQ_READ_PART_IF_THERE(w, iteration, ext, reader, record) \
+  tqs_read_part_if_there((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
 
 // Opens a file of this part for writing, calls write(stream) and closes it
 // as tqs_close_written does; false after a failure.

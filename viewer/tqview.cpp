@@ -1,7 +1,8 @@
 // Entry of tqview: the command line, the layers of the run and the driver.
 #include "tqview.h"
 
-#include <cstring>
+#include "command_line.h"
+
 
 namespace {
 constexpr const char* kModule = "tqview_m";
@@ -30,14 +31,6 @@ const char* const kUsage =
     "Exit code: 0 done, 1 error (a report follows), 2 problems found with --check.\n"
     "The README and docs/ describe the files and the settings.\n";
 
-// Reads one optional file: absent (no such file) is no error.
-template <class Record>
-bool read_optional(tqw& w, int iteration, const char* ext, void (*reader)(tqw&, FILE*, Record&),
-                   Record& record) {
-  if (!tqs_part_exists(w, iteration, ext)) return false;
-  return TQ_READ_PART(w, iteration, ext, reader, record);
-}
-
 void tqview_s(tqw& w, void* context) {
   view_options& options = *static_cast<view_options*>(context);
   if (w.env.adapt < 0) {
@@ -61,15 +54,15 @@ void tqview_s(tqw& w, void* context) {
 }  // namespace
 
 void read_layers(tqw& w, view_layers& v) {
-  v.has_g = read_optional(w, 0, "g", read_g, v.g);
+  v.has_g = TQ_READ_PART_IF_THERE(w, 0, "g", read_g, v.g);
   if (w.status) return;
-  v.has_hg = read_optional(w, 0, "hg", read_h, v.hg);
+  v.has_hg = TQ_READ_PART_IF_THERE(w, 0, "hg", read_h, v.hg);
   if (w.status) return;
-  v.has_smo = read_optional(w, 0, "smo", read_mc, v.smo);
+  v.has_smo = TQ_READ_PART_IF_THERE(w, 0, "smo", read_mc, v.smo);
   if (w.status) return;
-  v.has_mc = read_optional(w, w.env.adapt, "mc", read_mc, v.mc);
+  v.has_mc = TQ_READ_PART_IF_THERE(w, w.env.adapt, "mc", read_mc, v.mc);
   if (w.status) return;
-  v.has_hc = v.has_mc && read_optional(w, w.env.adapt, "hc", read_h, v.hc);
+  v.has_hc = v.has_mc && TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, v.hc);
   if (w.status) return;
   if (!v.has_g && !v.has_smo && !v.has_mc) {
     TQ_RAISE(w, TQ_DATA,
@@ -86,23 +79,8 @@ void read_layers(tqw& w, view_layers& v) {
 }
 
 int tqview_arguments(int argc, char** argv, view_options& options, FILE* out, FILE* err) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, out);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fprintf(out, "tqview %s\n", TQ_VERSION);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--check") == 0) {
-      options.check = true;
-      continue;
-    }
-    std::fprintf(err, "tqview: unknown argument '%s'\n\n%s", argv[i], kUsage);
-    return 1;
-  }
-  return -1;
+  const cli_flag flags[] = {{"--check", &options.check}};
+  return parse_command_line(argc, argv, "tqview", kUsage, flags, 1, out, err);
 }
 
 int tqview_run(tqw& w, FILE* log, view_options& options) {

@@ -1,0 +1,290 @@
+// The curve mesh as Gmsh MSH (4.1 and 2.2, ASCII) and as a VTK XML
+// unstructured grid. Reals are written with 17 significant digits, so that
+// they read back as the same doubles.
+#include <algorithm>
+#include <cmath>
+
+#include "tqexport.h"
+
+namespace {
+constexpr const char* kModule = "tqview_m";
+constexpr int kSite = 50000;
+
+// Gmsh's element type of a one-node point.
+constexpr int kGmshPoint = 15;
+
+// Whether node k is inside a curve (not an imposed or end node).
+std::vector<int> curve_of_nodes(const mc_data& c) {
+  std::vector<int> curve(c.np + 1, 0);
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    for (int k = 2; k < s.count; ++k)
+      if (curve[s.points[k]] == 0) curve[s.points[k]] = i;
+  }
+  return curve;
+}
+
+void line(tqs_out& o, const char* s) {
+  tqs_out_str(o, s);
+  tqs_out_str(o, "\n");
+}
+void ints(tqs_out& o, std::initializer_list<long long> values) {
+  bool first = true;
+  for (long long v : values) {
+    if (!first) tqs_out_str(o, " ");
+    tqs_out_int(o, v);
+    first = false;
+  }
+  tqs_out_str(o, "\n");
+}
+void xyz(tqs_out& o, const double* p) {
+  tqs_out_real(o, p[0]);
+  tqs_out_str(o, " ");
+  tqs_out_real(o, p[1]);
+  tqs_out_str(o, " 0");
+}
+// The sizes of node k: one, or the metric as a 3 x 3 tensor (z row empty).
+void size_values(tqs_out& o, const h_data& h, int k) {
+  if (h.imax_carte == 1) {
+    tqs_out_str(o, " ");
+    tqs_out_real(o, h.carte[k]);
+    return;
+  }
+  const double* m = &h.carte[3 * (k - 1)];
+  for (double v : {m[0], m[1], 0.0, m[1], m[2], 0.0, 0.0, 0.0, 0.0}) {
+    tqs_out_str(o, " ");
+    tqs_out_real(o, v);
+  }
+}
+
+void node_data(tqs_out& o, const export_input& in) {
+  if (!in.has_hc) return;
+  const bool iso = in.hc.imax_carte == 1;
+  line(o, "$NodeData");
+  line(o, "1");
+  line(o, iso ? "\"size\"" : "\"metric\"");
+  line(o, "1");
+  line(o, "0");
+  line(o, "3");
+  line(o, "0");
+  line(o, iso ? "1" : "9");
+  ints(o, {in.mc.np});
+  for (int k = 1; k <= in.mc.np; ++k) {
+    tqs_out_int(o, k);
+    size_values(o, in.hc, k);
+    tqs_out_str(o, "\n");
+  }
+  line(o, "$EndNodeData");
+}
+
+void physical_names(tqs_out& o, const export_input& in, const reference_tags& tags) {
+  line(o, "$PhysicalNames");
+  ints(o, {static_cast<long long>(tags.refs.size()) + (in.mc.nimposes > 0 ? 1 : 0)});
+  if (in.mc.nimposes > 0) line(o, "0 1 \"imposed points\"");
+  for (int ref : tags.refs) {
+    char name[64];
+    std::snprintf(name, sizeof name, "1 %d \"reference %d\"", tags.tag(ref), ref);
+    line(o, name);
+  }
+  line(o, "$EndPhysicalNames");
+}
+
+void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_line>& lines,
+                 const reference_tags& tags) {
+  const mc_data& c = in.mc;
+  const std::vector<int> curve = curve_of_nodes(c);
+  std::vector<int> points;  // nodes that are point entities (tag = node number)
+  for (int k = 1; k <= c.np; ++k)
+    if (curve[k] == 0) points.push_back(k);
+  std::vector<std::vector<int>> inside(c.nsplines + 1);
+  for (int k = 1; k <= c.np; ++k)
+    if (curve[k] != 0) inside[curve[k]].push_back(k);
+
+  line(o, "$Entities");
+  ints(o, {static_cast<long long>(points.size()), c.nsplines, 0, 0});
+  for (int k : points) {
+    tqs_out_int(o, k);
+    tqs_out_str(o, " ");
+    xyz(o, node_xy(c, k));
+    tqs_out_str(o, k <= c.nimposes ? " 1 1\n" : " 0\n");
+  }
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    double box[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= s.count; ++k) {
+      const double* p = node_xy(c, s.points[k]);
+      box[0] = k == 1 ? p[0] : std::fmin(box[0], p[0]);
+      box[1] = k == 1 ? p[1] : std::fmin(box[1], p[1]);
+      box[2] = k == 1 ? p[0] : std::fmax(box[2], p[0]);
+      box[3] = k == 1 ? p[1] : std::fmax(box[3], p[1]);
+    }
+    tqs_out_int(o, i);
+    for (int b = 0; b < 4; ++b) {
+      tqs_out_str(o, " ");
+      tqs_out_real(o, box[b]);
+      if (b == 1 || b == 3) tqs_out_str(o, " 0");
+    }
+    tqs_out_str(o, " 1 ");
+    tqs_out_int(o, tags.tag(curve_reference(in, i)));
+    if (s.count >= 2) {
+      tqs_out_str(o, " 2 ");
+      tqs_out_int(o, s.points[1]);
+      tqs_out_str(o, " ");
+      tqs_out_int(o, -s.points[s.count]);
+      tqs_out_str(o, "\n");
+    } else {
+      tqs_out_str(o, " 0\n");
+    }
+  }
+  line(o, "$EndEntities");
+
+  long long blocks = static_cast<long long>(points.size());
+  for (int i = 1; i <= c.nsplines; ++i)
+    if (!inside[i].empty()) ++blocks;
+  line(o, "$Nodes");
+  ints(o, {blocks, c.np, c.np > 0 ? 1 : 0, c.np});
+  const auto block = [&](int dim, int tag, const std::vector<int>& nodes) {
+    ints(o, {dim, tag, 0, static_cast<long long>(nodes.size())});
+    for (int k : nodes) ints(o, {k});
+    for (int k : nodes) {
+      xyz(o, node_xy(c, k));
+      tqs_out_str(o, "\n");
+    }
+  };
+  for (int k : points) block(0, k, {k});
+  for (int i = 1; i <= c.nsplines; ++i)
+    if (!inside[i].empty()) block(1, i, inside[i]);
+  line(o, "$EndNodes");
+
+  // elements: the imposed points, then the lines of each curve
+  std::vector<int> per_curve(c.nsplines + 1, 0);
+  for (const export_line& l : lines) ++per_curve[l.curve];
+  long long eblocks = c.nimposes;
+  for (int i = 1; i <= c.nsplines; ++i)
+    if (per_curve[i] > 0) ++eblocks;
+  const long long total = c.nimposes + static_cast<long long>(lines.size());
+  line(o, "$Elements");
+  ints(o, {eblocks, total, total > 0 ? 1 : 0, total});
+  long long tag = 0;
+  for (int k = 1; k <= c.nimposes; ++k) {
+    ints(o, {0, k, kGmshPoint, 1});
+    ints(o, {++tag, k});
+  }
+  const int nodes = in.kind->nodes_edge;
+  for (size_t at = 0; at < lines.size();) {
+    const int i = lines[at].curve;
+    ints(o, {1, i, in.kind->gmsh_line, per_curve[i]});
+    for (; at < lines.size() && lines[at].curve == i; ++at) {
+      tqs_out_int(o, ++tag);
+      for (int n = 0; n < nodes; ++n) {
+        tqs_out_str(o, " ");
+        tqs_out_int(o, lines[at].node[n]);
+      }
+      tqs_out_str(o, "\n");
+    }
+  }
+  line(o, "$EndElements");
+}
+
+void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_line>& lines,
+                 const reference_tags& tags) {
+  const mc_data& c = in.mc;
+  line(o, "$Nodes");
+  ints(o, {c.np});
+  for (int k = 1; k <= c.np; ++k) {
+    tqs_out_int(o, k);
+    tqs_out_str(o, " ");
+    xyz(o, node_xy(c, k));
+    tqs_out_str(o, "\n");
+  }
+  line(o, "$EndNodes");
+  line(o, "$Elements");
+  ints(o, {c.nimposes + static_cast<long long>(lines.size())});
+  long long tag = 0;
+  for (int k = 1; k <= c.nimposes; ++k) ints(o, {++tag, kGmshPoint, 2, 1, k, k});
+  for (const export_line& l : lines) {
+    tqs_out_int(o, ++tag);
+    tqs_out_str(o, " ");
+    tqs_out_int(o, in.kind->gmsh_line);
+    tqs_out_str(o, " 2 ");
+    tqs_out_int(o, tags.tag(curve_reference(in, l.curve)));
+    tqs_out_str(o, " ");
+    tqs_out_int(o, l.curve);
+    for (int n = 0; n < in.kind->nodes_edge; ++n) {
+      tqs_out_str(o, " ");
+      tqs_out_int(o, l.node[n]);
+    }
+    tqs_out_str(o, "\n");
+  }
+  line(o, "$EndElements");
+}
+}  // namespace
+
+void write_msh(tqw& w, FILE* f, const export_input& in, bool version2) {
+  std::vector<export_line> lines;
+  export_lines(in, lines);
+  const reference_tags tags = curve_references(in);
+  tqs_out o = tqs_out_open(w, f);
+  line(o, "$MeshFormat");
+  line(o, version2 ? "2.2 0 8" : "4.1 0 8");
+  line(o, "$EndMeshFormat");
+  physical_names(o, in, tags);
+  if (version2)
+    write_msh22(o, in, lines, tags);
+  else
+    write_msh41(o, in, lines, tags);
+  node_data(o, in);
+  TQ_OUT_FLUSH(w, o);
+}
+
+void write_vtu(tqw& w, FILE* f, const export_input& in) {
+  const mc_data& c = in.mc;
+  std::vector<export_line> lines;
+  export_lines(in, lines);
+  const int nodes = in.kind->nodes_edge;
+  tqs_out o = tqs_out_open(w, f);
+  tqs_out_str(o, "<?xml version=\"1.0\"?>\n"
+                 "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+                 "<UnstructuredGrid>\n<Piece NumberOfPoints=\"");
+  tqs_out_int(o, c.np);
+  tqs_out_str(o, "\" NumberOfCells=\"");
+  tqs_out_int(o, static_cast<long long>(lines.size()));
+  tqs_out_str(o, "\">\n");
+  if (in.has_hc) {
+    const bool iso = in.hc.imax_carte == 1;
+    tqs_out_str(o, iso ? "<PointData Scalars=\"size\">\n<DataArray type=\"Float64\" Name=\"size\" "
+                         "format=\"ascii\">\n"
+                       : "<PointData Tensors=\"metric\">\n<DataArray type=\"Float64\" "
+                         "Name=\"metric\" NumberOfComponents=\"9\" format=\"ascii\">\n");
+    for (int k = 1; k <= c.np; ++k) {
+      size_values(o, in.hc, k);
+      tqs_out_str(o, "\n");
+    }
+    tqs_out_str(o, "</DataArray>\n</PointData>\n");
+  }
+  tqs_out_str(o, "<CellData Scalars=\"curve\">\n<DataArray type=\"Int32\" Name=\"curve\" format=\"ascii\">\n");
+  for (const export_line& l : lines) ints(o, {l.curve});
+  tqs_out_str(o, "</DataArray>\n<DataArray type=\"Int32\" Name=\"reference\" format=\"ascii\">\n");
+  for (const export_line& l : lines) ints(o, {curve_reference(in, l.curve)});
+  tqs_out_str(o, "</DataArray>\n</CellData>\n<Points>\n"
+                 "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">\n");
+  for (int k = 1; k <= c.np; ++k) {
+    xyz(o, node_xy(c, k));
+    tqs_out_str(o, "\n");
+  }
+  tqs_out_str(o, "</DataArray>\n</Points>\n<Cells>\n"
+                 "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">\n");
+  for (const export_line& l : lines) {
+    for (int n = 0; n < nodes; ++n) {
+      if (n) tqs_out_str(o, " ");
+      tqs_out_int(o, l.node[n] - 1);
+    }
+    tqs_out_str(o, "\n");
+  }
+  tqs_out_str(o, "</DataArray>\n<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">\n");
+  for (size_t e = 1; e <= lines.size(); ++e) ints(o, {static_cast<long long>(e) * nodes});
+  tqs_out_str(o, "</DataArray>\n<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">\n");
+  for (size_t e = 0; e < lines.size(); ++e) ints(o, {in.kind->vtk_cell});
+  tqs_out_str(o, "</DataArray>\n</Cells>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n");
+  TQ_OUT_FLUSH(w, o);
+}

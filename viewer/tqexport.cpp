@@ -1,0 +1,133 @@
+// Entry of tqexport: the command line, the inputs and the files asked for.
+#include "tqexport.h"
+
+#include <algorithm>
+
+#include "command_line.h"
+
+namespace {
+constexpr const char* kModule = "tqview_m";
+constexpr int kSite = 40000;
+
+const char* const kUsage =
+    "usage: tqexport [--msh] [--msh2] [--vtu] [--geo] [--help] [--version]\n"
+    "\n"
+    "Writes the curve mesh of a run of the TQ2D front end for other tools.\n"
+    "Run it in the run folder. It reads tq2d.env (prefix, geom, adapt, verb),\n"
+    "<prefix>.<geom>.<adapt>.mc and, when they are there, .<adapt>.hc (sizes) and\n"
+    "<prefix>.<geom>.0.g (curve references and subdomains), and writes\n"
+    "  --msh    <prefix>.<geom>.<adapt>.msh    Gmsh MSH 4.1: nodes, lines, entities, physical\n"
+    "                                          groups per curve reference, sizes as a view\n"
+    "  --msh2   <prefix>.<geom>.<adapt>.v2.msh Gmsh MSH 2.2, for older tools\n"
+    "  --vtu    <prefix>.<geom>.<adapt>.vtu    VTK XML unstructured grid (ParaView)\n"
+    "  --geo    <prefix>.<geom>.<adapt>.geo    Gmsh script of the 2-D domain of G's\n"
+    "                                          subdomains, its boundary exactly MC's:\n"
+    "                                          gmsh -2 <prefix>.<geom>.<adapt>.geo\n"
+    "With no flag it writes all four.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "\n"
+    "Exit code: 0 done, 1 error (a report follows). The README's section\n"
+    "\"Using the curve mesh elsewhere\" shows the commands for Gmsh and ParaView.\n";
+
+void tqexport_s(tqw& w, void* context) {
+  export_options& o = *static_cast<export_options*>(context);
+  if (!o.msh && !o.msh2 && !o.vtu && !o.geo) o.msh = o.msh2 = o.vtu = o.geo = true;
+  if (w.env.adapt < 0) {
+    TQ_RAISE(w, TQ_DATA, "tqexport: adapt %d: the iteration cannot be negative\n", w.env.adapt);
+    return;
+  }
+  export_input in;
+  if (!TQ_READ_PART(w, w.env.adapt, "mc", read_mc, in.mc)) return;
+  in.kind = tqs_find_element(in.mc.element);
+  if (in.kind == nullptr) {
+    TQ_RAISE(w, TQ_DATA, "tqexport: the curve mesh has the unknown element kind '%s'\n",
+             in.mc.element);
+    return;
+  }
+  in.has_hc = TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, in.hc);
+  if (w.status) return;
+  if (in.has_hc && in.hc.np != in.mc.np) {
+    tqs_log(w, "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",
+            w.filename, in.hc.np, in.mc.np);
+    in.has_hc = false;
+  }
+  in.has_g = TQ_READ_PART_IF_THERE(w, 0, "g", read_g, in.g);
+  if (w.status) return;
+  if (!in.has_g) tqs_log(w, "Warning: no geometry G: every curve has reference 0, no subdomain\n");
+  if (o.msh && !TQ_WRITE_PART(w, w.env.adapt, "msh", [&](FILE* f) { write_msh(w, f, in, false); }))
+    return;
+  if (o.msh2 &&
+      !TQ_WRITE_PART(w, w.env.adapt, "v2.msh", [&](FILE* f) { write_msh(w, f, in, true); }))
+    return;
+  if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in); }))
+    return;
+  if (o.geo) {
+    domain_faces d;
+    trace_faces(in, d);
+    for (const std::string& r : d.reports) tqs_log(w, "%s\n", r.c_str());
+    if (!TQ_WRITE_PART(w, w.env.adapt, "geo", [&](FILE* f) { write_geo(w, f, in, d); })) return;
+    tqs_log(w, "tqexport: %zu surfaces of %zu loops\n", d.faces.size(), d.loops.size());
+  }
+}
+}  // namespace
+
+void export_lines(const export_input& in, std::vector<export_line>& lines) {
+  const mc_data& c = in.mc;
+  const int span = in.kind->nodes_edge - 1;  // segments of one line
+  lines.clear();
+  lines.reserve((static_cast<size_t>(c.ninterior) + c.nsplines) / span + 1);
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    for (int j = 1; j + span <= s.count; j += span) {
+      export_line l = {i, {s.points[j], s.points[j + span], span == 2 ? s.points[j + 1] : 0}};
+      lines.push_back(l);
+    }
+  }
+}
+
+int curve_reference(const export_input& in, int i) {
+  return in.has_g && i <= in.g.nsplines ? in.g.splines[i].reference : 0;
+}
+
+reference_tags curve_references(const export_input& in) {
+  reference_tags t;
+  for (int i = 1; i <= in.mc.nsplines; ++i) t.refs.push_back(curve_reference(in, i));
+  std::sort(t.refs.begin(), t.refs.end());
+  t.refs.erase(std::unique(t.refs.begin(), t.refs.end()), t.refs.end());
+  return t;
+}
+
+int reference_tags::tag(int ref) const {
+  if (ref > 0) return ref;
+  const int top = refs.empty() ? 0 : std::max(0, refs.back());
+  // 0 and the negative ones above the largest positive reference, in order
+  const int rank = static_cast<int>(std::lower_bound(refs.begin(), refs.end(), ref) - refs.begin());
+  return top + 1 + rank;
+}
+
+int tqexport_arguments(int argc, char** argv, export_options& options, FILE* out, FILE* err) {
+  const cli_flag flags[] = {{"--msh", &options.msh},
+                            {"--msh2", &options.msh2},
+                            {"--vtu", &options.vtu},
+                            {"--geo", &options.geo}};
+  return parse_command_line(argc, argv, "tqexport", kUsage, flags, 4, out, err);
+}
+
+int tqexport_run(tqw& w, FILE* log, export_options& options) {
+  tqs_program program = {TQ_DIALECT_TQMC,
+                         "########## tqexport (begin) - Gmsh, VTK and .geo files ##########\n",
+                         "########## tqexport (end) ##########\n", nullptr};
+  program.driver_with = tqexport_s;
+  program.context = &options;
+  return tqs_run_program(w, log, program);
+}
+
+int tqexport_main(int argc, char** argv) {
+  export_options options;
+  const int code = tqexport_arguments(argc, argv, options, stdout, stderr);
+  if (code >= 0) return code;
+  tqw w;
+  return tqexport_run(w, stdout, options);
+}
