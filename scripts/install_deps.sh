@@ -11,6 +11,9 @@ command -v diff >/dev/null 2>&1 || need+=(diffutils)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 # the browser test of tqview's page
 command -v chromium >/dev/null 2>&1 || need+=(chromium)
+# the exports are read back by the tools they are for
+command -v gmsh >/dev/null 2>&1 || need+=(gmsh)
+/usr/bin/python3 -c "import meshio" >/dev/null 2>&1 || need+=(python3-meshio)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""
