@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs tqg, tqsmo, tqmc and tqview on the case in FOLDER (its data file and
-# tq2d.env), in a fresh copy under WORK (default build/runs/<name>), and
-# prints a one-line summary of each curve mesh and where its page is.
+# Runs tqg, tqsmo, tqmc, tqview and tqexport on the case in FOLDER (its data
+# file and tq2d.env), in a fresh copy under WORK (default build/runs/<name>),
+# and prints a one-line summary of each curve mesh and where its page is.
 #   scripts/run_pipeline.sh FOLDER [WORK]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +16,7 @@ cd "$work"
 "$bin/tqsmo" > tqsmo.log
 "$bin/tqmc" > tqmc.log
 "$bin/tqview" > tqview.log
+"$bin/tqexport" > tqexport.log
 for mc in *.mc; do
   read -r points edges _ < <(sed -n 2p "$mc")
   echo "$(basename "$folder"): $work/$mc: $points points, $edges edges"

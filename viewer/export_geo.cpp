@@ -86,7 +86,9 @@ int innermost_around(const export_input& in, const walker& wk, const domain_face
   int best = -1;
   for (int o = 0; o < static_cast<int>(d.loops.size()); ++o) {
     const face_loop& L = d.loops[o];
-    if (L.area <= 0 || L.component == d.loops[l].component || !inside_loop(in, L, p)) continue;
+    if (L.area <= 0 || L.component == d.loops[l].component) continue;
+    if (p[0] < L.box[0] || p[0] > L.box[2] || p[1] < L.box[1] || p[1] > L.box[3]) continue;
+    if (!inside_loop(in, L, p)) continue;
     if (best < 0 || L.area < d.loops[best].area) best = o;
   }
   return best;
@@ -160,7 +162,14 @@ void trace_faces(const export_input& in, domain_faces& d) {
       const double* q = node_xy(c, b);
       twice += p[0] * q[1] - q[0] * p[1];
     };
+    l.box[0] = l.box[1] = HUGE_VAL;
+    l.box[2] = l.box[3] = -HUGE_VAL;
     loop_nodes(wk, l, [&](int k) {
+      const double* p = node_xy(c, k);
+      l.box[0] = std::fmin(l.box[0], p[0]);
+      l.box[1] = std::fmin(l.box[1], p[1]);
+      l.box[2] = std::fmax(l.box[2], p[0]);
+      l.box[3] = std::fmax(l.box[3], p[1]);
       if (first == 0)
         first = k;
       else
@@ -173,6 +182,12 @@ void trace_faces(const export_input& in, domain_faces& d) {
     d.loops.push_back(l);
   }
 
+  // the loop around each clockwise loop, found once (-2: not yet)
+  std::vector<int> around(d.loops.size(), -2);
+  const auto container = [&](int l) {
+    if (around[l] == -2) around[l] = innermost_around(in, wk, d, l);
+    return around[l];
+  };
   for (int e = 1; in.has_g && e <= in.g.ndomaines; ++e) {
     const g_domain& entry = in.g.domaines[e];
     char why[200];
@@ -192,7 +207,7 @@ void trace_faces(const export_input& in, domain_faces& d) {
     }
     int outer = l;
     if (d.loops[l].area <= 0) {
-      outer = innermost_around(in, wk, d, l);
+      outer = container(l);
       if (outer < 0) {
         report(d.loops[l].area < 0 ? "a clockwise loop with nothing around it; no surface"
                                    : "the walk on its left encloses no area; no surface");
@@ -204,8 +219,7 @@ void trace_faces(const export_input& in, domain_faces& d) {
       continue;  // named already
     domain_face f = {outer, {}, entry.reference};
     for (int h = 0; h < static_cast<int>(d.loops.size()); ++h)
-      if (d.loops[h].area < 0 && !d.loops[h].steps.empty() &&
-          innermost_around(in, wk, d, h) == outer)
+      if (d.loops[h].area < 0 && !d.loops[h].steps.empty() && container(h) == outer)
         f.holes.push_back(h);
     d.faces.push_back(f);
   }
@@ -318,8 +332,11 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d) {
       tqs_out_int(o, loop_tag[h]);
     }
     tqs_out_str(o, "};\n");
+    const double* box = d.loops[face.outer].box;
     for (int k = 1; k <= c.nimposes; ++k) {
-      if (imposed_in[k] || !inside_loop(in, d.loops[face.outer], node_xy(c, k))) continue;
+      const double* p = node_xy(c, k);
+      if (imposed_in[k] || p[0] < box[0] || p[0] > box[2] || p[1] < box[1] || p[1] > box[3]) continue;
+      if (!inside_loop(in, d.loops[face.outer], p)) continue;
       bool in_hole = false;
       for (int h : face.holes) in_hole = in_hole || inside_loop(in, d.loops[h], node_xy(c, k));
       if (in_hole) continue;

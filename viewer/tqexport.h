@@ -62,6 +62,7 @@ struct face_loop {
   std::vector<int> steps;  // +i along curve i, -i against it
   double area = 0;         // signed: > 0 counter-clockwise
   int component = 0;       // the connected set of curves it belongs to
+  double box[4] = {0, 0, 0, 0};  // its bounding box (x0, y0, x1, y1)
 };
 
 struct domain_face {
