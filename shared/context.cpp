@@ -4,7 +4,12 @@
 #include <cstdarg>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "tqshare.h"
 
@@ -151,6 +156,58 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
                     const char* ext) {
   return tqs_open(w, module, line, mode, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
                   iteration, ext);
+}
+
+FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {
+  if (!tqs_compose_filename(w, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom, iteration,
+                            ext)) {
+    tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
+              TQ_TEXT_CAP - 1, w.filename);
+    return nullptr;
+  }
+  const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
+  if (w.env.verb >= rules.open_log_verb) {
+    if (rules.open_log_lowercase)
+      tqs_log(w, "open %s (mode w)\n", w.filename);
+    else
+      tqs_log(w, "OPEN-w %s\n", w.filename);
+  }
+  const std::string name = w.filename;
+  struct stat st;
+  FILE* f = nullptr;
+  if (stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {  // a folder cannot be replaced
+    for (int attempt = 0; f == nullptr && attempt < 100; ++attempt) {
+      char temp[TQ_TEXT_CAP + 64];
+      std::snprintf(temp, sizeof temp, "%s.tmp%ld-%zu-%d", name.c_str(),
+                    static_cast<long>(getpid()), w.outputs.size(), attempt);
+      const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      f = fdopen(fd, "w");
+      if (f == nullptr) {
+        close(fd);
+        unlink(temp);
+        break;
+      }
+      w.outputs.emplace_back(temp, name);
+    }
+  }
+  if (f == nullptr)
+    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode w)\n", name.c_str());
+  return f;
+}
+
+void tqs_finish_outputs(tqw& w) {
+  for (const std::pair<std::string, std::string>& o : w.outputs) {
+    if (w.status == 0 && std::rename(o.first.c_str(), o.second.c_str()) != 0) {
+      TQ_RAISE(w, TQ_FILE, "rename failed: %s to %s (%s)\n", o.first.c_str(), o.second.c_str(),
+               std::strerror(errno));
+    }
+    if (w.status != 0) unlink(o.first.c_str());  // nothing of a failed run stays
+  }
+  w.outputs.clear();
 }
 
 bool tqs_part_exists(tqw& w, int iteration, const char* ext) {

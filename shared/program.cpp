@@ -30,6 +30,7 @@ int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
     // aborting the run.
     TQ_RAISE(w, TQ_MEMORY, "malloc failed: out of memory while growing an array\n");
   }
+  tqs_finish_outputs(w);  // the outputs take their names, or go
   if (w.status != 0) {
     tqs_print_error(w);
     if (w.log) std::fflush(w.log);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The circle's constant and the radians of one degree, for every angle of
@@ -192,6 +193,9 @@ struct tqw {
   const tq_element* kind = nullptr;  // the row of env.element (nullptr: not a kind), set
                                      // with it by init_env and read_env; the spacing, the
                                      // size rounding and tqmc's driver read it
+  std::vector<std::pair<std::string, std::string>> outputs;  // files written this run, under a
+                                   // temporary name, and the name each takes when the run
+                                   // succeeds (tqs_open_output, tqs_finish_outputs)
   tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
   tqs_glo_t tqs_glo;               // the edge stack and the gradation's edge store
 };
@@ -319,12 +323,23 @@ bool tqs_read_part_if_there(tqw& w, const char* module, int line, int iteration,
 #define TQ_READ_PART_IF_THERE(w, iteration, ext, reader, record) \
   tqs_read_part_if_there((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
 
-// Opens a file of this part for writing, calls write(stream) and closes it
-// as tqs_close_written does; false after a failure.
+// Opens an output file of this part. The file is written under a
+// temporary name in the same folder (created anew, with the mode an
+// ordinary open gives) and takes its name only when the whole run succeeds
+// (tqs_finish_outputs): a failed run leaves the files of an earlier one as
+// they were. w.filename holds the final name. Status 3 "fopen failed" when
+// the file cannot be made.
+FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext);
+// Gives every output of the run its name (status 0) or removes them all
+// (after a failure); status 3 when a name cannot be given.
+void tqs_finish_outputs(tqw& w);
+
+// Opens an output file of this part, calls write(stream) and closes it as
+// tqs_close_written does; false after a failure.
 template <class Write>
 bool tqs_write_part(tqw& w, const char* module, int line, int iteration, const char* ext,
                     Write write) {
-  FILE* f = tqs_open_part(w, module, line, "w", iteration, ext);
+  FILE* f = tqs_open_output(w, module, line, iteration, ext);
   if (f == nullptr) return false;
   write(f);
   tqs_close_written(w, module, line, f);

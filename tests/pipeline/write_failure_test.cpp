@@ -1,7 +1,11 @@
 // A write that fails (a full disk, a quota, a file-size limit) ends the run
 // with a report that names the file, for each program and each file it
 // writes.
+#include <dirent.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "curve_cases.h"
 #include "tqg.h"
@@ -11,6 +15,20 @@
 namespace {
 
 using write_failure_test = workspace_test;
+
+// The names and sizes of the files in the folder, one a line.
+std::string read_file_names() {
+  std::string out;
+  std::vector<std::string> names;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) out += n + " " + std::to_string(read_file(n).size()) + "\n";
+  return out;
+}
 
 TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_failed) {
   struct row {
@@ -35,8 +53,10 @@ TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_faile
       std::string log;
       ASSERT_EQ(0, run_program(programs[k], &log)) << log;
     }
+    const std::string before = read_file_names();
     std::string log;
     EXPECT_EQ(1, run_program_with_file_limit(r.run, 512, &log));
+    EXPECT_EQ(before, read_file_names());  // no temporary file stays, nothing replaced
     EXPECT_NE(std::string::npos, log.find("status 3\n")) << log;
     EXPECT_NE(std::string::npos, log.find(std::string("write failed: filename ") + r.file + "\n"))
         << log;

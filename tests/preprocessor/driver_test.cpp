@@ -1,4 +1,10 @@
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <string>
 
@@ -17,23 +23,55 @@ int run_tqg(std::string* log) {
   return code;
 }
 
-TEST_F(tqg_driver_test, an_output_that_cannot_be_opened_stops_the_run_in_order) {
+// The names in the folder (but . and ..).
+std::vector<std::string> folder() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(tqg_driver_test, a_failed_run_leaves_the_files_of_an_earlier_run_as_they_were) {
   const std::string data = read_file(data_path("runs/tqg/unit_square_example/x.0.0.data"));
   struct row {
-    const char* blocked;  // made a folder, so that it cannot be opened for writing
+    const char* blocked;  // made a folder, so that it cannot be written
     const char* text;
-    bool g_written;
   };
-  for (const row& r : {row{"x.0.0.g", "fopen failed: filename ./x.0.0.g (mode w)\n", false},
-                       row{"x.0.0.hg", "fopen failed: filename ./x.0.0.hg (mode w)\n", true}}) {
+  for (const row& r : {row{"x.0.0.g", "fopen failed: filename ./x.0.0.g (mode w)\n"},
+                       row{"x.0.0.hg", "fopen failed: filename ./x.0.0.hg (mode w)\n"}}) {
     SCOPED_TRACE(r.blocked);
     scratch_dir dir;
     write_file("x.0.0.data", data);
+    const std::string other = std::string(r.blocked) == "x.0.0.g" ? "x.0.0.hg" : "x.0.0.g";
+    write_file(other, "of an earlier run\n");
     ASSERT_EQ(0, mkdir(r.blocked, 0755));
     std::string log;
     EXPECT_EQ(1, run_tqg(&log));
     EXPECT_NE(std::string::npos, log.find(r.text)) << log;
-    EXPECT_EQ(r.g_written, file_exists("x.0.0.g") && !file_exists("x.0.0.g/."));
+    EXPECT_EQ("of an earlier run\n", read_file(other));  // G is not replaced after HG failed
+    EXPECT_EQ((std::vector<std::string>{"x.0.0.data", "x.0.0.g", "x.0.0.hg"}), folder());
   }
+}
+
+TEST_F(tqg_driver_test, outputs_replace_links_and_take_the_mode_of_an_ordinary_open) {
+  write_file("x.0.0.data", read_file(data_path("runs/tqg/unit_square_example/x.0.0.data")));
+  write_file("elsewhere", "kept\n");
+  ASSERT_EQ(0, symlink("elsewhere", "x.0.0.g"));
+  const mode_t mask = umask(022);
+  std::string log;
+  EXPECT_EQ(0, run_tqg(&log)) << log;
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(0, lstat("x.0.0.g", &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));  // the link is replaced by the file, as editors do
+  EXPECT_EQ(0644u, st.st_mode & 0777);
+  EXPECT_EQ("kept\n", read_file("elsewhere"));
+  EXPECT_EQ((std::vector<std::string>{"elsewhere", "x.0.0.data", "x.0.0.g", "x.0.0.hg"}),
+            folder());
 }
 }  // namespace
