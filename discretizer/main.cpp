@@ -1,6 +1,6 @@
 #include "tqmc.h"
 
-int main() {
+int main(int argc, char** argv) {
   tqw w;  // the workspace of the whole run
-  return tqmc_main(w);
+  return tqmc_main(w, argc, argv);
 }

@@ -1,6 +1,6 @@
 #include "tqg.h"
 
-int main() {
+int main(int argc, char** argv) {
   tqw w;  // the workspace of the whole run
-  return tqg_main(w);
+  return tqg_main(w, argc, argv);
 }

@@ -8,8 +8,9 @@
 
 // Runs tqg with its log on log: 0 after a successful run, 1 after the report.
 int tqg_run(tqw& w, FILE* log);
-// The program entry: tqg_run with the log on standard output.
-int tqg_main(tqw& w);
+// The program entry: the command line (--help, --version, keyword=value),
+// then tqg_run with the log on standard output.
+int tqg_main(tqw& w, int argc, char** argv);
 // The driver: reads the data file and writes G and HG.
 void tqg_s(tqw& w);
 

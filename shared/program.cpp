@@ -1,6 +1,7 @@
 // The entry flow common to the programs: log, error record, directory,
 // banners, settings, driver and the report.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "tqshare.h"
@@ -10,7 +11,7 @@ constexpr const char* kModule = "tqshare";
 constexpr int kSite = 120000;
 }  // namespace
 
-int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
+int tqs_run_program(tqw& w, FILE* log, const tqs_program& program, const tqs_overrides& overrides) {
   w.log = log;
   w.status = 0;
   std::snprintf(w.directory, sizeof w.directory, "%s", "./");
@@ -18,7 +19,7 @@ int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
   tqs_log(w, "%s", program.begin_banner);
   try {
     init_env(w);
-    wrapped_read_env(w);
+    wrapped_read_env(w, overrides);
     if (w.status == 0) {
       if (program.driver_with)
         program.driver_with(w, program.context);
@@ -39,4 +40,37 @@ int tqs_run_program(tqw& w, FILE* log, const tqs_program& program) {
   tqs_log(w, "%s", program.end_banner);
   if (w.log) std::fflush(w.log);
   return 0;
+}
+
+int tqs_command_line(int argc, char** argv, const char* program, const char* usage,
+                     const tqs_flag* flags, int nflags, tqs_overrides& overrides, FILE* out,
+                     FILE* err) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(usage, out);
+      return 0;
+    }
+    if (std::strcmp(a, "--version") == 0) {
+      std::fprintf(out, "%s %s\n", program, TQ_VERSION);
+      return 0;
+    }
+    bool known = false;
+    for (int k = 0; k < nflags && !known; ++k) {
+      if (std::strcmp(a, flags[k].name) == 0) {
+        *flags[k].value = true;
+        known = true;
+      }
+    }
+    const char* equal = std::strchr(a, '=');
+    if (!known && equal != nullptr && equal != a && a[0] != '-') {
+      overrides.emplace_back(std::string(a, equal), std::string(equal + 1));
+      known = true;
+    }
+    if (!known) {
+      std::fprintf(err, "%s: unknown argument '%s'\n\n%s", program, a, usage);
+      return 1;
+    }
+  }
+  return -1;
 }

@@ -1,7 +1,11 @@
 // Settings file tq2d.env: defaults, reader, printer and the line tokenizer.
 // One table serves every dialect: an entry names its keyword per dialect
 // (nullptr where the dialect lacks it) and its default per dialect.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
 #include <cstddef>
 #include <cstring>
 
@@ -167,7 +171,96 @@ const keyword* resolve(tq_dialect d, const char* key) {
     if (std::strcmp(a.name, key) == 0) return find_keyword(d, a.target);
   return nullptr;
 }
+// What follows from the settings once they are read: the element kind's
+// row, and tqg's rule that a quadrilateral kind sets rigid to 0.
+void settings_read(tqw& w) {
+  w.kind = tqs_find_element(w.env.element);
+  if (tqs_dialect_rules(w.dialect).quadrilateral_clears_rigid && w.kind && w.kind->quadrilateral)
+    w.env.rigid = 0;
+}
+
+// Edits that turn a into b (insertions, deletions, replacements).
+size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The keyword of the dialect nearest to key.
+const char* closest_keyword(tq_dialect d, const std::string& key) {
+  const char* best = "";
+  size_t best_distance = static_cast<size_t>(-1);
+  for (const keyword& k : kKeywords) {
+    if (k.name[d] == nullptr) continue;
+    const size_t e = edit_distance(key, k.name[d]);
+    if (e < best_distance) {
+      best_distance = e;
+      best = k.name[d];
+    }
+  }
+  return best;
+}
+
+// Whether text holds a whole value of keyword k (numbers finite, nothing
+// left over).
+bool whole_value(const keyword& k, const char* text) {
+  const char* end = text;
+  switch (k.type) {
+    case INT: {
+      int v;
+      if (!tqs_parse_int(text, &v, &end)) return false;
+      break;
+    }
+    case INT3: {
+      int v, n = 0;
+      while (n < 3 && tqs_parse_int(end, &v, &end)) ++n;
+      if (n == 0) return false;
+      break;
+    }
+    case REAL: {
+      double v;
+      if (!tqs_parse_real(text, &v, &end) || !std::isfinite(v)) return false;
+      break;
+    }
+    case ELEMENT:
+    case TEXT:
+      while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+      if (*end == '\0') return false;
+      while (*end && !std::isspace(static_cast<unsigned char>(*end))) ++end;
+      break;
+  }
+  while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  return *end == '\0';
+}
 }  // namespace
+
+void set_from_command_line(tqw& w, const std::string& key, const std::string& value) {
+  const keyword* k = resolve(w.dialect, key.c_str());
+  if (k == nullptr) {
+    if (is_ignored(w.dialect, key.c_str())) return;  // known, and acts on nothing here
+    TQ_RAISE(w, TQ_DATA, "command line: unknown keyword '%s' (did you mean '%s'?)\n", key.c_str(),
+             closest_keyword(w.dialect, key));
+    return;
+  }
+  if (!whole_value(*k, value.c_str())) {
+    TQ_RAISE(w, TQ_DATA, "command line: %s=%s: the value is not %s\n", key.c_str(), value.c_str(),
+             k->type == INT || k->type == INT3 ? "a whole number"
+             : k->type == REAL                 ? "a finite number"
+                                               : "a word");
+    return;
+  }
+  convert(w.env, *k, value.c_str());
+  settings_read(w);
+}
 
 void init_env(tqw& w) {
   tq_env& env = w.env;
@@ -196,7 +289,7 @@ void init_env(tqw& w) {
         break;
     }
   }
-  w.kind = tqs_find_element(env.element);
+  settings_read(w);
 }
 
 void read_env(tqw& w, FILE* f) {
@@ -216,12 +309,11 @@ void read_env(tqw& w, FILE* f) {
     }
     if (rules.echo_settings && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
   }
-  w.kind = tqs_find_element(w.env.element);
-  if (rules.quadrilateral_clears_rigid && w.kind && w.kind->quadrilateral) w.env.rigid = 0;
+  settings_read(w);
   if (rules.echo_settings && w.env.verb >= 30) tqs_log(w, "\n");
 }
 
-void wrapped_read_env(tqw& w) {
+void wrapped_read_env(tqw& w, const tqs_overrides& overrides) {
   FILE* f = nullptr;
   if (tqs_compose_filename(w, "%stq2d.env", w.directory)) f = std::fopen(w.filename, "r");
   if (f == nullptr) {
@@ -231,6 +323,10 @@ void wrapped_read_env(tqw& w) {
   } else {
     read_env(w, f);
     std::fclose(f);
+  }
+  for (const std::pair<std::string, std::string>& o : overrides) {
+    set_from_command_line(w, o.first, o.second);
+    if (w.status) return;
   }
   if (w.env.verb >= tqs_dialect_rules(w.dialect).print_settings_verb) print_env(w);
 }

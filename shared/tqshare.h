@@ -361,7 +361,22 @@ struct tqs_program {
   void (*driver_with)(tqw&, void* context) = nullptr;
   void* context = nullptr;
 };
-int tqs_run_program(tqw& w, FILE* log, const tqs_program& program);
+// keyword=value arguments, applied after tq2d.env.
+using tqs_overrides = std::vector<std::pair<std::string, std::string>>;
+int tqs_run_program(tqw& w, FILE* log, const tqs_program& program,
+                    const tqs_overrides& overrides = {});
+
+// A flag of a program's command line ("--check") and what it sets.
+struct tqs_flag {
+  const char* name;
+  bool* value;
+};
+// The command line of a program: --help (usage on out), --version, its
+// flags and keyword=value settings. Returns -1 to run, 0 after --help or
+// --version, 1 after an argument it does not know (the usage on err).
+int tqs_command_line(int argc, char** argv, const char* program, const char* usage,
+                     const tqs_flag* flags, int nflags, tqs_overrides& overrides, FILE* out,
+                     FILE* err);
 
 // ---------------------------------------------------------------------------
 // Settings (settings.cpp)
@@ -370,8 +385,12 @@ int tqs_run_program(tqw& w, FILE* log, const tqs_program& program);
 // Writes the defaults of w.dialect into w.env; nothing else changes.
 void init_env(tqw& w);
 // Reads "<directory>tq2d.env" or reports it missing (defaults kept, status
-// cleared), then prints the record at the dialect's threshold.
-void wrapped_read_env(tqw& w);
+// cleared), applies the command line's keyword=value settings, then prints
+// the record at the dialect's threshold. A keyword of the command line that
+// the program does not know, or a value that does not fit it, is status 4.
+void wrapped_read_env(tqw& w, const tqs_overrides& overrides = {});
+// One keyword=value setting of the command line; status 4 as above.
+void set_from_command_line(tqw& w, const std::string& key, const std::string& value);
 // Reads keyword lines from f until its end; never raises.
 void read_env(tqw& w, FILE* f);
 // Prints the settings record to w.log with the dialect's names.

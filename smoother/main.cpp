@@ -1,6 +1,6 @@
 #include "tqsmo.h"
 
-int main() {
+int main(int argc, char** argv) {
   tqw w;  // the workspace of the whole run
-  return tqsmo_main(w);
+  return tqsmo_main(w, argc, argv);
 }

@@ -8,8 +8,9 @@
 
 // Runs tqsmo with its log on log: 0 after a successful run, 1 after the report.
 int tqsmo_run(tqw& w, FILE* log);
-// The program entry: tqsmo_run with the log on standard output.
-int tqsmo_main(tqw& w);
+// The program entry: the command line (--help, --version, keyword=value),
+// then tqsmo_run with the log on standard output.
+int tqsmo_main(tqw& w, int argc, char** argv);
 // The driver: reads G and writes SMO.
 void tqsmo_s(tqw& w);
 

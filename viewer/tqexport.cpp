@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
-#include "command_line.h"
-
 namespace {
 constexpr const char* kModule = "tqview_m";
 constexpr int kSite = 40000;
 
 const char* const kUsage =
-    "usage: tqexport [--msh] [--msh2] [--vtu] [--geo] [--help] [--version]\n"
+    "usage: tqexport [--msh] [--msh2] [--vtu] [--geo] [keyword=value ...] [--help] [--version]\n"
     "\n"
     "Writes the curve mesh of a run of the TQ2D front end for other tools.\n"
     "Run it in the run folder. It reads tq2d.env (prefix, geom, adapt, verb),\n"
@@ -25,6 +23,7 @@ const char* const kUsage =
     "                                          gmsh -2 <prefix>.<geom>.<adapt>.geo\n"
     "With no flag it writes all four.\n"
     "\n"
+    "  keyword=value   overrides tq2d.env for this run (adapt=2)\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"
@@ -107,27 +106,29 @@ int reference_tags::tag(int ref) const {
   return top + 1 + rank;
 }
 
-int tqexport_arguments(int argc, char** argv, export_options& options, FILE* out, FILE* err) {
-  const cli_flag flags[] = {{"--msh", &options.msh},
-                            {"--msh2", &options.msh2},
-                            {"--vtu", &options.vtu},
-                            {"--geo", &options.geo}};
-  return parse_command_line(argc, argv, "tqexport", kUsage, flags, 4, out, err);
+int tqexport_arguments(int argc, char** argv, export_options& options, tqs_overrides& overrides,
+                      FILE* out, FILE* err) {
+  const tqs_flag flags[] = {{"--msh", &options.msh},
+                             {"--msh2", &options.msh2},
+                             {"--vtu", &options.vtu},
+                             {"--geo", &options.geo}};
+  return tqs_command_line(argc, argv, "tqexport", kUsage, flags, 4, overrides, out, err);
 }
 
-int tqexport_run(tqw& w, FILE* log, export_options& options) {
+int tqexport_run(tqw& w, FILE* log, export_options& options, const tqs_overrides& overrides) {
   tqs_program program = {TQ_DIALECT_TQMC,
                          "########## tqexport (begin) - Gmsh, VTK and .geo files ##########\n",
                          "########## tqexport (end) ##########\n", nullptr};
   program.driver_with = tqexport_s;
   program.context = &options;
-  return tqs_run_program(w, log, program);
+  return tqs_run_program(w, log, program, overrides);
 }
 
 int tqexport_main(int argc, char** argv) {
   export_options options;
-  const int code = tqexport_arguments(argc, argv, options, stdout, stderr);
+  tqs_overrides overrides;
+  const int code = tqexport_arguments(argc, argv, options, overrides, stdout, stderr);
   if (code >= 0) return code;
   tqw w;
-  return tqexport_run(w, stdout, options);
+  return tqexport_run(w, stdout, options, overrides);
 }

@@ -1,15 +1,13 @@
 // Entry of tqview: the command line, the layers of the run and the driver.
 #include "tqview.h"
 
-#include "command_line.h"
-
 
 namespace {
 constexpr const char* kModule = "tqview_m";
 constexpr int kSite = 10000;
 
 const char* const kUsage =
-    "usage: tqview [--check] [--help] [--version]\n"
+    "usage: tqview [--check] [keyword=value ...] [--help] [--version]\n"
     "\n"
     "Draws the files of a run of the TQ2D front end and reports their quality.\n"
     "Run it in the run folder. It reads tq2d.env (prefix, geom, adapt,\n"
@@ -25,6 +23,7 @@ const char* const kUsage =
     "too close to a segment and curves without enough edges.\n"
     "\n"
     "  --check     exit with 2 when problems are found (0 when none)\n"
+    "  keyword=value   overrides tq2d.env for this run (adapt=2)\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"
@@ -78,26 +77,28 @@ void read_layers(tqw& w, view_layers& v) {
   }
 }
 
-int tqview_arguments(int argc, char** argv, view_options& options, FILE* out, FILE* err) {
-  const cli_flag flags[] = {{"--check", &options.check}};
-  return parse_command_line(argc, argv, "tqview", kUsage, flags, 1, out, err);
+int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides& overrides,
+                      FILE* out, FILE* err) {
+  const tqs_flag flags[] = {{"--check", &options.check}};
+  return tqs_command_line(argc, argv, "tqview", kUsage, flags, 1, overrides, out, err);
 }
 
-int tqview_run(tqw& w, FILE* log, view_options& options) {
+int tqview_run(tqw& w, FILE* log, view_options& options, const tqs_overrides& overrides) {
   tqs_program program = {TQ_DIALECT_TQMC,
                          "########## tqview (begin) - picture and quality report ##########\n",
                          "########## tqview (end) ##########\n", nullptr};
   program.driver_with = tqview_s;
   program.context = &options;
-  const int code = tqs_run_program(w, log, program);
+  const int code = tqs_run_program(w, log, program, overrides);
   if (code == 0 && options.check && options.problems > 0) return 2;
   return code;
 }
 
 int tqview_main(int argc, char** argv) {
   view_options options;
-  const int code = tqview_arguments(argc, argv, options, stdout, stderr);
+  tqs_overrides overrides;
+  const int code = tqview_arguments(argc, argv, options, overrides, stdout, stderr);
   if (code >= 0) return code;
   tqw w;
-  return tqview_run(w, stdout, options);
+  return tqview_run(w, stdout, options, overrides);
 }

@@ -18,10 +18,11 @@ struct view_options {
 
 // Parses the arguments of tqview; returns -1 to run, else the exit code
 // (0 after --help or --version, 1 after an argument it does not know).
-int tqview_arguments(int argc, char** argv, view_options& options, FILE* out, FILE* err);
+int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides& overrides,
+                      FILE* out, FILE* err);
 // Runs tqview with its log on log: 0 after a successful run (2 with
 // --check when problems were found), 1 after the report.
-int tqview_run(tqw& w, FILE* log, view_options& options);
+int tqview_run(tqw& w, FILE* log, view_options& options, const tqs_overrides& overrides = {});
 int tqview_main(int argc, char** argv);
 
 // The files of a run; a file that does not exist is an absent layer.

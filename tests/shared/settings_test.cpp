@@ -291,3 +291,81 @@ TEST(tokenizer, key_and_value_positions) {
   std::fclose(f);
 }
 }  // namespace
+
+namespace {
+TEST(command_line, flags_settings_help_version_and_unknown_arguments) {
+  struct row {
+    std::vector<const char*> args;
+    int code;
+    size_t overrides;
+    const char* out;  // the start of standard output (code 0) or standard error (code 1)
+  };
+  bool flag = false;
+  const tqs_flag flags[] = {{"--flag", &flag}};
+  const row rows[] = {
+      {{"prog"}, -1, 0, ""},
+      {{"prog", "geom=3", "periodic=1 2 0", "--flag"}, -1, 2, ""},
+      {{"prog", "--help"}, 0, 0, "usage text\n"},
+      {{"prog", "--version"}, 0, 0, "prog " TQ_VERSION "\n"},
+      {{"prog", "--bogus"}, 1, 0, "prog: unknown argument '--bogus'\n\nusage text\n"},
+      {{"prog", "geom"}, 1, 0, "prog: unknown argument 'geom'"},
+      {{"prog", "=3"}, 1, 0, "prog: unknown argument '=3'"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args.back());
+    std::vector<char*> argv;
+    for (const char* a : r.args) argv.push_back(const_cast<char*>(a));
+    tqs_overrides overrides;
+    log_capture out, err;
+    EXPECT_EQ(r.code, tqs_command_line(static_cast<int>(argv.size()), argv.data(), "prog",
+                                       "usage text\n", flags, 1, overrides, out.stream(),
+                                       err.stream()));
+    EXPECT_EQ(r.overrides, overrides.size());
+    EXPECT_EQ(0u, (r.code == 1 ? err.text() : out.text()).find(r.out));
+  }
+  EXPECT_TRUE(flag);
+}
+
+TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_checks) {
+  struct row {
+    tq_dialect dialect;
+    std::string key, value;
+    int status;
+    const char* text;  // the error, or nothing
+    std::function<void(const tqw&)> check;
+  };
+  const tq_dialect MC = TQ_DIALECT_TQMC, G = TQ_DIALECT_TQG;
+  const row rows[] = {
+      {MC, "geom", "3", 0, "", [](const tqw& w) { EXPECT_EQ(3, w.env.geom); }},
+      {MC, "periodic", "1 2 0", 0, "",
+       [](const tqw& w) { EXPECT_EQ(2, w.env.periodic[1]); }},
+      {MC, "hmax", "0.5", 0, "", [](const tqw& w) { EXPECT_EQ(0.5, w.env.hmax); }},
+      {MC, "pref", "case", 0, "", [](const tqw& w) { EXPECT_STREQ("case", w.env.prefix); }},
+      {MC, "element", "q2.1", 0, "", [](const tqw& w) { EXPECT_STREQ("q2.1", w.kind->name); }},
+      {G, "element", "q1.0", 0, "", [](const tqw& w) { EXPECT_EQ(0, w.env.rigid); }},
+      {MC, "diffuse", "1", 0, "", [](const tqw&) {}},  // accepted, acts on nothing
+      {MC, "gem", "3", 4, "command line: unknown keyword 'gem' (did you mean 'geom'?)\n",
+       [](const tqw& w) { EXPECT_EQ(0, w.env.geom); }},
+      {MC, "verb", "abc", 4, "command line: verb=abc: the value is not a whole number\n",
+       [](const tqw& w) { EXPECT_EQ(0, w.env.verb); }},
+      {MC, "geom", "3x", 4, "command line: geom=3x: the value is not a whole number\n",
+       [](const tqw&) {}},
+      {MC, "hmax", "inf", 4, "command line: hmax=inf: the value is not a finite number\n",
+       [](const tqw& w) { EXPECT_EQ(0, w.env.hmax); }},
+      {MC, "prefix", "", 4, "command line: prefix=: the value is not a word\n", [](const tqw&) {}},
+      {G, "smo_tolerance", "1", 4,
+       "command line: unknown keyword 'smo_tolerance' (did you mean 'toolbase'?)\n",
+       [](const tqw&) {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.key + "=" + r.value);
+    use_dialect(r.dialect);
+    wrapped_read_env(w, {{r.key, r.value}});
+    EXPECT_EQ(r.status, w.status);
+    if (r.status) {
+      EXPECT_STREQ(r.text, w.text);
+    }
+    r.check(w);
+  }
+}
+}  // namespace

@@ -124,7 +124,8 @@ TEST_F(tqexport_test, arguments_choose_the_files) {
     std::vector<char*> argv;
     for (const char* a : r.args) argv.push_back(const_cast<char*>(a));
     log_capture out, err;
-    EXPECT_EQ(r.code, tqexport_arguments(static_cast<int>(argv.size()), argv.data(), o,
+    tqs_overrides overrides;
+    EXPECT_EQ(r.code, tqexport_arguments(static_cast<int>(argv.size()), argv.data(), o, overrides,
                                          out.stream(), err.stream()));
     EXPECT_EQ(r.msh, o.msh);
     EXPECT_EQ(r.msh2, o.msh2);

@@ -31,10 +31,10 @@ TEST_F(tqview_test, arguments_help_version_check_and_unknown_ones) {
   const row rows[] = {
       {{"tqview"}, -1, false, ""},
       {{"tqview", "--check"}, -1, true, ""},
-      {{"tqview", "--help"}, 0, false, "usage: tqview [--check] [--help] [--version]\n"},
+      {{"tqview", "--help"}, 0, false, "usage: tqview [--check] [keyword=value ...] [--help]"},
       {{"tqview", "--version"}, 0, false, "tqview " TQ_VERSION "\n"},
       {{"tqview", "--chek"}, 1, false, "tqview: unknown argument '--chek'\n\nusage: tqview"},
-      {{"tqview", "adapt=1"}, 1, false, "tqview: unknown argument 'adapt=1'"},
+      {{"tqview", "adapt"}, 1, false, "tqview: unknown argument 'adapt'"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());
@@ -42,8 +42,9 @@ TEST_F(tqview_test, arguments_help_version_check_and_unknown_ones) {
     std::vector<char*> argv;
     for (const char* a : r.args) argv.push_back(const_cast<char*>(a));
     log_capture out, err;
+    tqs_overrides overrides;
     EXPECT_EQ(r.code, tqview_arguments(static_cast<int>(argv.size()), argv.data(), options,
-                                       out.stream(), err.stream()));
+                                       overrides, out.stream(), err.stream()));
     EXPECT_EQ(r.check, options.check);
     const std::string text = r.code == 1 ? err.text() : out.text();
     EXPECT_EQ(0u, text.find(r.out)) << text;
