@@ -16,6 +16,27 @@ int first_curve_under_two_nodes(const mc_data& c) {
   return 0;
 }
 
+// Every size of a map is a size or none: not negative, and a metric positive
+// definite unless it is all zero.
+void check_sizes(tqw& w, const h_data& h, const char* name) {
+  for (int k = 1; k <= h.np; ++k) {
+    if (h.imax_carte == 1) {
+      if (h.carte[k] < 0) {
+        TQ_RAISE(w, TQ_DATA, "tqmc: %s: the size %g of point %d is negative\n", name, h.carte[k], k);
+        return;
+      }
+      continue;
+    }
+    const double* m = &h.carte[3 * (k - 1)];
+    if (m[0] == 0 && m[1] == 0 && m[2] == 0) continue;  // no size
+    if (!(m[0] > 0 && m[2] > 0 && m[0] * m[2] - m[1] * m[1] > 0)) {
+      TQ_RAISE(w, TQ_DATA, "tqmc: %s: the metric (%g, %g, %g) of point %d is not positive definite\n",
+               name, m[0], m[1], m[2], k);
+      return;
+    }
+  }
+}
+
 // Curves of SMO are polylines of two nodes at least, one per curve of G.
 void check_smo(tqw& w, const g_data& g, const mc_data& smo) {
   if (smo.nsplines < g.nsplines) {
@@ -66,6 +87,8 @@ void tqmc_s(tqw& w) {
     const int previous = w.env.adapt - 1;
     if (!TQ_READ_PART(w, previous, "mc", read_mc, bgc_own)) return;
     if (!TQ_READ_PART(w, previous, "h", read_h, bgh)) return;
+    check_sizes(w, bgh, w.filename);
+    if (w.status) return;
     check_previous_mesh(w, smo, bgc_own);
     if (w.status) return;
   } else {
@@ -79,6 +102,8 @@ void tqmc_s(tqw& w) {
       h_data hg;
       read_h(w, f, hg);
       std::fclose(f);
+      if (w.status) return;
+      check_sizes(w, hg, w.filename);
       if (w.status) return;
       int count = 0;
       verif_h(w, diag, g, hg, &count);

@@ -11,8 +11,7 @@ constexpr double kCircleStep = kPi / 8;
 constexpr int kSite = 30000;
 
 int add_point(data_rec& p, double x, double y) {
-  data_point& q = p.points[++p.np];
-  q = data_point();
+  data_point& q = new_point(p);
   q.x = x;
   q.y = y;
   return p.np;
@@ -67,7 +66,7 @@ bool within_sweep(double a, double b, double sweep) {
 }  // namespace
 
 void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K) {
-  const char* name = p.splines[s].id;
+  const char* name = p.splines[s].id.c_str();
   if (K - 1 != 3) {
     TQ_RAISE(w, TQ_DATA, "spline %s [ARC] number of points %d != 3\n", name, K - 1);
     return;
@@ -118,7 +117,7 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
 
 void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
                          int K) {
-  const char* name = p.splines[s].id;
+  const char* name = p.splines[s].id.c_str();
   if (K - 1 != 2) {
     TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] number of points %d != 2\n", name, K - 1);
     return;

@@ -11,46 +11,83 @@ namespace {
 constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 40000;
 
-// Token capacities: names where they are defined, tokens of a segment's
-// list, any other token.
-constexpr int kNameCap = 16, kListCap = 9, kTokenCap = 80;
+// What a line shows in a message: at most 80 characters, unprintable
+// bytes escaped (a binary file is not echoed raw to the terminal).
+std::string shown(const std::string& line) {
+  std::string out;
+  for (size_t i = 0; i < line.size() && out.size() < 80; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02x", c);
+      out += b;
+    }
+  }
+  if (out.size() >= 80 && line.size() > 80) out += "...";
+  return out;
+}
 
 struct reader {
   tqw& w;
   FILE* f;
   data_rec& p;
-  char line[256] = "";
+  std::string line;
   int pos = -1;
-  char token[kTokenCap] = "";
+  int number = 0;  // of the line read last
+  std::string token;
   int hint = 0;  // of chercher_point, for the whole file
 
-  const char* next(int cap = kTokenCap) {
-    return fget_token(f, line, sizeof line, token, cap, &pos);
-  }
-  bool at_end_of_section() const { return std::strcmp(token, ";") == 0; }
-  bool read_error() {
-    TQ_RAISE(w, TQ_DATA, "read error on line: %s\n", line);
+  const char* next() { return fget_token(f, line, token, &pos, &number).c_str(); }
+  bool at_end_of_section() const { return token == ";"; }
+  // "read error on line: <the line>", then its number and what was
+  // expected instead of the token met.
+  bool read_error(const char* expected, const char* hint = nullptr) {
+    std::string why;
+    if (token == "<EOF>")
+      why = std::string("the file ends where ") + expected + " is expected";
+    else
+      why = std::string(expected) + " is expected, not '" + shown(token) + "'";
+    if (hint) why += std::string("; ") + hint;
+    TQ_RAISE(w, TQ_DATA, "read error on line: %s (line %d: %s)\n", shown(line).c_str(), number,
+             why.c_str());
     return false;
   }
   // An integer from the start of the next token.
   bool integer(int* v) {
     next();
-    if (!tqs_parse_int(token, v, nullptr)) return read_error();
+    if (!tqs_parse_int(token.c_str(), v, nullptr)) return read_error("a whole number");
     return true;
   }
   // A real from the start of the next token; no infinity or NaN.
   bool real(double* v) {
     next();
-    if (!tqs_parse_real(token, v, nullptr) || !std::isfinite(*v)) return read_error();
+    if (!tqs_parse_real(token.c_str(), v, nullptr) || !std::isfinite(*v))
+      return read_error("a number");
     return true;
   }
   // A coordinate: the number form of is_float, then a decimal real.
   bool coordinate(double* v) {
-    if (!is_float(token)) return read_error();
     std::string text(token);
     for (char& c : text)
       if (c == 'd' || c == 'D') c = 'e';
-    if (!tqs_parse_real(text.c_str(), v, nullptr) || !std::isfinite(*v)) return read_error();
+    if (!is_float(token.c_str())) {
+      const size_t comma = token.find(',');
+      std::string pointed = token;
+      if (comma != std::string::npos) pointed[comma] = '.';
+      const char* end = nullptr;
+      double x;
+      if (comma != std::string::npos && is_float(pointed.c_str()))
+        return read_error("a coordinate", "the decimal separator is a point (2.5, not 2,5)");
+      if (token.find('.') == std::string::npos && tqs_parse_real(text.c_str(), &x, &end) &&
+          *end == '\0')
+        return read_error("a coordinate",
+                          "a coordinate needs a decimal point before its exponent (2.e0, not 2e0)");
+      return read_error("a coordinate");
+    }
+    if (!tqs_parse_real(text.c_str(), v, nullptr)) return read_error("a coordinate");
+    if (!std::isfinite(*v)) return read_error("a coordinate", "it lies beyond the range of the reals");
     return true;
   }
   void echo(const char* fmt, const char* text) {
@@ -79,32 +116,33 @@ bool read_header(reader& r) {
       return false;
     }
   }
+  // the maxima are limits: the tables grow as entries come, so that a
+  // header declaring more than the file holds costs no memory
   p.np_max = max[0] + 1;
   p.nsplines_max = max[1] + 1;
   p.ndomaines_max = max[2] + 1;
-  if (!TQ_ALLOC(r.w, p.points, p.np_max + 1LL, "p->points")) return false;
-  if (!TQ_ALLOC(r.w, p.splines, p.nsplines_max + 1LL, "p->splines")) return false;
-  return TQ_ALLOC(r.w, p.domaines, p.ndomaines_max + 1LL, "p->domaines");
+  p.points.assign(1, data_point());
+  p.splines.assign(1, data_spline());
+  p.domaines.assign(1, data_domain());
+  return true;
 }
 
 bool read_points(reader& r) {
   data_rec& p = r.p;
   r.header("######## points\n");
   for (int i = 1; i <= p.np_max; ++i) {
-    r.next(kNameCap);
+    r.next();
     if (r.at_end_of_section()) return true;
     if (i == p.np_max) break;  // more points than declared
-    data_point& q = p.points[i];
-    q = data_point();
-    std::snprintf(q.id, sizeof q.id, "%.15s", r.token);
-    r.echo("%s", q.id);
+    data_point& q = new_point(p);
+    q.id = r.token;
+    r.echo("%s", q.id.c_str());
     r.next();
-    r.echo(" %s", r.token);
+    r.echo(" %s", r.token.c_str());
     if (!r.coordinate(&q.x)) return false;
     r.next();
-    r.echo(" %s\n", r.token);
+    r.echo(" %s\n", r.token.c_str());
     if (!r.coordinate(&q.y)) return false;
-    p.np = i;
   }
   TQ_RAISE(r.w, TQ_DATA, "points: more than %d points, the declared maximum\n", p.np_max - 1);
   return false;
@@ -114,10 +152,10 @@ bool read_imposed(reader& r) {
   r.hint = 0;
   r.header("######## imposed points\n");
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    r.echo("%s\n", r.token);
-    chercher_point(r.p, r.token, &r.hint);
+    r.echo("%s\n", r.token.c_str());
+    chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", r.token);
+      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", r.token.c_str());
       return false;
     }
     set_category(r.w, r.p, r.hint, CAT_ISOLATED);
@@ -132,7 +170,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
   data_rec& p = r.p;
   data_spline& sp = p.splines[s];
   if (K < 4) {
-    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", sp.id, K);
+    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", sp.id.c_str(), K);
     return false;
   }
   if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
@@ -143,7 +181,8 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
       if (j != 1 && j != K) {
         // G cannot hold a curve through point 0
         TQ_RAISE(r.w, TQ_DATA,
-                 "spline %s: NULL at position %d, where only a point name may stand\n", sp.id, j);
+                 "spline %s: NULL at position %d, where only a point name may stand\n",
+                 sp.id.c_str(), j);
         return false;
       }
       sp.points[j] = 0;
@@ -151,7 +190,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
     }
     chercher_point(p, name.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", sp.id, name.c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", sp.id.c_str(), name.c_str());
       return false;
     }
     sp.points[j] = r.hint;
@@ -170,20 +209,22 @@ bool read_segments(reader& r) {
   std::vector<std::string> buf(1);  // the tokens of one list, from 1; grows as needed
   buf.reserve(64);
   for (int s = 1; s <= p.nsplines_max; ++s) {
-    r.next(kNameCap);
+    r.next();
     if (r.at_end_of_section()) return true;
     if (s == p.nsplines_max) break;  // more segments than declared
+    p.splines.resize(s + 1);
     data_spline& sp = p.splines[s];
-    std::snprintf(sp.id, sizeof sp.id, "%.15s", r.token);
+    sp.id = r.token;
     p.nsplines = s;
     buf.resize(1);
     int K = 0;
-    for (r.next(kListCap); !r.at_end_of_section(); r.next(kListCap)) {
+    for (r.next(); !r.at_end_of_section(); r.next()) {
+      if (r.token == "<EOF>") return r.read_error("the ';' that ends the segment's list");
       buf.emplace_back(r.token);
       if (++K == p.np_max) {
         TQ_RAISE(r.w, TQ_DATA,
-                 "spline %s too many points (please increase their maximum number) %d\n", sp.id,
-                 p.np_max);
+                 "spline %s too many points (please increase their maximum number) %d\n",
+                 sp.id.c_str(), p.np_max);
         return false;
       }
     }
@@ -210,7 +251,7 @@ void list_categories(reader& r) {
     int total = 0;
     for (int i = 1; i <= r.p.np; ++i) {
       if (r.p.points[i].category != c) continue;
-      tqs_log(r.w, "%s %d\n", r.p.points[i].id, i);
+      tqs_log(r.w, "%s %d\n", r.p.points[i].id.c_str(), i);
       ++total;
     }
     tqs_log(r.w, "%s: total %d\n", titles[c - 1], total);
@@ -220,9 +261,10 @@ void list_categories(reader& r) {
 bool read_point_references(reader& r) {
   r.header("######## physical references of points\n");
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    chercher_point(r.p, r.token, &r.hint);
+    chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)\n", r.token);
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)\n",
+               r.token.c_str());
       return false;
     }
     const int ip = r.hint;
@@ -236,10 +278,10 @@ bool read_point_references(reader& r) {
 bool read_segment_references(reader& r) {
   r.header("######## physical references of segments\n");
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    const int s = chercher_spline(r.p, r.token);
+    const int s = chercher_spline(r.p, r.token.c_str());
     if (s == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)\n",
-               r.token);
+               r.token.c_str());
       return false;
     }
     if (!r.integer(&r.p.splines[s].ref)) return false;
@@ -254,10 +296,11 @@ bool read_subdomains(reader& r) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (k == p.ndomaines_max) break;  // more entries than declared
+    p.domaines.resize(k + 1);
     data_domain& d = p.domaines[k];
-    d.spline = chercher_spline(p, r.token);
+    d.spline = chercher_spline(p, r.token.c_str());
     if (d.spline == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", r.token);
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", r.token.c_str());
       return false;
     }
     if (!r.integer(&d.orientation) || !r.integer(&d.ref)) return false;
@@ -271,31 +314,41 @@ bool read_subdomains(reader& r) {
 bool read_size_map(reader& r) {
   data_rec& p = r.p;
   r.header("######## size map\n");
-  r.next(kNameCap);
-  std::snprintf(p.sizemap_kind, sizeof p.sizemap_kind, "%.15s", r.token);
+  r.next();
+  p.sizemap_kind = r.token;
   if (r.at_end_of_section()) {
-    std::snprintf(p.sizemap_kind, sizeof p.sizemap_kind, "isotropic");
+    p.sizemap_kind = "isotropic";
     return true;
   }
-  const bool iso = std::strncmp(p.sizemap_kind, "isotrop", 7) == 0;
+  const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    chercher_point(p, r.token, &r.hint);
+    chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", r.token);
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", r.token.c_str());
       return false;
     }
     data_point& q = p.points[r.hint];
     if (iso) {
       if (!r.real(&q.size[0])) return false;
+      if (q.size[0] < 0) {  // 0 is no size
+        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)\n", q.id.c_str(),
+                 q.size[0]);
+        return false;
+      }
       continue;
     }
     double theta, h1, h2;
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
+    if (h1 < 0 || h2 < 0) {  // the metric squares them: the sign would be lost
+      TQ_RAISE(r.w, TQ_DATA, "point %s: sizes %g and %g must be positive (in size map)\n",
+               q.id.c_str(), h1, h2);
+      return false;
+    }
     theta_to_met(theta * kRadiansPerDegree, h1, h2, q.size);
     if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
       TQ_RAISE(r.w, TQ_DATA,
-               "point %s: sizes %g and %g give a metric that is not finite (in size map)\n", q.id,
-               h1, h2);
+               "point %s: sizes %g and %g give a metric that is not finite (in size map)\n",
+               q.id.c_str(), h1, h2);
       return false;
     }
   }

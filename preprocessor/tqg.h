@@ -17,8 +17,6 @@ void tqg_s(tqw& w);
 // ---------------------------------------------------------------------------
 // Data record (data_record.cpp)
 // ---------------------------------------------------------------------------
-enum { TQG_NAME_CAP = 16 };  // names hold at most 15 characters
-
 // The role of a point in the geometry; requests change it by the table
 // cat_table of the data record.
 enum point_category {
@@ -31,7 +29,7 @@ enum point_category {
 };
 
 struct data_point {
-  char id[TQG_NAME_CAP];  // name in the data file; empty for points of arcs and circles
+  std::string id;         // name in the data file, whole; empty for points of arcs and circles
   double x, y;            // coordinates
   int category;           // a point_category
   int ref;                // physical reference; 0 = none
@@ -39,7 +37,7 @@ struct data_point {
 };
 
 struct data_spline {
-  char id[TQG_NAME_CAP] = {};  // name of the segment
+  std::string id;              // name of the segment, whole
   std::vector<int> points;     // point numbers 1..npoints (entry 0 empty); 0 = no point (NULL)
   int npoints = 0;             // entries of points
   int ref = 0;                 // physical reference of the segment
@@ -52,18 +50,21 @@ struct data_domain {
 };
 
 struct data_rec {
-  std::vector<data_point> points;    // 0..np_max, entry 0 empty
+  std::vector<data_point> points;    // 0..np, entry 0 empty; grows as points come (new_point)
   int np = 0;                        // points in use
   int np_max = 0;                    // declared maximum of points + 1
-  std::vector<data_spline> splines;  // 0..nsplines_max, entry 0 empty
+  std::vector<data_spline> splines;  // 0..nsplines, entry 0 empty; grows as segments come
   int nsplines = 0;
   int nsplines_max = 0;              // declared maximum of segments + 1
-  std::vector<data_domain> domaines; // 0..ndomaines_max, entry 0 empty
+  std::vector<data_domain> domaines; // 0..ndomaines, entry 0 empty; grows as entries come
   int ndomaines = 0;
   int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
-  char sizemap_kind[TQG_NAME_CAP] = {};  // first token of the size map, or "isotropic"
+  std::string sizemap_kind;  // first token of the size map, or "isotropic"
   int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
 };
+
+// Point number np + 1, empty, with room for it (np counts it).
+data_point& new_point(data_rec& p);
 
 // The point named name, searched circularly after *hint; *hint becomes its
 // number, or 0 when there is none.

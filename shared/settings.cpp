@@ -295,11 +295,11 @@ void init_env(tqw& w) {
 void read_env(tqw& w, FILE* f) {
   const tq_dialect d = w.dialect;
   const tq_dialect_rules& rules = tqs_dialect_rules(d);
-  char line[256];
+  std::string line;
   int key, value;
-  while (fgetkeyval(f, line, sizeof line, &key, &value)) {
-    const char* k = line + key;
-    const char* v = line + value;
+  while (fgetkeyval(f, line, &key, &value)) {
+    const char* k = line.c_str() + key;
+    const char* v = line.c_str() + value;
     const bool is_verb = std::strcmp(k, "verb") == 0;
     if (rules.echo_settings && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
     if (const keyword* kw = resolve(d, k)) {
@@ -373,67 +373,97 @@ void print_env(tqw& w) {
   tqs_log(w, "\n");
 }
 
-char* fgetnonblank(FILE* f, char* line, int size, int* first) {
-  for (;;) {
-    if (size < 2 || std::fgets(line, size, f) == nullptr) return nullptr;
-    for (char* p = line; *p; ++p) {
-      const char c = *p;
-      if (c == '#' || c == '!' || c == '\r' || c == '\n' || (c == '/' && p[1] == '/') ||
-          (c == '-' && p[1] == '-')) {
-        *p = '\0';
+bool tqs_read_line(FILE* f, std::string& line, int* number) {
+  line.clear();
+  const bool at_start = std::ftell(f) == 0;
+  int c = getc(f);
+  if (c == EOF) return false;
+  if (at_start && c == 0xEF) {  // a UTF-8 byte-order mark
+    const int c2 = getc(f);
+    const int c3 = c2 == 0xBB ? getc(f) : EOF;
+    if (c2 == 0xBB && c3 == 0xBF) {
+      c = getc(f);
+    } else {
+      line += static_cast<char>(c);
+      if (c2 == EOF) {
+        if (number) ++*number;
+        return true;
+      }
+      if (c2 != 0xBB) {
+        c = c2;
+      } else {
+        line += static_cast<char>(c2);
+        c = c3;
+      }
+    }
+  }
+  for (; c != EOF && c != '\n' && c != '\r'; c = getc(f)) line += static_cast<char>(c);
+  if (c == '\r') {
+    const int next = getc(f);
+    if (next != '\n' && next != EOF) ungetc(next, f);
+  }
+  if (number) ++*number;
+  return true;
+}
+
+bool fgetnonblank(FILE* f, std::string& line, int* first, int* number) {
+  while (tqs_read_line(f, line, number)) {
+    for (size_t p = 0; p < line.size(); ++p) {
+      const char c = line[p];
+      if (c == '#' || c == '!' || (c == '/' && p + 1 < line.size() && line[p + 1] == '/') ||
+          (c == '-' && p + 1 < line.size() && line[p + 1] == '-')) {
+        line.resize(p);
         break;
       }
-      if (c == '\t' || c == '=') *p = ' ';
+      if (c == '\t' || c == '=') line[p] = ' ';
     }
-    for (int i = 0; line[i]; ++i) {
-      if (line[i] != ' ') {
-        *first = i;
-        return line;
-      }
+    const size_t i = line.find_first_not_of(' ');
+    if (i != std::string::npos) {
+      *first = static_cast<int>(i);
+      return true;
     }
   }
+  return false;
 }
 
-char* fgetkeyval(FILE* f, char* line, int size, int* key, int* value) {
+bool fgetkeyval(FILE* f, std::string& line, int* key, int* value) {
   int first;
-  if (fgetnonblank(f, line, size, &first) == nullptr) return nullptr;
-  int i = first;
-  while (line[i] && line[i] != ' ') ++i;
+  if (!fgetnonblank(f, line, &first)) return false;
+  size_t i = static_cast<size_t>(first);
+  while (i < line.size() && line[i] != ' ') ++i;
   *key = first;
-  if (line[i] == ' ') {
+  if (i < line.size()) {
     line[i] = '\0';
-    *value = i + 1;
+    *value = static_cast<int>(i) + 1;
   } else {
-    *value = i;  // the key reaches the end: the value is the empty string there
+    line.push_back('\0');  // the key reaches the end: the value is the empty string there
+    *value = static_cast<int>(i);
   }
-  return line;
+  return true;
 }
 
-char* fget_token(FILE* f, char* line, int size, char* token, int cap, int* pos) {
-  const int len = static_cast<int>(std::strlen(line));
+const std::string& fget_token(FILE* f, std::string& line, std::string& token, int* pos,
+                              int* number) {
+  const int len = static_cast<int>(line.size());
   int i = *pos + 1;
   if (i < 0) i = 0;
   if (i > len) i = len;  // never look past the end of the current line
-  while (line[i] == ' ') ++i;
-  if (line[i] == '\0') {
+  while (i < len && line[i] == ' ') ++i;
+  if (i >= len) {
     int first;
-    if (fgetnonblank(f, line, size, &first) == nullptr) {
+    if (!fgetnonblank(f, line, &first, number)) {
       // Every further call lands here again and yields "<EOF>" too.
-      line[0] = '\0';
+      line.clear();
       *pos = -1;
-      if (cap > 0) std::snprintf(token, static_cast<size_t>(cap), "%s", "<EOF>");
+      token = "<EOF>";
       return token;
     }
     i = first;
   }
   const int start = i++;
-  while (line[i] && line[i] != ' ' && line[i] != ';') ++i;
-  if (cap > 0) {
-    int n = i - start;
-    if (n > cap - 1) n = cap - 1;
-    std::memcpy(token, line + start, static_cast<size_t>(n));
-    token[n] = '\0';
-  }
+  const int n = static_cast<int>(line.size());
+  while (i < n && line[i] != ' ' && line[i] != ';') ++i;
+  token.assign(line, static_cast<size_t>(start), static_cast<size_t>(i - start));
   *pos = i - 1;
   return token;
 }

@@ -396,15 +396,24 @@ void read_env(tqw& w, FILE* f);
 // Prints the settings record to w.log with the dialect's names.
 void print_env(tqw& w);
 
+// Reads one line of any length into line, without its end: LF, CR and
+// CR LF each end a line. A UTF-8 byte-order mark at the start of the
+// stream is skipped. *number (when given) counts the lines read. False at
+// the end of the stream.
+bool tqs_read_line(FILE* f, std::string& line, int* number = nullptr);
 // Reads the next line that holds more than blanks, cleaned of comments
-// ('#', '!', "//", "--", CR, LF end it; tabs and '=' become blanks).
-// Returns line and the index of its first non-blank, or nullptr at the end.
-char* fgetnonblank(FILE* f, char* line, int size, int* first);
-// As fgetnonblank, then splits the line into a key and a value (indices).
-char* fgetkeyval(FILE* f, char* line, int size, int* key, int* value);
-// Next token of the stream; *pos is the index of the previous token's last
-// character (start with an empty line and -1). "<EOF>" at the end.
-char* fget_token(FILE* f, char* line, int size, char* token, int cap, int* pos);
+// ('#', '!', "//", "--" end it; tabs and '=' become blanks). *first is the
+// index of its first non-blank. False at the end.
+bool fgetnonblank(FILE* f, std::string& line, int* first, int* number = nullptr);
+// As fgetnonblank, then splits the line into a key and a value: the key
+// ends with a NUL, line.c_str() + *key and + *value are the two texts.
+bool fgetkeyval(FILE* f, std::string& line, int* key, int* value);
+// The next whole token of the stream: its first character, then up to a
+// blank or a ';';
+// *pos is the index of the previous token's last character (start with an
+// empty line and -1). "<EOF>" at the end.
+const std::string& fget_token(FILE* f, std::string& line, std::string& token, int* pos,
+                              int* number = nullptr);
 
 // ---------------------------------------------------------------------------
 // Numbers (numbers.cpp): the one place that formats and parses reals.

@@ -447,3 +447,36 @@ TEST_F(driver_test, welldef_repairs_chords_that_cross_between_close_curves) {
     for (int k = 2; k < mc.splines[is].count; ++k) EXPECT_EQ(++next, mc.splines[is].points[k]);
 }
 }  // namespace
+
+namespace {
+TEST_F(driver_test, sizes_that_cannot_be_are_refused_naming_the_point) {
+  struct row {
+    const char* name;
+    int imax;
+    std::vector<double> carte;  // from position 1 (isotropic) or 0 (metric)
+    const char* text;
+  };
+  const row rows[] = {
+      {"a negative size", 1, {0.25, -0.25, 0.25, 0.25},
+       "tqmc: ./x.0.0.hg: the size -0.25 of point 2 is negative"},
+      {"a metric that is not positive definite", 3,
+       {16, 0, 16, 16, 20, 16, 16, 0, 16, 16, 0, 16},
+       "tqmc: ./x.0.0.hg: the metric (16, 20, 16) of point 2 is not positive definite"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+    h_data h;
+    h.imax_carte = r.imax;
+    h.np = 4;
+    h.carte = r.carte;
+    if (r.imax == 1) h.carte.insert(h.carte.begin(), 0.0);
+    write_h_file("x.0.0.hg", h);
+    std::string log;
+    EXPECT_EQ(1, run_tqmc(&log));
+    EXPECT_NE(std::string::npos, log.find(r.text)) << log;
+    EXPECT_FALSE(file_exists("x.0.0.mc"));
+  }
+}
+}  // namespace

@@ -18,10 +18,10 @@ class arcs_test : public workspace_test {
     p.points.resize(p.np_max + 1);
     p.splines.resize(3);
     p.nsplines = 1;
-    std::snprintf(p.splines[1].id, TQG_NAME_CAP, "S");
+    p.splines[1].id = "S";
     for (const auto& q : xy) {
       data_point& d = p.points[++p.np];
-      std::snprintf(d.id, TQG_NAME_CAP, "P%d", p.np);
+      d.id = "P" + std::to_string(p.np);
       d.x = q.first;
       d.y = q.second;
     }
@@ -78,7 +78,7 @@ TEST_F(arcs_test, arcs_sweep_through_their_middle_point_in_either_direction) {
     EXPECT_EQ(3, p.points[10].category);
     EXPECT_EQ(2, p.points[3].category);
     EXPECT_EQ(0, p.points[2].category);  // the middle point is no position of the spline
-    EXPECT_STREQ("", p.points[10].id);
+    EXPECT_EQ("", p.points[10].id);
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(arcs_test, a_circle_starts_opposite_its_second_point_and_closes) {
   EXPECT_EQ(0, p.points[2].category);
 
   // a second circle from the same first point: an end point again
-  std::snprintf(p.splines[2].id, TQG_NAME_CAP, "T");
+  p.splines[2].id = "T";
   p.nsplines = 2;
   treat_circle2points(w, p, 2, list({"[CERCLE]", "P1", "P2"}), 3);
   EXPECT_EQ(0, w.status) << w.text;

@@ -52,7 +52,7 @@ TEST_F(data_reader_test, the_square_example_is_read_whole) {
   EXPECT_EQ(10, p.splines[1].ref);
   EXPECT_EQ(7, p.domaines[1].ref);
   EXPECT_EQ(0.05, p.points[5].size[0]);
-  EXPECT_STREQ("isotropic", p.sizemap_kind);
+  EXPECT_EQ("isotropic", p.sizemap_kind);
   EXPECT_EQ("", logged());
 }
 
@@ -81,22 +81,28 @@ TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
          EXPECT_EQ(0.2, p.points[2].x);
          EXPECT_EQ(-5.0, p.points[2].y);
        }},
-      {"a long name is cut to 15 where it is defined, to 8 in a list",
-       "3 1 0 ABCDEFGHIJKLMNOPQ 0. 0. B 1. 0. C 2. 0. ; ABCDEFGHIJKLMNO ; ; ; ; ; ;",
+      {"names are read whole, of any length",
+       "3 1 0 ABCDEFGHIJKLMNOPQ 0. 0. B 1. 0. C 2. 0. ; ABCDEFGHIJKLMNOPQ ; ; ; ; ; ;",
        [](const data_rec& p) {
-         EXPECT_STREQ("ABCDEFGHIJKLMNO", p.points[1].id);
+         EXPECT_EQ("ABCDEFGHIJKLMNOPQ", p.points[1].id);
          EXPECT_EQ(1, p.points[1].category);
+       }},
+      {"a list names the point it spells, not one whose name it starts with",
+       "9 1 0 CORNER_C 0. 0. CORNER_CC 1. 0. B 1. 1. ; ; S NULL B CORNER_CC NULL ; ; ; ; ; ;",
+       [](const data_rec& p) {
+         EXPECT_EQ(3, p.splines[1].points[2]);
+         EXPECT_EQ(2, p.splines[1].points[3]);
        }},
       {"integers from the start of a token", "2abc 0 0 A 0. 0. ; ; ; A 5x ; ; ; ;",
        [](const data_rec& p) { EXPECT_EQ(3, p.np_max); }},
       {"an empty size map is isotropic without sizes", "1 0 0 A 0. 0. ; ; ; ; ; ; ;",
        [](const data_rec& p) {
-         EXPECT_STREQ("isotropic", p.sizemap_kind);
+         EXPECT_EQ("isotropic", p.sizemap_kind);
          EXPECT_EQ(0.0, p.points[1].size[0]);
        }},
       {"an anisotropic entry becomes a metric", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 90 0.1 0.2 ;",
        [](const data_rec& p) {
-         EXPECT_STREQ("aniso", p.sizemap_kind);
+         EXPECT_EQ("aniso", p.sizemap_kind);
          EXPECT_NEAR(25.0, p.points[1].size[0], 1e-9);  // size 0.2 along x
          EXPECT_NEAR(0.0, p.points[1].size[1], 1e-9);
          EXPECT_NEAR(100.0, p.points[1].size[2], 1e-9);  // size 0.1 along y
@@ -104,8 +110,8 @@ TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
       {"isotrop is isotropic, a later entry replaces an earlier one",
        "1 0 0 A 0. 0. ; ; ; ; ; ; isotrop A 0.5 A 1e-1 ;",
        [](const data_rec& p) { EXPECT_EQ(0.1, p.points[1].size[0]); }},
-      {"zero and negative sizes are kept", "2 0 0 A 0. 0. B 1. 1. ; ; ; ; ; ; isotropic A 0 B -2 ;",
-       [](const data_rec& p) { EXPECT_EQ(-2.0, p.points[2].size[0]); }},
+      {"a zero size is kept as no size", "2 0 0 A 0. 0. B 1. 1. ; ; ; ; ; ; isotropic A 0 B 2 ;",
+       [](const data_rec& p) { EXPECT_EQ(0.0, p.points[1].size[0]); }},
       {"an imposed point inside a spline stays isolated",
        "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; B ; S NULL A B C NULL ; ; ; ; ; ; ;",
        [](const data_rec& p) { EXPECT_EQ(1, p.points[2].category); }},
@@ -145,12 +151,28 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
     const char* message;
   };
   const row rows[] = {
-      {"coordinate without a decimal point", "1 0 0 A 1e5 0. ;", "read error on line: 1 0 0 A 1e5 0. ;\n"},
-      {"lone sign", "1 0 0 A + 0. ;", "read error on line: 1 0 0 A + 0. ;\n"},
-      {"lone point", "1 0 0\nA . 0. ;", "read error on line: A . 0. ;\n"},
-      {"coordinate out of range", "1 0 0\nA 1.e999 0. ;", "read error on line: A 1.e999 0. ;\n"},
-      {"maximum not a number", "x 0 0", "read error on line: x 0 0\n"},
-      {"file ends inside the points", "2 0 0\nA 0. 0.\nB 1.", "read error on line: \n"},
+      {"coordinate without a decimal point", "1 0 0 A 1e5 0. ;",
+       "read error on line: 1 0 0 A 1e5 0. ; (line 1: a coordinate is expected, not '1e5'; a "
+       "coordinate needs a decimal point before its exponent (2.e0, not 2e0))\n"},
+      {"decimal comma", "1 0 0\nA 2,5 0. ;",
+       "read error on line: A 2,5 0. ; (line 2: a coordinate is expected, not '2,5'; the decimal "
+       "separator is a point (2.5, not 2,5))\n"},
+      {"lone sign", "1 0 0 A + 0. ;",
+       "read error on line: 1 0 0 A + 0. ; (line 1: a coordinate is expected, not '+')\n"},
+      {"lone point", "1 0 0\nA . 0. ;",
+       "read error on line: A . 0. ; (line 2: a coordinate is expected, not '.')\n"},
+      {"coordinate out of range", "1 0 0\nA 1.e999 0. ;",
+       "read error on line: A 1.e999 0. ; (line 2: a coordinate is expected, not '1.e999'; it "
+       "lies beyond the range of the reals)\n"},
+      {"maximum not a number", "x 0 0",
+       "read error on line: x 0 0 (line 1: a whole number is expected, not 'x')\n"},
+      {"binary garbage is shown escaped and cut",
+       std::string("\x01\x02garbage") + std::string(200, 'z'),
+       "read error on line: \\x01\\x02garbagezzz"},
+      {"an old Mac file is read line by line", "1 0 0\rA 0. 0.\r; B ;\r",
+       "imposed point not found B\n"},
+      {"file ends inside the points", "2 0 0\nA 0. 0.\nB 1.",
+       "read error on line:  (line 3: the file ends where a coordinate is expected)\n"},
       {"imposed point unknown", "1 0 0 A 0. 0. ; B ;", "imposed point not found B\n"},
       {"point imposed twice", "1 0 0 A 0. 0. ; A A ;",
        "point id \"A\" old category 1 required category 1\n"},
@@ -167,10 +189,10 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
       {"empty segment list", "9 2 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B NULL ; T ;",
        "spline T number of points 0 < 4\n"},
       {"segment list without its end", "3 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B",
+       "read error on line:  (line 1: the file ends where the ';' that ends the segment's list is "
+       "expected)\n"},
+      {"segment list longer than the points", "3 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B C ;",
        "spline S too many points (please increase their maximum number) 4\n"},
-      {"a 10-character name cut to 8 in a list",
-       "9 1 0 ABCDEFGHIJ 0. 0. B 1. 0. ; ABCDEFGHIJ ; S NULL ABCDEFGHIJ B NULL ;",
-       "spline S point not found ABCDEFGH\n"},
       {"NULL inside a spline", "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A NULL C NULL ;",
        "spline S: NULL at position 3, where only a point name may stand\n"},
       {"point reference unknown", "1 0 0 A 0. 0. ; ; ; X 1 ;",
@@ -188,6 +210,10 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
        "point <EOF> not found (in size map)\n"},
       {"size not a number", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ;", "read error on line: "},
       {"size not finite", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A inf ;", "read error on line: "},
+      {"negative isotropic size", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A -0.5 ;",
+       "point A: size -0.5 is negative (in size map)\n"},
+      {"negative anisotropic size", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 -0.1 0.2 ;",
+       "point A: sizes -0.1 and 0.2 must be positive (in size map)\n"},
       {"metric of a zero size", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 0 1 ;",
        "point A: sizes 0 and 1 give a metric that is not finite (in size map)\n"},
       {"metric overflowing", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 1e-200 1 ;",
@@ -213,6 +239,14 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
     EXPECT_EQ(4, w.status);
     EXPECT_EQ(0, std::strncmp(w.text, r.message, std::strlen(r.message))) << w.text;
   }
+}
+
+TEST_F(data_reader_test, declared_maxima_are_limits_that_cost_no_memory) {
+  const data_rec p = read("100000000 100000000 100000000 A 0. 0. ; ; S NULL A A NULL ; ; ; ; ; ;");
+  EXPECT_EQ(0, w.status) << w.text;
+  EXPECT_LT(p.points.capacity(), 100u);
+  EXPECT_LT(p.splines.capacity(), 100u);
+  EXPECT_LT(p.domaines.capacity(), 100u);
 }
 
 TEST_F(data_reader_test, verbose_logs_echo_the_file_and_list_the_categories) {

@@ -9,7 +9,7 @@ data_rec named(std::initializer_list<const char*> names) {
   data_rec p;
   p.points.resize(names.size() + 1);
   int i = 0;
-  for (const char* n : names) std::snprintf(p.points[++i].id, TQG_NAME_CAP, "%s", n);
+  for (const char* n : names) p.points[++i].id = n;
   p.np = i;
   return p;
 }
@@ -38,9 +38,9 @@ TEST(chercher_point, searches_circularly_after_the_hint) {
 TEST(chercher_spline, finds_the_first_segment_of_a_name) {
   data_rec p;
   p.splines.resize(4);
-  std::snprintf(p.splines[1].id, TQG_NAME_CAP, "AB");
-  std::snprintf(p.splines[2].id, TQG_NAME_CAP, "BC");
-  std::snprintf(p.splines[3].id, TQG_NAME_CAP, "BC");
+  p.splines[1].id = "AB";
+  p.splines[2].id = "BC";
+  p.splines[3].id = "BC";
   p.nsplines = 3;
   EXPECT_EQ(2, chercher_spline(p, "BC"));
   EXPECT_EQ(0, chercher_spline(p, "CD"));
@@ -52,7 +52,7 @@ TEST_F(categories_test, the_table_decides_every_role_change) {
   data_rec p;
   init_cat(p);
   p.points.resize(2);
-  std::snprintf(p.points[1].id, TQG_NAME_CAP, "A");
+  p.points[1].id = "A";
   // present category, requested, resulting (0 = refused)
   const int rows[][3] = {{0, 1, 1}, {0, 4, 4}, {1, 3, 1}, {1, 2, 0}, {2, 2, 2}, {2, 4, 0},
                          {3, 1, 1}, {3, 4, 3}, {3, 2, 0}, {4, 3, 3}, {4, 1, 0}, {0, 0, 0},
@@ -69,14 +69,14 @@ TEST_F(categories_test, the_table_decides_every_role_change) {
 
 TEST_F(categories_test, references_go_to_isolated_and_end_points_once) {
   data_point a = {};
-  std::snprintf(a.id, TQG_NAME_CAP, "A");
+  a.id = "A";
   a.category = 2;
   set_physique(w, a, 0);  // no reference: a later one may still be set
   set_physique(w, a, 5);
   set_physique(w, a, 6);
   EXPECT_EQ(5, a.ref);
   data_point b = {};
-  std::snprintf(b.id, TQG_NAME_CAP, "B");
+  b.id = "B";
   b.category = 3;
   set_physique(w, b, 4);
   EXPECT_EQ(0, b.ref);

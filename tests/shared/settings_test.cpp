@@ -124,9 +124,17 @@ TEST(settings, read_env_cases) {
          EXPECT_STREQ("q1.1ext", e.element);
          EXPECT_STREQ("p1", e.element_bms);  // the next field is untouched
        }},
-      {"a line longer than 255 characters reads as two lines", MC, "verb 100\n" + split_line,
-       "read_env: warning, unknown keyword 'aaaaaaaaaaaa'\n",
-       [](const tq_env& e) { EXPECT_EQ(std::string(248, 'a'), e.prefix); }},
+      {"a line longer than 255 characters is read whole", MC, "verb 100\n" + split_line + "geom 4\n",
+       "", [](const tq_env& e) {
+         EXPECT_EQ(std::string(255, 'a'), e.prefix);  // cut to its field
+         EXPECT_EQ(4, e.geom);
+       }},
+      {"old Mac line ends", MC, "geom 2\rverb 0\radapt 3\r", "", [](const tq_env& e) {
+         EXPECT_EQ(2, e.geom);
+         EXPECT_EQ(3, e.adapt);
+       }},
+      {"a byte-order mark is skipped", MC, "\xef\xbb\xbfgeom 5\r\n", "",
+       [](const tq_env& e) { EXPECT_EQ(5, e.geom); }},
       {"later lines overwrite earlier ones", MC, "geom 1\ngeom 2\n", "",
        [](const tq_env& e) { EXPECT_EQ(2, e.geom); }},
       {"tqmc knows its own text names only", MC,
@@ -220,16 +228,15 @@ TEST_F(settings_test, the_record_is_printed_at_each_dialect_threshold) {
 }
 
 // The tokens of content joined by '|', up to the second "<EOF>".
-std::string tokens_of(const std::string& content, int cap = 80) {
+std::string tokens_of(const std::string& content) {
   FILE* f = stream_of(content);
-  char line[256] = "";
-  char token[80];
+  std::string line, token;
   int pos = -1;
   std::string out;
   for (int i = 0, eofs = 0; i < 12 && eofs < 2; ++i) {
-    fget_token(f, line, sizeof line, token, cap, &pos);
-    out += std::string(token) + "|";
-    eofs = std::strcmp(token, "<EOF>") == 0 ? eofs + 1 : 0;
+    fget_token(f, line, token, &pos);
+    out += token + "|";
+    eofs = token == "<EOF>" ? eofs + 1 : 0;
   }
   std::fclose(f);
   return out;
@@ -254,40 +261,66 @@ TEST(tokenizer, splits_on_blanks_and_semicolons_across_lines) {
   }
 }
 
-TEST(tokenizer, cuts_a_long_token_to_its_capacity_and_resumes_after_it) {
-  EXPECT_EQ("abcde|xy|<EOF>|<EOF>|", tokens_of("abcdefgh xy\n", 6));
+TEST(tokenizer, reads_whole_tokens_of_lines_of_any_length_and_every_line_end) {
+  struct row {
+    const char* name;
+    std::string content;
+    std::string tokens;
+  };
+  std::string long_line, long_tokens;
+  for (int k = 0; k < 100; ++k) {  // 100 names on a line of about 1000 characters
+    long_line += "   NAME_" + std::to_string(k);
+    long_tokens += "NAME_" + std::to_string(k) + "|";
+  }
+  const row rows[] = {
+      {"a long name", "CORNER_CC_WITH_A_VERY_LONG_NAME xy\n", "CORNER_CC_WITH_A_VERY_LONG_NAME|xy|<EOF>|<EOF>|"},
+      {"old Mac line ends", "A B\rC\rD;\r", "A|B|C|D|;|<EOF>|<EOF>|"},
+      {"Windows line ends", "A B\r\nC\r\n", "A|B|C|<EOF>|<EOF>|"},
+      {"a byte-order mark", "\xef\xbb\xbf" "A B\n", "A|B|<EOF>|<EOF>|"},
+      {"a comment past character 255", std::string(300, ' ') + "X # " + std::string(300, 'c') + " Y\n", "X|<EOF>|<EOF>|"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.tokens, tokens_of(r.content));
+  }
+  FILE* f = stream_of(long_line + "\n");
+  std::string line, token, out;
+  int pos = -1;
+  for (fget_token(f, line, token, &pos); token != "<EOF>"; fget_token(f, line, token, &pos))
+    out += token + "|";
+  std::fclose(f);
+  EXPECT_EQ(long_tokens, out);
 }
 
 TEST(tokenizer, never_reads_past_the_line_after_the_end) {
   FILE* f = stream_of("A\n");
-  char line[256] = "";
-  char token[80];
+  std::string line, token;
   int pos = -1;
-  fget_token(f, line, sizeof line, token, sizeof token, &pos);
-  EXPECT_STREQ("A", token);
+  fget_token(f, line, token, &pos);
+  EXPECT_EQ("A", token);
   for (int i = 0; i < 3; ++i) {
-    fget_token(f, line, sizeof line, token, sizeof token, &pos);
-    EXPECT_STREQ("<EOF>", token);
-    EXPECT_STREQ("", line);
+    fget_token(f, line, token, &pos);
+    EXPECT_EQ("<EOF>", token);
+    EXPECT_EQ("", line);
   }
   // a position left beyond the line by the caller is not followed
   pos = 200;
-  fget_token(f, line, sizeof line, token, sizeof token, &pos);
-  EXPECT_STREQ("<EOF>", token);
+  fget_token(f, line, token, &pos);
+  EXPECT_EQ("<EOF>", token);
   std::fclose(f);
 }
 
 TEST(tokenizer, key_and_value_positions) {
   FILE* f = stream_of("  hmin   0.1\nverb\n");
-  char line[256];
+  std::string line;
   int key, value;
-  ASSERT_NE(nullptr, fgetkeyval(f, line, sizeof line, &key, &value));
-  EXPECT_STREQ("hmin", line + key);
-  EXPECT_STREQ("  0.1", line + value);
-  ASSERT_NE(nullptr, fgetkeyval(f, line, sizeof line, &key, &value));
-  EXPECT_STREQ("verb", line + key);
-  EXPECT_STREQ("", line + value);
-  EXPECT_EQ(nullptr, fgetkeyval(f, line, sizeof line, &key, &value));
+  ASSERT_TRUE(fgetkeyval(f, line, &key, &value));
+  EXPECT_STREQ("hmin", line.c_str() + key);
+  EXPECT_STREQ("  0.1", line.c_str() + value);
+  ASSERT_TRUE(fgetkeyval(f, line, &key, &value));
+  EXPECT_STREQ("verb", line.c_str() + key);
+  EXPECT_STREQ("", line.c_str() + value);
+  EXPECT_FALSE(fgetkeyval(f, line, &key, &value));
   std::fclose(f);
 }
 }  // namespace
