@@ -64,7 +64,12 @@ void effective_sizes(const tqw& w, double diag, double* hmin, double* hmax) {
   *hmax = w.env.hmax > 0 ? w.env.hmax : 0.2 * diag;
 }
 
-void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count) {
+void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
+             std::vector<int>* missing) {
+  const auto lacks = [&](int p) {
+    ++*count;
+    if (missing) missing->push_back(p);
+  };
   if (g.np != hg.np) tqs_log(w, "verif_h: np %d %d\n", g.np, hg.np);
   *count = 0;
   double hmin, hmax;
@@ -74,7 +79,7 @@ void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count) {
   for (int i = 1; i <= g.nimposes; ++i) {
     const int p = g.imposes[i].point;
     if (p > hg.np) {
-      ++*count;  // nothing to repair beyond the end of HG
+      lacks(p);  // nothing to repair beyond the end of HG
       continue;
     }
     if (!without_size(hg, p)) continue;
@@ -91,18 +96,18 @@ void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count) {
   for (int i = 1; i <= g.nextremites; ++i) {
     const int p = g.extremites[i].point;
     if (p > hg.np) {
-      ++*count;
+      lacks(p);
       continue;
     }
     if (!without_size(hg, p)) continue;
     if (w.env.verb >= 100) tqs_log(w, "Warning: null metric at end point %d\n", p);
-    ++*count;
+    lacks(p);
   }
   // The background reads HG at every fixed point inside the curves too.
   for (int i = 1; i <= g.nsplines; ++i) {
     const g_spline& s = g.splines[i];
     for (int j = 3; j <= s.count - 2; ++j)
-      if (s.points[j] > hg.np) ++*count;
+      if (s.points[j] > hg.np) lacks(s.points[j]);
   }
 }
 

@@ -255,10 +255,15 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
 
   std::vector<spline_nodes> auxil;
   if (!TQ_ALLOC(w, auxil, bgc.nsplines + 1LL, "auxil")) return;
-  if (iso)
+  if (iso) {
     mc_iso(w, bgc, bgh, auxil);
-  else
+  } else {
+    const int* periodic = w.env.periodic;
+    if (periodic[0] != 0 || periodic[1] != 0)
+      tqs_log(w, "Warning: periodic %d %d %d is ignored with a metric size map\n", periodic[0],
+              periodic[1], periodic[2]);
     mc_aniso(w, smo, bgc, bgh, auxil);
+  }
   if (w.status) return;
 
   const int nfix = bgc.nimposes + bgc.nextremites;

@@ -2,6 +2,7 @@
 // iteration, HG, or the curvature of the curves), discretizes and writes MC
 // then HC.
 #include <cmath>
+#include <string>
 
 #include "tqmc.h"
 
@@ -67,6 +68,8 @@ void check_previous_mesh(tqw& w, const mc_data& smo, const mc_data& bgc) {
 }  // namespace
 
 void tqmc_s(tqw& w) {
+  if (w.env.hmin > 0 && w.env.hmax > 0 && w.env.hmin > w.env.hmax)
+    tqs_log(w, "Warning: hmin %g is larger than hmax %g\n", w.env.hmin, w.env.hmax);
   init_edge_stack(w, kEdgeStackCapacity);
   if (w.status) return;
 
@@ -106,12 +109,21 @@ void tqmc_s(tqw& w) {
       check_sizes(w, hg, w.filename);
       if (w.status) return;
       int count = 0;
-      verif_h(w, diag, g, hg, &count);
+      std::vector<int> missing;
+      verif_h(w, diag, g, hg, &count, &missing);
       if (w.status) return;
-      if (count == 0)
+      if (count == 0) {
         create_bg_from_g(w, g, smo, hg, bgc_own, bgh);
-      else
+      } else {
         geometric = true;  // HG is set aside
+        std::string first;
+        for (size_t i = 0; i < missing.size() && i < 5; ++i)
+          first += (i ? ", " : "") + std::to_string(missing[i]);
+        tqs_log(w,
+                "Warning: the size map %s is set aside: %d points of G that stay nodes have no "
+                "size (points %s%s); the sizes come from the curvature of the curves\n",
+                w.filename, count, first.c_str(), missing.size() > 5 ? ", ..." : "");
+      }
       if (w.status) return;
     }
   }

@@ -3,6 +3,8 @@
 // passes stay in spacing.h and repairs.h.
 #pragma once
 
+#include <vector>
+
 #include "tqshare.h"
 
 // Runs tqmc with its log on log: 0 after a successful run, 1 after the report.
@@ -24,8 +26,10 @@ constexpr int kEdgeStackCapacity = 50000;
 // hmin / hmax settings when positive, else 0.002 diag and 0.2 diag.
 void effective_sizes(const tqw& w, double diag, double* hmin, double* hmax);
 // Repairs zero sizes of HG at the imposed points of g; count receives the
-// number of end and fixed points of g without a size (zero, or beyond HG).
-void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count);
+// number of end and fixed points of g without a size (zero, or beyond HG),
+// missing (when given) their numbers.
+void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
+             std::vector<int>* missing = nullptr);
 // Background over the fixed points of g: coordinates and curves from smo,
 // sizes from hg. Status 2 or 4.
 void create_bg_from_g(tqw& w, const g_data& g, const mc_data& smo, const h_data& hg, mc_data& bgc,

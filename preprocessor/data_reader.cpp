@@ -321,6 +321,9 @@ bool read_size_map(reader& r) {
     return true;
   }
   const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
+  if (!iso && p.sizemap_kind.compare(0, 5, "aniso") != 0)
+    tqs_log(r.w, "Warning: the size map kind '%s' is read as anisotropic (angle and two sizes)\n",
+            shown(p.sizemap_kind).c_str());
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {

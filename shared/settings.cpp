@@ -201,13 +201,42 @@ const char* closest_keyword(tq_dialect d, const std::string& key) {
   size_t best_distance = static_cast<size_t>(-1);
   for (const keyword& k : kKeywords) {
     if (k.name[d] == nullptr) continue;
-    const size_t e = edit_distance(key, k.name[d]);
+    std::string a = key, b = k.name[d];  // case does not count here
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t e = edit_distance(a, b);
     if (e < best_distance) {
       best_distance = e;
       best = k.name[d];
     }
   }
   return best;
+}
+
+// Whether a keyword of any program of the suite (or an alias, or one
+// accepted without effect) is key.
+bool known_to_the_suite(const char* key) {
+  for (int d = 0; d < TQ_NDIALECTS; ++d)
+    if (resolve(static_cast<tq_dialect>(d), key) || is_ignored(static_cast<tq_dialect>(d), key))
+      return true;
+  return false;
+}
+
+// Whether the value of a numeric keyword starts with a finite number (the
+// file's rule: what follows the number is not looked at); text values
+// always do.
+bool number_value(const keyword& k, const char* text) {
+  int i;
+  double v;
+  switch (k.type) {
+    case INT:
+    case INT3:
+      return tqs_parse_int(text, &i, nullptr);
+    case REAL:
+      return tqs_parse_real(text, &v, nullptr) && std::isfinite(v);
+    default:
+      return true;
+  }
 }
 
 // Whether text holds a whole value of keyword k (numbers finite, nothing
@@ -303,9 +332,17 @@ void read_env(tqw& w, FILE* f) {
     const bool is_verb = std::strcmp(k, "verb") == 0;
     if (rules.echo_settings && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
     if (const keyword* kw = resolve(d, k)) {
-      convert(w.env, *kw, v);
-    } else if (!is_ignored(d, k) && w.env.verb >= rules.unknown_keyword_verb) {
-      tqs_log(w, "read_env: warning, unknown keyword '%s'\n", k);
+      if (number_value(*kw, v))
+        convert(w.env, *kw, v);
+      else
+        tqs_log(w, "Warning: tq2d.env: %s: '%.40s' is not a %s; %s keeps its value\n", k,
+                v + std::strspn(v, " "), kw->type == REAL ? "finite number" : "whole number", k);
+    } else if (!is_ignored(d, k)) {
+      if (w.env.verb >= rules.unknown_keyword_verb)
+        tqs_log(w, "read_env: warning, unknown keyword '%s'\n", k);
+      if (!known_to_the_suite(k))
+        tqs_log(w, "Warning: tq2d.env: unknown keyword '%s' (did you mean '%s'?)\n", k,
+                closest_keyword(d, k));
     }
     if (rules.echo_settings && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
   }

@@ -70,17 +70,30 @@ TEST(settings, read_env_cases) {
          EXPECT_EQ(7, e.geom);
          EXPECT_EQ(2, e.adapt);
        }},
-      {"unknown keyword after verb 100 is reported", MC, "verb=100\nfoo 1\n",
-       "read_env: warning, unknown keyword 'foo'\n", nullptr},
-      {"unknown keyword before the verb line is not", MC, "foo 1\nverb=100\n", "",
+      {"unknown keyword after verb 100 is reported, and warned about at any verb", MC,
+       "verb=100\nfoo 1\n",
+       "read_env: warning, unknown keyword 'foo'\n"
+       "Warning: tq2d.env: unknown keyword 'foo' (did you mean 'box'?)\n",
+       nullptr},
+      {"unknown keyword before the verb line is only warned about", MC, "foo 1\nverb=100\n",
+       "Warning: tq2d.env: unknown keyword 'foo' (did you mean 'box'?)\n",
        [](const tq_env& e) { EXPECT_EQ(100, e.verb); }},
-      {"unknown keyword below verb 100 is not", MC, "verb 99\nfoo 1\n", "", nullptr},
+      {"unknown keyword below verb 100 is only warned about", MC, "verb 99\nfoo 1\n",
+       "Warning: tq2d.env: unknown keyword 'foo' (did you mean 'box'?)\n", nullptr},
+      {"a keyword of another program of the suite is no surprise", MC,
+       "smo_tolerance 1e-5\ngradation_flag 1\npartbase x\n", "", nullptr},
+      {"a misspelt keyword is named with the closest one", MC, "elemnt q1.1\n",
+       "Warning: tq2d.env: unknown keyword 'elemnt' (did you mean 'element'?)\n",
+       [](const tq_env& e) { EXPECT_STREQ("p1", e.element); }},
       {"keywords accepted without effect", MC,
        "verb 100\ndiffuse 1\nestim 1\nhessmo 1\nwrite 1\neps 1\nhcorner 1\nmechanical_carac 1\n"
        "npg 1\nwriteerror 1\n",
        "", nullptr},
       {"keywords are case sensitive", MC, "verb 100\nVERB 3\nverbose 2\n",
-       "read_env: warning, unknown keyword 'VERB'\nread_env: warning, unknown keyword 'verbose'\n",
+       "read_env: warning, unknown keyword 'VERB'\n"
+       "Warning: tq2d.env: unknown keyword 'VERB' (did you mean 'verb'?)\n"
+       "read_env: warning, unknown keyword 'verbose'\n"
+       "Warning: tq2d.env: unknown keyword 'verbose' (did you mean 'verb'?)\n",
        [](const tq_env& e) { EXPECT_EQ(100, e.verb); }},
       {"aliases set their fields", MC, "refs 3\nshockmax 2.5\npref p1\nbase mycase\n", "",
        [](const tq_env& e) {
@@ -96,7 +109,11 @@ TEST(settings, read_env_cases) {
          EXPECT_EQ(1, e.periodic[2]);
        }},
       {"a value that does not convert leaves the field", MC,
-       "hmin 0.25\nhmin abc\nhmax 2\nhmax\ngeom 4\ngeom x1\nadapt 99999999999\n", "",
+       "hmin 0.25\nhmin abc\nhmax 2\nhmax\ngeom 4\ngeom x1\nadapt 99999999999\n",
+       "Warning: tq2d.env: hmin: 'abc' is not a finite number; hmin keeps its value\n"
+       "Warning: tq2d.env: hmax: '' is not a finite number; hmax keeps its value\n"
+       "Warning: tq2d.env: geom: 'x1' is not a whole number; geom keeps its value\n"
+       "Warning: tq2d.env: adapt: '99999999999' is not a whole number; adapt keeps its value\n",
        [](const tq_env& e) {
          EXPECT_EQ(0.25, e.hmin);
          EXPECT_EQ(2.0, e.hmax);
@@ -151,7 +168,8 @@ TEST(settings, read_env_cases) {
        }},
       {"tqg echoes lines and warns from verb 30", G,
        "verb 30\nfoo 1\npartbase pb\nngp 2\nhcorner 1\neps 1\n",
-       "verb 30\nfoo 1\nread_env: warning, unknown keyword 'foo'\npartbase pb\nngp 2\n"
+       "verb 30\nfoo 1\nread_env: warning, unknown keyword 'foo'\n"
+       "Warning: tq2d.env: unknown keyword 'foo' (did you mean 'box'?)\npartbase pb\nngp 2\n"
        "read_env: warning, unknown keyword 'ngp'\nhcorner 1\n"
        "read_env: warning, unknown keyword 'hcorner'\neps 1\n\n",
        [](const tq_env& e) {
@@ -160,7 +178,20 @@ TEST(settings, read_env_cases) {
        }},
       {"tqg echoes the value as it stands", G, "verb 100\ngeom   3 # c\n",
        "verb 100\ngeom   3 \n\n", [](const tq_env& e) { EXPECT_EQ(3, e.geom); }},
-      {"tqg is silent below verb 30", G, "foo 1\nverb 29\nbar 2\n", "", nullptr},
+      {"tqg only warns below verb 30", G, "foo 1\nverb 29\nbar 2\n",
+       "Warning: tq2d.env: unknown keyword 'foo' (did you mean 'box'?)\n"
+       "Warning: tq2d.env: unknown keyword 'bar' (did you mean 'bg'?)\n",
+       nullptr},
+      {"values that are not finite numbers keep the field", MC,
+       "hmax 0.5\nhmax inf\nangle_geom nan\nverb abc\n",
+       "Warning: tq2d.env: hmax: 'inf' is not a finite number; hmax keeps its value\n"
+       "Warning: tq2d.env: angle_geom: 'nan' is not a finite number; angle_geom keeps its value\n"
+       "Warning: tq2d.env: verb: 'abc' is not a whole number; verb keeps its value\n",
+       [](const tq_env& e) {
+         EXPECT_EQ(0.5, e.hmax);
+         EXPECT_EQ(8.0, e.angle_geom);
+         EXPECT_EQ(0, e.verb);
+       }},
       {"tqg element q forces rigid 0", G, "element q1.0\nrigid 1\n", "",
        [](const tq_env& e) {
          EXPECT_STREQ("q1.0", e.element);
