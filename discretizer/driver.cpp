@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "curve_runs.h"
 #include "tqmc.h"
 
 namespace {
@@ -153,6 +154,11 @@ void tqmc_s(tqw& w) {
   }
   if (w.env.verb >= 20)
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
+  std::vector<segment_crossing> crossings;
+  find_segment_crossings(new_c, crossings);
+  warn_crossings(w, w.env.welldef > 0 ? "the curve mesh after the welldef passes"
+                                      : "the curve mesh (welldef 0: no repair asked)",
+                 crossings);
   if (w.kind && w.kind->middle_point_check && bgh.imax_carte == 1) {
     check_middle_points(w, smo, new_c, new_h);
     if (w.status) return;

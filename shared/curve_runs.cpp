@@ -1,5 +1,7 @@
 #include "curve_runs.h"
 
+#include <string>
+
 void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>& runs,
                 std::vector<grid_box>& boxes, box_grid& grid) {
   const size_t units = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;
@@ -29,4 +31,56 @@ void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>&
     }
   }
   grid_build(grid, boxes);
+}
+
+namespace {
+// Where the lines of PQ and RS meet (the middle of RS when they are parallel).
+void meeting_point(const double* p, const double* q, const double* r, const double* s,
+                   double out[2]) {
+  const double ux = q[0] - p[0], uy = q[1] - p[1], vx = s[0] - r[0], vy = s[1] - r[1];
+  const double d = ux * vy - uy * vx;
+  if (d == 0) {
+    out[0] = (r[0] + s[0]) / 2;
+    out[1] = (r[1] + s[1]) / 2;
+    return;
+  }
+  const double t = ((r[0] - p[0]) * vy - (r[1] - p[1]) * vx) / d;
+  out[0] = p[0] + t * ux;
+  out[1] = p[1] + t * uy;
+}
+}  // namespace
+
+void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out) {
+  out.clear();
+  std::vector<curve_run> runs;
+  std::vector<grid_box> boxes;
+  box_grid grid;
+  index_runs(c, 1, 0, runs, boxes, grid);
+  tqw quiet;  // the predicate's diagnostics are not the caller's
+  unit_pairs(c, 1, 0, runs, boxes, grid, [&](const curve_run& A, int s, const curve_run& B, int t) {
+    const int j = A.first + s, k = B.first + t;
+    const mc_spline& a = c.splines[A.curve];
+    const mc_spline& b = c.splines[B.curve];
+    const int P = a.points[j], Q = a.points[j + 1], R = b.points[k], S = b.points[k + 1];
+    if (R == P || R == Q || S == P || S == Q) return;  // neighbours meet at their shared node
+    const double *p = node_xy(c, P), *q = node_xy(c, Q), *r = node_xy(c, R), *ss = node_xy(c, S);
+    if (!AreteCoupe(quiet, p, q, r, ss)) return;
+    double at[2];
+    meeting_point(p, q, r, ss, at);
+    out.push_back({A.curve, P, Q, B.curve, R, S, at[0], at[1]});
+  });
+}
+
+void warn_crossings(tqw& w, const char* what, const std::vector<segment_crossing>& found) {
+  if (found.empty()) return;
+  std::string first;
+  for (size_t i = 0; i < found.size() && i < 3; ++i) {
+    char one[200];
+    const segment_crossing& x = found[i];
+    std::snprintf(one, sizeof one, "%scurve %d (nodes %d-%d) and curve %d (nodes %d-%d) at (%.6g, %.6g)",
+                  i ? "; " : "", x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1, x.x, x.y);
+    first += one;
+  }
+  tqs_log(w, "Warning: %s: %zu pairs of segments cross: %s%s\n", what, found.size(), first.c_str(),
+          found.size() > 3 ? "; ..." : "");
 }

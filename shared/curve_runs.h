@@ -108,3 +108,18 @@ inline void runs_met(const box_grid& grid, const grid_box& q, std::vector<int>& 
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
 }
+
+// Two segments (node to node) of a curve mesh that cut each other or
+// overlap, and where.
+struct segment_crossing {
+  int curve_a, a0, a1;  // a curve and the nodes of its segment
+  int curve_b, b0, b1;
+  double x, y;          // where the lines of the two segments meet
+};
+// Every such pair of c: of two curves, or not neighbours on one curve
+// (segments that share a node do not count), found through the grid of
+// runs, in scan order.
+void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out);
+// Logs one "Warning:" line with the count of the crossings and the first
+// few of them, after the words of what (nothing when there is none).
+void warn_crossings(tqw& w, const char* what, const std::vector<segment_crossing>& found);

@@ -1,4 +1,5 @@
 // Driver of tqsmo: G in, SMO out.
+#include "curve_runs.h"
 #include "tqsmo.h"
 
 namespace {
@@ -14,5 +15,8 @@ void tqsmo_s(tqw& w) {
   if (w.status) return;
   if (w.env.verb >= 20)
     tqs_log(w, "SMO --> %d points, %d curves\n", smo.np, smo.nsplines);
+  std::vector<segment_crossing> crossings;
+  find_segment_crossings(smo, crossings);
+  warn_crossings(w, "the curves of G", crossings);
   TQ_WRITE_PART(w, 0, "smo", [&](FILE* f) { write_mc(w, f, g, smo); });
 }

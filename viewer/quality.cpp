@@ -145,36 +145,12 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   ratio_figures(q);
 }
 
-// Where the lines of PQ and RS meet (the middle of RS when they are parallel).
-void meeting_point(const double* p, const double* q, const double* r, const double* s, double out[2]) {
-  const double ux = q[0] - p[0], uy = q[1] - p[1], vx = s[0] - r[0], vy = s[1] - r[1];
-  const double d = ux * vy - uy * vx;
-  if (d == 0) {
-    out[0] = (r[0] + s[0]) / 2;
-    out[1] = (r[1] + s[1]) / 2;
-    return;
-  }
-  const double t = ((r[0] - p[0]) * vy - (r[1] - p[1]) * vx) / d;
-  out[0] = p[0] + t * ux;
-  out[1] = p[1] + t * uy;
-}
-
-void find_crossings(const mc_data& c, const std::vector<curve_run>& runs,
-                    const std::vector<grid_box>& boxes, const box_grid& grid, view_quality& q) {
-  tqw quiet;  // the predicate's diagnostics are not this report's
-  unit_pairs(c, 1, 0, runs, boxes, grid, [&](const curve_run& A, int s, const curve_run& B, int t) {
-    const int j = A.first + s, k = B.first + t;
-    const mc_spline& a = c.splines[A.curve];
-    const mc_spline& b = c.splines[B.curve];
-    const int P = a.points[j], Q = a.points[j + 1], R = b.points[k], S = b.points[k + 1];
-    if (R == P || R == Q || S == P || S == Q) return;  // neighbours meet at their shared node
-    const double *p = node_xy(c, P), *qq = node_xy(c, Q), *r = node_xy(c, R), *ss = node_xy(c, S);
-    if (!AreteCoupe(quiet, p, qq, r, ss)) return;
-    double at[2];
-    meeting_point(p, qq, r, ss, at);
-    add_problem(q, PROBLEM_CROSSING, at[0], at[1], "curve %d segment %d-%d meets curve %d segment %d-%d",
-                A.curve, P, Q, B.curve, R, S);
-  });
+void find_crossings(const mc_data& c, view_quality& q) {
+  std::vector<segment_crossing> found;
+  find_segment_crossings(c, found);
+  for (const segment_crossing& x : found)
+    add_problem(q, PROBLEM_CROSSING, x.x, x.y, "curve %d segment %d-%d meets curve %d segment %d-%d",
+                x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1);
 }
 
 // The nodes that lie closer than a tenth of their size to a segment that
@@ -251,7 +227,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   std::vector<grid_box> boxes;
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
-  find_crossings(c, runs, boxes, grid, q);
+  find_crossings(c, q);
   find_close_nodes(c, runs, grid, q);
   // the kept problems in the order of the report, each kind in finding order
   std::stable_sort(q.problems.begin(), q.problems.end(),

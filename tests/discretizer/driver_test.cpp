@@ -480,3 +480,35 @@ TEST_F(driver_test, sizes_that_cannot_be_are_refused_naming_the_point) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(driver_test, crossings_left_in_the_mesh_are_warned_about) {
+  curve_case cc;  // two straight curves that cross away from their halving points
+  cc.points = {0, 0, 2, 2, 0, 1.7, 2, 0.1};
+  cc.curves = {{1, 2}, {3, 4}};
+  struct row {
+    const char* settings;
+    const char* warning;  // nullptr: none
+  };
+  const row rows[] = {
+      {"hmax 10\n", "Warning: the curve mesh (welldef 0: no repair asked): 1 pairs of segments "
+                    "cross: curve 1 (nodes 1-"},
+      {"hmax 10\nwelldef 3\n", "Warning: the curve mesh after the welldef passes: 1 pairs"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.settings);
+    scratch_dir dir;
+    write_case(cc, {4, 4, 4, 4});
+    write_file("tq2d.env", r.settings);
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    EXPECT_NE(std::string::npos, log.find(r.warning)) << log;
+  }
+  // curves that only share an end node do not cross
+  scratch_dir dir;
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  EXPECT_EQ(std::string::npos, log.find("Warning")) << log;
+}
+}  // namespace

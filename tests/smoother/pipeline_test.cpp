@@ -81,3 +81,20 @@ TEST_F(pipeline_test, tqsmo_reports_what_the_geometry_reader_rejects) {
   EXPECT_FALSE(file_exists("x.0.0.smo"));
 }
 }  // namespace
+
+namespace {
+TEST(smoother_warnings, crossing_curves_of_g_are_named_with_where_they_cross) {
+  scratch_dir dir;
+  curve_case cc;
+  cc.points = {0, 0, 2, 2, 0, 2, 2, 0, 4, 0};
+  cc.curves = {{1, 2}, {3, 4}, {4, 5}};  // 1 and 2 cross; 2 and 3 share an end
+  write_g_file("x.0.0.g", make_g(cc));
+  std::string log;
+  ASSERT_EQ(0, run_program(tqsmo_run, &log)) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("Warning: the curves of G: 1 pairs of segments cross: curve 1 (nodes "))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("and curve 2 (nodes ")) << log;
+  EXPECT_NE(std::string::npos, log.find("at (1, 1)")) << log;
+}
+}  // namespace
