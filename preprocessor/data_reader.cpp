@@ -45,7 +45,9 @@ struct reader {
   // expected instead of the token met.
   bool read_error(const char* expected, const char* hint = nullptr) {
     std::string why;
-    if (token == "<EOF>")
+    if (token == "<EOF>" && number == 0)
+      why = "the data file is empty";
+    else if (token == "<EOF>")
       why = std::string("the file ends where ") + expected + " is expected";
     else
       why = std::string(expected) + " is expected, not '" + shown(token) + "'";

@@ -152,10 +152,31 @@ void init_edge_stack(tqw& w, int capacity) {
   TQ_ALLOC(w, glo.PilAretes, 4LL * capacity, "tqw->tqs_glo.PilAretes");
 }
 
+namespace {
+// Which program of the suite writes a file, by its extension.
+struct file_origin {
+  const char* ext;
+  const char* writer;
+};
+const file_origin kOrigins[] = {
+    {"g", "tqg"}, {"hg", "tqg"}, {"smo", "tqsmo"}, {"mc", "tqmc"}, {"hc", "tqmc"},
+    {"h", "the tool of the suite that makes the next size map"},
+};
+}  // namespace
+
 FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
                     const char* ext) {
-  return tqs_open(w, module, line, mode, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
-                  iteration, ext);
+  FILE* f = tqs_open(w, module, line, mode, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
+                     iteration, ext);
+  if (f == nullptr && w.status == TQ_FILE && mode[0] == 'r') {
+    for (const file_origin& o : kOrigins) {
+      if (std::strcmp(o.ext, ext) != 0) continue;
+      // the report says which program makes the missing input
+      tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s): %s is written by %s\n",
+                w.filename, mode, w.filename + std::strlen(w.directory), o.writer);
+    }
+  }
+  return f;
 }
 
 FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {

@@ -164,6 +164,7 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
       {"coordinate out of range", "1 0 0\nA 1.e999 0. ;",
        "read error on line: A 1.e999 0. ; (line 2: a coordinate is expected, not '1.e999'; it "
        "lies beyond the range of the reals)\n"},
+      {"an empty data file", "", "read error on line:  (line 0: the data file is empty)\n"},
       {"maximum not a number", "x 0 0",
        "read error on line: x 0 0 (line 1: a whole number is expected, not 'x')\n"},
       {"binary garbage is shown escaped and cut",

@@ -188,7 +188,8 @@ TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
   const std::string out = lb.text();
   EXPECT_EQ(0u, out.find("########## tqmc (begin) - discretize curves ##########\n"
                          "File tq2d.env not found. Default values will be used.\n"));
-  EXPECT_NE(std::string::npos, out.find("fopen failed: filename ./x.0.0.g (mode r)\n"));
+  EXPECT_NE(std::string::npos,
+            out.find("fopen failed: filename ./x.0.0.g (mode r): x.0.0.g is written by tqg\n"));
   EXPECT_EQ(0, b.env.rigid);
   EXPECT_STREQ("tqmc_m", b.module);
 }
