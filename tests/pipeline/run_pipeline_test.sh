@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# scripts/run_pipeline.sh never deletes or overwrites its input, stops at the
+# first program that fails with its report, and sums up each curve mesh.
+#   run_pipeline_test.sh BIN_DIR SOURCE_DIR WORK_DIR
+set -u
+bin=$1 src=$2 work=$3
+rm -rf "$work" && mkdir -p "$work/case"
+cp "$src/examples/square_with_hole/"* "$work/case/"
+before=$(cd "$work/case" && ls -l && cat ./*)
+fail() { echo "FAILED: $*"; exit 1; }
+export TQ2D_BIN=$bin
+for target in "$work/case" "$work/case/out" "$work"; do
+  if bash "$src/scripts/run_pipeline.sh" "$work/case" "$target" > /dev/null 2> "$work/err"; then
+    fail "a work folder $target was accepted"
+  fi
+  grep -q "choose another" "$work/err" || fail "no reason given for $target"
+done
+[ "$before" = "$(cd "$work/case" && ls -l && cat ./*)" ] || fail "the case folder changed"
+
+out=$(bash "$src/scripts/run_pipeline.sh" "$work/case" "$work/run") || fail "the good case failed"
+echo "$out" | grep -q "x.0.0.mc: 128 nodes, 127 segments, 127 element edges (p1)" ||
+  fail "no summary: $out"
+
+mkdir -p "$work/bad" && printf '1 0 0\nA 1e5 0. ;\n' > "$work/bad/x.0.0.data"
+if bash "$src/scripts/run_pipeline.sh" "$work/bad" "$work/badrun" > /dev/null 2> "$work/err"; then
+  fail "a failing case ran through"
+fi
+grep -q "tqg failed; its log is $work/badrun/tqg.log" "$work/err" || fail "no log name: $(cat "$work/err")"
+grep -q "read error on line: A 1e5 0." "$work/err" || fail "no error report"
+[ ! -e "$work/badrun/tqsmo.log" ] || fail "tqsmo ran after tqg failed"
+echo "run_pipeline.sh checked"
