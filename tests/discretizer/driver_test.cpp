@@ -354,8 +354,21 @@ TEST_F(driver_test, hg_shorter_than_g_prints_the_mismatch_and_takes_the_curvatur
   std::string log;
   ASSERT_EQ(0, run_tqmc(&log)) << log;
   EXPECT_NE(std::string::npos, log.find("verif_h: np 4 3\n")) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("Warning: the size map ./x.0.0.hg is set aside: 1 points of G that stay "
+                     "nodes have no size (points 4); the sizes come from the curvature of the "
+                     "curves\n"))
+      << log;
   const h_data hc = read_h_file("x.0.0.hc");
   EXPECT_DOUBLE_EQ(0.2 * std::sqrt(2.0), hc.carte[1]);
+}
+
+TEST_F(driver_test, settings_that_look_wrong_are_warned_about_at_any_verbosity) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  write_file("tq2d.env", "hmin 0.5\nhmax 0.1\n");
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  EXPECT_NE(std::string::npos, log.find("Warning: hmin 0.5 is larger than hmax 0.1\n")) << log;
 }
 
 TEST_F(driver_test, a_previous_mesh_without_its_imposed_nodes_is_refused) {

@@ -242,6 +242,14 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
   }
 }
 
+TEST_F(data_reader_test, a_size_map_kind_of_neither_name_is_read_as_anisotropic_with_a_warning) {
+  const data_rec p = read("1 0 0 A 0. 0. ; ; ; ; ; ; isotopic A 0 0.1 0.2 ;");
+  EXPECT_EQ(0, w.status) << w.text;
+  EXPECT_EQ("Warning: the size map kind 'isotopic' is read as anisotropic (angle and two sizes)\n",
+            logged());
+  EXPECT_NEAR(100.0, p.points[1].size[0], 1e-9);  // size 0.1 along x
+}
+
 TEST_F(data_reader_test, declared_maxima_are_limits_that_cost_no_memory) {
   const data_rec p = read("100000000 100000000 100000000 A 0. 0. ; ; S NULL A A NULL ; ; ; ; ; ;");
   EXPECT_EQ(0, w.status) << w.text;
