@@ -157,7 +157,7 @@ bool read_imposed(reader& r) {
     r.echo("%s\n", r.token.c_str());
     chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", r.token.c_str());
+      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", shown(r.token).c_str());
       return false;
     }
     set_category(r.w, r.p, r.hint, CAT_ISOLATED);
@@ -172,7 +172,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
   data_rec& p = r.p;
   data_spline& sp = p.splines[s];
   if (K < 4) {
-    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", sp.id.c_str(), K);
+    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", shown(sp.id).c_str(), K);
     return false;
   }
   if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
@@ -184,7 +184,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
         // G cannot hold a curve through point 0
         TQ_RAISE(r.w, TQ_DATA,
                  "spline %s: NULL at position %d, where only a point name may stand\n",
-                 sp.id.c_str(), j);
+                 shown(sp.id).c_str(), j);
         return false;
       }
       sp.points[j] = 0;
@@ -192,7 +192,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
     }
     chercher_point(p, name.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", sp.id.c_str(), name.c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", shown(sp.id).c_str(), shown(name).c_str());
       return false;
     }
     sp.points[j] = r.hint;
@@ -226,7 +226,7 @@ bool read_segments(reader& r) {
       if (++K == p.np_max) {
         TQ_RAISE(r.w, TQ_DATA,
                  "spline %s too many points (please increase their maximum number) %d\n",
-                 sp.id.c_str(), p.np_max);
+                 shown(sp.id).c_str(), p.np_max);
         return false;
       }
     }
@@ -266,7 +266,7 @@ bool read_point_references(reader& r) {
     chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
       TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)\n",
-               r.token.c_str());
+               shown(r.token).c_str());
       return false;
     }
     const int ip = r.hint;
@@ -283,7 +283,7 @@ bool read_segment_references(reader& r) {
     const int s = chercher_spline(r.p, r.token.c_str());
     if (s == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)\n",
-               r.token.c_str());
+               shown(r.token).c_str());
       return false;
     }
     if (!r.integer(&r.p.splines[s].ref)) return false;
@@ -302,7 +302,7 @@ bool read_subdomains(reader& r) {
     data_domain& d = p.domaines[k];
     d.spline = chercher_spline(p, r.token.c_str());
     if (d.spline == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", r.token.c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", shown(r.token).c_str());
       return false;
     }
     if (!r.integer(&d.orientation) || !r.integer(&d.ref)) return false;
@@ -329,14 +329,14 @@ bool read_size_map(reader& r) {
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", r.token.c_str());
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", shown(r.token).c_str());
       return false;
     }
     data_point& q = p.points[r.hint];
     if (iso) {
       if (!r.real(&q.size[0])) return false;
       if (q.size[0] < 0) {  // 0 is no size
-        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)\n", q.id.c_str(),
+        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)\n", shown(q.id).c_str(),
                  q.size[0]);
         return false;
       }
@@ -346,14 +346,14 @@ bool read_size_map(reader& r) {
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
     if (h1 < 0 || h2 < 0) {  // the metric squares them: the sign would be lost
       TQ_RAISE(r.w, TQ_DATA, "point %s: sizes %g and %g must be positive (in size map)\n",
-               q.id.c_str(), h1, h2);
+               shown(q.id).c_str(), h1, h2);
       return false;
     }
     theta_to_met(theta * kRadiansPerDegree, h1, h2, q.size);
     if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
       TQ_RAISE(r.w, TQ_DATA,
                "point %s: sizes %g and %g give a metric that is not finite (in size map)\n",
-               q.id.c_str(), h1, h2);
+               shown(q.id).c_str(), h1, h2);
       return false;
     }
   }
