@@ -10,17 +10,9 @@ const char* const kUsage =
     "[ARC] and [CIRCLE], imposed points, references, subdomains, a size map)\n"
     "and writes the geometry <prefix>.<geom>.0.g and the size map\n"
     "<prefix>.<geom>.0.hg (then run tqsmo).\n"
-    "\n"
     "Settings it acts on: prefix, geom, verb, element (a quadrilateral kind sets\n"
-    "rigid to 0). keyword=value arguments override tq2d.env for this run\n"
-    "(tqg geom=2 verb=30); an unknown keyword or a value that is not a number\n"
-    "is an error.\n"
-    "\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
-    "Exit code: 0 done, 1 error (a report follows). The README and docs/\n"
-    "describe the data file, the files and the settings.\n";
+    "rigid to 0). Exit code: 0 done, 1 error (a report follows).\n"
+    "\n";
 
 const tqs_program kProgram = {TQ_DIALECT_TQG, "########## tqg (begin) - create initial files G and HG ##########\n",
                               "########## tqg (end) ##########\n", tqg_s};
@@ -29,9 +21,5 @@ const tqs_program kProgram = {TQ_DIALECT_TQG, "########## tqg (begin) - create i
 int tqg_run(tqw& w, FILE* log) { return tqs_run_program(w, log, kProgram); }
 
 int tqg_main(tqw& w, int argc, char** argv) {
-  tqs_overrides overrides;
-  const int code = tqs_command_line(argc, argv, "tqg", kUsage, nullptr, 0, overrides, stdout,
-                                    stderr);
-  if (code >= 0) return code;
-  return tqs_run_program(w, stdout, kProgram, overrides);
+  return tqs_main(w, argc, argv, "tqg", kUsage, kProgram);
 }

@@ -106,6 +106,29 @@ void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, lon
 }
 
 namespace {
+// The dialect's log line of a file about to be opened (w.filename).
+void log_open(tqw& w, const char* mode) {
+  const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
+  if (w.env.verb < rules.open_log_verb) return;
+  if (rules.open_log_lowercase)
+    tqs_log(w, "open %s (mode %s)\n", w.filename, mode);
+  else
+    tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
+}
+
+// A cut name would open some other file.
+void name_too_long(tqw& w, const char* module, int line) {
+  tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
+            TQ_TEXT_CAP - 1, w.filename);
+}
+
+// The name of a file of this part: "<directory><prefix>.<geom>.<iteration>.<ext>".
+bool compose_part(tqw& w, int iteration, const char* ext) {
+  const int n = std::snprintf(w.filename, sizeof w.filename, "%s%s.%d.%d.%s", w.directory,
+                              w.env.prefix, w.env.geom, iteration, ext);
+  return n >= 0 && n < static_cast<int>(sizeof w.filename);
+}
+
 bool compose_filename(tqw& w, const char* fmt, va_list ap) {
   const int n = std::vsnprintf(w.filename, sizeof w.filename, fmt, ap);
   return n >= 0 && n < static_cast<int>(sizeof w.filename);
@@ -126,18 +149,10 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
   const bool fits = compose_filename(w, fmt, ap);
   va_end(ap);
   if (!fits) {
-    // A cut name would open some other file.
-    tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
-              TQ_TEXT_CAP - 1, w.filename);
+    name_too_long(w, module, line);
     return nullptr;
   }
-  const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
-  if (w.env.verb >= rules.open_log_verb) {
-    if (rules.open_log_lowercase)
-      tqs_log(w, "open %s (mode %s)\n", w.filename, mode);
-    else
-      tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
-  }
+  log_open(w, mode);
   FILE* f = std::fopen(w.filename, mode);
   if (f == nullptr)
     tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s)\n", w.filename, mode);
@@ -166,8 +181,11 @@ const file_origin kOrigins[] = {
 
 FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
                     const char* ext) {
-  FILE* f = tqs_open(w, module, line, mode, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
-                     iteration, ext);
+  if (!compose_part(w, iteration, ext)) {
+    name_too_long(w, module, line);
+    return nullptr;
+  }
+  FILE* f = tqs_open(w, module, line, mode, "%s", std::string(w.filename).c_str());
   if (f == nullptr && w.status == TQ_FILE && mode[0] == 'r') {
     for (const file_origin& o : kOrigins) {
       if (std::strcmp(o.ext, ext) != 0) continue;
@@ -180,19 +198,11 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
 }
 
 FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {
-  if (!tqs_compose_filename(w, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom, iteration,
-                            ext)) {
-    tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
-              TQ_TEXT_CAP - 1, w.filename);
+  if (!compose_part(w, iteration, ext)) {
+    name_too_long(w, module, line);
     return nullptr;
   }
-  const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
-  if (w.env.verb >= rules.open_log_verb) {
-    if (rules.open_log_lowercase)
-      tqs_log(w, "open %s (mode w)\n", w.filename);
-    else
-      tqs_log(w, "OPEN-w %s\n", w.filename);
-  }
+  log_open(w, "w");
   const std::string name = w.filename;
   struct stat st;
   FILE* f = nullptr;
@@ -232,8 +242,7 @@ void tqs_finish_outputs(tqw& w) {
 }
 
 bool tqs_part_exists(tqw& w, int iteration, const char* ext) {
-  return tqs_compose_filename(w, "%s%s.%d.%d.%s", w.directory, w.env.prefix, w.env.geom,
-                              iteration, ext) &&
+  return compose_part(w, iteration, ext) &&
          access(w.filename, F_OK) == 0;
 }
 

@@ -9,6 +9,18 @@
 namespace {
 constexpr const char* kModule = "tqshare";
 constexpr int kSite = 120000;
+
+// The options of every program, after its own usage text.
+void common_usage(FILE* f, const char* usage) {
+  std::fputs(usage, f);
+  std::fputs("  keyword=value   a setting of tq2d.env for this run only (geom=2 verb=20); an\n"
+             "                  unknown keyword or a value that is not a number is an error\n"
+             "  --help          this text\n"
+             "  --version       the version\n"
+             "\n"
+             "The README and docs/ describe the files, the settings and the messages.\n",
+             f);
+}
 }  // namespace
 
 int tqs_run_program(tqw& w, FILE* log, const tqs_program& program, const tqs_overrides& overrides) {
@@ -48,7 +60,7 @@ int tqs_command_line(int argc, char** argv, const char* program, const char* usa
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-      std::fputs(usage, out);
+      common_usage(out, usage);
       return 0;
     }
     if (std::strcmp(a, "--version") == 0) {
@@ -68,9 +80,19 @@ int tqs_command_line(int argc, char** argv, const char* program, const char* usa
       known = true;
     }
     if (!known) {
-      std::fprintf(err, "%s: unknown argument '%s'\n\n%s", program, a, usage);
+      std::fprintf(err, "%s: unknown argument '%s'\n\n", program, a);
+      common_usage(err, usage);
       return 1;
     }
   }
   return -1;
+}
+
+int tqs_main(tqw& w, int argc, char** argv, const char* name, const char* usage,
+             const tqs_program& program, const tqs_flag* flags, int nflags) {
+  tqs_overrides overrides;
+  const int code =
+      tqs_command_line(argc, argv, name, usage, flags, nflags, overrides, stdout, stderr);
+  if (code >= 0) return code;
+  return tqs_run_program(w, stdout, program, overrides);
 }

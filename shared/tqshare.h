@@ -373,10 +373,16 @@ struct tqs_flag {
 };
 // The command line of a program: --help (usage on out), --version, its
 // flags and keyword=value settings. Returns -1 to run, 0 after --help or
-// --version, 1 after an argument it does not know (the usage on err).
+// --version, 1 after an argument it does not know (the usage on err). The
+// usage is the program's own text; the options every program has and where
+// the docs are follow it.
 int tqs_command_line(int argc, char** argv, const char* program, const char* usage,
                      const tqs_flag* flags, int nflags, tqs_overrides& overrides, FILE* out,
                      FILE* err);
+// A program's main: its command line, then the run with the log on standard
+// output. Returns the exit code.
+int tqs_main(tqw& w, int argc, char** argv, const char* name, const char* usage,
+             const tqs_program& program, const tqs_flag* flags = nullptr, int nflags = 0);
 
 // ---------------------------------------------------------------------------
 // Settings (settings.cpp)

@@ -8,17 +8,10 @@ const char* const kUsage =
     "The smoothing-mesh maker of the TQ2D front end. Run it in the run folder\n"
     "after tqg. It reads tq2d.env and <prefix>.<geom>.0.g and writes the\n"
     "smoothing mesh <prefix>.<geom>.0.smo: each curve as a spline through its\n"
-    "points, sampled into a polyline (then run tqmc).\n"
-    "\n"
-    "Settings it acts on: prefix, geom, verb, smo_tolerance. keyword=value\n"
-    "arguments override tq2d.env for this run (tqsmo smo_tolerance=1e-5); an\n"
-    "unknown keyword or a value that is not a number is an error.\n"
-    "\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
-    "Exit code: 0 done, 1 error (a report follows). The README and docs/\n"
-    "describe the files and the settings.\n";
+    "points, sampled into a polyline (then run tqmc). It warns about curves\n"
+    "that cross. Settings it acts on: prefix, geom, verb, smo_tolerance.\n"
+    "Exit code: 0 done, 1 error (a report follows).\n"
+    "\n";
 
 const tqs_program kProgram = {TQ_DIALECT_TQSMO, "########## tqsmo (begin) - make the smoothing mesh SMO ##########\n",
                               "########## tqsmo (end) ##########\n", tqsmo_s};
@@ -27,9 +20,5 @@ const tqs_program kProgram = {TQ_DIALECT_TQSMO, "########## tqsmo (begin) - make
 int tqsmo_run(tqw& w, FILE* log) { return tqs_run_program(w, log, kProgram); }
 
 int tqsmo_main(tqw& w, int argc, char** argv) {
-  tqs_overrides overrides;
-  const int code = tqs_command_line(argc, argv, "tqsmo", kUsage, nullptr, 0, overrides, stdout,
-                                    stderr);
-  if (code >= 0) return code;
-  return tqs_run_program(w, stdout, kProgram, overrides);
+  return tqs_main(w, argc, argv, "tqsmo", kUsage, kProgram);
 }

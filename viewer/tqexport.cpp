@@ -22,13 +22,9 @@ const char* const kUsage =
     "                                          subdomains, its boundary exactly MC's:\n"
     "                                          gmsh -2 <prefix>.<geom>.<adapt>.geo\n"
     "With no flag it writes all four.\n"
-    "\n"
-    "  keyword=value   overrides tq2d.env for this run (adapt=2)\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
     "Exit code: 0 done, 1 error (a report follows). The README's section\n"
-    "\"Using the curve mesh elsewhere\" shows the commands for Gmsh and ParaView.\n";
+    "\"Using the curve mesh elsewhere\" shows the commands for Gmsh and ParaView.\n"
+    "\n";
 
 void tqexport_s(tqw& w, void* context) {
   export_options& o = *static_cast<export_options*>(context);

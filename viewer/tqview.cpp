@@ -22,13 +22,9 @@ const char* const kUsage =
     "length to the size map (1 is ideal), crossings, zero-length segments, nodes\n"
     "too close to a segment and curves without enough edges.\n"
     "\n"
-    "  --check     exit with 2 when problems are found (0 when none)\n"
-    "  keyword=value   overrides tq2d.env for this run (adapt=2)\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
     "Exit code: 0 done, 1 error (a report follows), 2 problems found with --check.\n"
-    "The README and docs/ describe the files and the settings.\n";
+    "\n"
+    "  --check         exit with 2 when problems are found (0 when none)\n";
 
 void tqview_s(tqw& w, void* context) {
   view_options& options = *static_cast<view_options*>(context);
