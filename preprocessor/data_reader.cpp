@@ -33,10 +33,10 @@ struct reader {
   tqw& w;
   FILE* f;
   data_rec& p;
-  std::string line;
+  std::string line{};
   int pos = -1;
   int number = 0;  // of the line read last
-  std::string token;
+  std::string token{};
   int hint = 0;  // of chercher_point, for the whole file
 
   const char* next() { return fget_token(f, line, token, &pos, &number).c_str(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tqshare.h"
@@ -61,6 +62,13 @@ struct data_rec {
   int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
   std::string sizemap_kind;  // first token of the size map, or "isotropic"
   int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
+  // The name lookups' indexes, brought up to date by the lookups themselves
+  // (names never change once given): the numbers of the points of each name
+  // in increasing order, and the first segment of each name.
+  mutable std::unordered_map<std::string, std::vector<int>> point_names;
+  mutable int points_named = 0;  // points 1..points_named are in point_names
+  mutable std::unordered_map<std::string, int> spline_names;
+  mutable int splines_named = 0;
 };
 
 // Point number np + 1, empty, with room for it (np counts it).

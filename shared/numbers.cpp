@@ -36,7 +36,11 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // values out of double range, which from_chars refuses but "%lf" maps to
 // infinity, zero or a subnormal.
 bool parse_real_slow(const char* s, const char* e, double* out, const char** end) {
-  std::string copy(s, static_cast<size_t>(e - s));
+  // the word only: a number never holds a blank, and copying the rest of a
+  // large file for each such number would make reading it quadratic
+  const char* word_end = s;
+  while (word_end < e && !is_space(*word_end)) ++word_end;
+  std::string copy(s, static_cast<size_t>(word_end - s));
   char* stop = nullptr;
   double v = std::strtod(copy.c_str(), &stop);
   if (stop == copy.c_str()) return false;

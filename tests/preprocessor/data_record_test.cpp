@@ -1,5 +1,7 @@
 #include <cstring>
+#include <random>
 
+#include "brute_force.h"
 #include "test_support.h"
 #include "tqg.h"
 
@@ -85,5 +87,36 @@ TEST_F(categories_test, references_go_to_isolated_and_end_points_once) {
       "Warning: cannot set ref. 4 to point B\n",
       logged());
   EXPECT_EQ(0, w.status);
+}
+}  // namespace
+
+namespace {
+TEST(name_lookups, the_index_gives_the_answers_of_the_plain_search) {
+  std::mt19937 rng(20261215);
+  for (int table = 0; table < 200; ++table) {
+    data_rec p;
+    const int n = 1 + static_cast<int>(rng() % 60);
+    const int names = 1 + static_cast<int>(rng() % 12);  // few names: many duplicates
+    for (int i = 0; i < n; ++i) {
+      data_point& q = new_point(p);
+      if (rng() % 8 != 0) q.id = "P" + std::to_string(rng() % names);  // some unnamed
+    }
+    p.nsplines = static_cast<int>(rng() % 20);
+    p.splines.resize(p.nsplines + 1);
+    for (int s = 1; s <= p.nsplines; ++s) p.splines[s].id = "S" + std::to_string(rng() % names);
+    int hint = 0, plain_hint = 0;
+    for (int lookup = 0; lookup < 100; ++lookup) {
+      const std::string name = "P" + std::to_string(rng() % (names + 2));  // some missing
+      if (rng() % 4 == 0) hint = plain_hint = static_cast<int>(rng() % (n + 6)) - 3;
+      if (lookup == 50) {  // points added after lookups join the index
+        new_point(p).id = name;
+      }
+      chercher_point(p, name.c_str(), &hint);
+      plain_chercher_point(p, name.c_str(), &plain_hint);
+      ASSERT_EQ(plain_hint, hint) << table << " " << lookup << " " << name;
+      const std::string segment = "S" + std::to_string(rng() % (names + 2));
+      ASSERT_EQ(plain_chercher_spline(p, segment.c_str()), chercher_spline(p, segment.c_str()));
+    }
+  }
 }
 }  // namespace

@@ -136,3 +136,26 @@ void brute_force_closeness(tqw& w, mc_data& c) {
     }
   }
 }
+
+void plain_chercher_point(const data_rec& p, const char* name, int* hint) {
+  const int start = *hint >= 0 && *hint <= p.np ? *hint : 0;
+  for (int i = start + 1; i <= p.np; ++i) {
+    if (p.points[i].id == name) {
+      *hint = i;
+      return;
+    }
+  }
+  for (int i = 1; i <= start; ++i) {
+    if (p.points[i].id == name) {
+      *hint = i;
+      return;
+    }
+  }
+  *hint = 0;
+}
+
+int plain_chercher_spline(const data_rec& p, const char* name) {
+  for (int s = 1; s <= p.nsplines; ++s)
+    if (p.splines[s].id == name) return s;
+  return 0;
+}
