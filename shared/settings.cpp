@@ -325,8 +325,8 @@ void read_env(tqw& w, FILE* f) {
   const tq_dialect d = w.dialect;
   const tq_dialect_rules& rules = tqs_dialect_rules(d);
   std::string line;
-  int key, value;
-  while (fgetkeyval(f, line, &key, &value)) {
+  int key, value, number = 0;
+  while (fgetkeyval(f, line, &key, &value, &number)) {
     const char* k = line.c_str() + key;
     const char* v = line.c_str() + value;
     const bool is_verb = std::strcmp(k, "verb") == 0;
@@ -412,7 +412,7 @@ void print_env(tqw& w) {
 
 bool tqs_read_line(FILE* f, std::string& line, int* number) {
   line.clear();
-  const bool at_start = std::ftell(f) == 0;
+  const bool at_start = number != nullptr && *number == 0;  // no seek per line
   int c = getc(f);
   if (c == EOF) return false;
   if (at_start && c == 0xEF) {  // a UTF-8 byte-order mark
@@ -463,9 +463,9 @@ bool fgetnonblank(FILE* f, std::string& line, int* first, int* number) {
   return false;
 }
 
-bool fgetkeyval(FILE* f, std::string& line, int* key, int* value) {
+bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number) {
   int first;
-  if (!fgetnonblank(f, line, &first)) return false;
+  if (!fgetnonblank(f, line, &first, number)) return false;
   size_t i = static_cast<size_t>(first);
   while (i < line.size() && line[i] != ' ') ++i;
   *key = first;

@@ -403,9 +403,9 @@ void read_env(tqw& w, FILE* f);
 void print_env(tqw& w);
 
 // Reads one line of any length into line, without its end: LF, CR and
-// CR LF each end a line. A UTF-8 byte-order mark at the start of the
-// stream is skipped. *number (when given) counts the lines read. False at
-// the end of the stream.
+// CR LF each end a line. *number (when given) counts the lines read; a
+// UTF-8 byte-order mark at the start of the first line (*number 0) is
+// skipped. False at the end of the stream.
 bool tqs_read_line(FILE* f, std::string& line, int* number = nullptr);
 // Reads the next line that holds more than blanks, cleaned of comments
 // ('#', '!', "//", "--" end it; tabs and '=' become blanks). *first is the
@@ -413,7 +413,7 @@ bool tqs_read_line(FILE* f, std::string& line, int* number = nullptr);
 bool fgetnonblank(FILE* f, std::string& line, int* first, int* number = nullptr);
 // As fgetnonblank, then splits the line into a key and a value: the key
 // ends with a NUL, line.c_str() + *key and + *value are the two texts.
-bool fgetkeyval(FILE* f, std::string& line, int* key, int* value);
+bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number = nullptr);
 // The next whole token of the stream: its first character, then up to a
 // blank or a ';';
 // *pos is the index of the previous token's last character (start with an

@@ -262,10 +262,10 @@ TEST_F(settings_test, the_record_is_printed_at_each_dialect_threshold) {
 std::string tokens_of(const std::string& content) {
   FILE* f = stream_of(content);
   std::string line, token;
-  int pos = -1;
+  int pos = -1, number = 0;
   std::string out;
   for (int i = 0, eofs = 0; i < 12 && eofs < 2; ++i) {
-    fget_token(f, line, token, &pos);
+    fget_token(f, line, token, &pos, &number);
     out += token + "|";
     eofs = token == "<EOF>" ? eofs + 1 : 0;
   }

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The whole pipeline (tqg, tqsmo, tqmc) on generated data files of POINTS
+# named points: wall time and peak memory of each program, and the ratio to
+# its I/O floor (bench/io_floor: the same input files parsed with
+# std::from_chars, output files of the same size written with std::to_chars).
+#   bench/pipeline.sh [POINTS...]    defaults: 10000 100000 1000000
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j2 --target tqg tqsmo tqmc make_data io_floor timed_run >/dev/null
+bin=$(pwd)/build-bench/bin
+wall() { sed -E 's/.*: ([0-9.]+) s wall.*/\1/' "$1"; }
+peak() { sed -E 's/.*peak memory ([0-9.]+) MiB.*/\1/' "$1"; }
+printf "%-9s %-6s %9s %9s %9s %7s\n" points program wall_s floor_s peak_MiB ratio
+for n in "${sizes[@]}"; do
+  dir=build-bench/cases/pipeline-$n
+  rm -rf "$dir" && mkdir -p "$dir" && cd "$dir"
+  "$bin/make_data" --points "$n" > /dev/null
+  printf "hmin 1e-6\n" > tq2d.env
+  for step in "tqg:x.0.0.data:x.0.0.g x.0.0.hg" "tqsmo:x.0.0.g:x.0.0.smo" \
+              "tqmc:x.0.0.g x.0.0.smo x.0.0.hg:x.0.0.mc x.0.0.hc"; do
+    IFS=: read -r program inputs outputs <<< "$step"
+    "$bin/timed_run" "$bin/$program" > "$program.log" 2> "$program.time"
+    # shellcheck disable=SC2086
+    bytes=$(cat $outputs | wc -c)
+    # shellcheck disable=SC2086
+    "$bin/timed_run" "$bin/io_floor" "$bytes" $inputs > /dev/null 2> floor.time
+    printf "%-9s %-6s %9.3f %9.3f %9.1f %7.2f\n" "$n" "$program" "$(wall "$program.time")" \
+           "$(wall floor.time)" "$(peak "$program.time")" \
+           "$(awk -v a="$(wall "$program.time")" -v b="$(wall floor.time)" 'BEGIN { print a / b }')"
+  done
+  cd - > /dev/null
+done
