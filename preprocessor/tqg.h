@@ -65,7 +65,12 @@ struct data_rec {
   // The name lookups' indexes, brought up to date by the lookups themselves
   // (names never change once given): the numbers of the points of each name
   // in increasing order, and the first segment of each name.
-  mutable std::unordered_map<std::string, std::vector<int>> point_names;
+  struct name_entry {
+    int first;  // the first point of the name
+    int group;  // index in point_groups of all its points when it has several, else -1
+  };
+  mutable std::unordered_map<std::string, name_entry> point_names;
+  mutable std::vector<std::vector<int>> point_groups;
   mutable int points_named = 0;  // points 1..points_named are in point_names
   mutable std::unordered_map<std::string, int> spline_names;
   mutable int splines_named = 0;
