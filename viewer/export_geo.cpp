@@ -103,27 +103,32 @@ void loop_nodes(const walker& wk, const face_loop& l, F f) {
     for (int k = 1; k < wk.count(h); ++k) f(wk.node(h, k));
   }
 }
+
+// Every side (a, b) of a loop, the closing one last.
+template <class F>
+void loop_sides(const walker& wk, const face_loop& l, F side) {
+  int first = 0, previous = 0;
+  loop_nodes(wk, l, [&](int k) {
+    if (first == 0)
+      first = k;
+    else
+      side(previous, k);
+    previous = k;
+  });
+  if (first != 0) side(previous, first);
+}
 }  // namespace
 
 bool inside_loop(const export_input& in, const face_loop& loop, const double p[2]) {
   const walker wk(in.mc);
   bool inside = false;
-  int first = 0, previous = 0;
-  const auto edge = [&](int a, int b) {
+  loop_sides(wk, loop, [&](int a, int b) {
     const double* u = node_xy(in.mc, a);
     const double* v = node_xy(in.mc, b);
     if ((u[1] > p[1]) != (v[1] > p[1]) &&
         p[0] < u[0] + (p[1] - u[1]) * (v[0] - u[0]) / (v[1] - u[1]))
       inside = !inside;
-  };
-  loop_nodes(wk, loop, [&](int k) {
-    if (first == 0)
-      first = k;
-    else
-      edge(previous, k);
-    previous = k;
   });
-  if (first != 0) edge(previous, first);
   return inside;
 }
 
@@ -156,27 +161,17 @@ void trace_faces(const export_input& in, domain_faces& d) {
     }
     if (!closed) l.steps.clear();  // marks a walk that does not close
     double twice = 0;
-    int first = 0, previous = 0;
-    const auto add = [&](int a, int b) {
+    l.box[0] = l.box[1] = HUGE_VAL;
+    l.box[2] = l.box[3] = -HUGE_VAL;
+    loop_sides(wk, l, [&](int a, int b) {
       const double* p = node_xy(c, a);
       const double* q = node_xy(c, b);
       twice += p[0] * q[1] - q[0] * p[1];
-    };
-    l.box[0] = l.box[1] = HUGE_VAL;
-    l.box[2] = l.box[3] = -HUGE_VAL;
-    loop_nodes(wk, l, [&](int k) {
-      const double* p = node_xy(c, k);
       l.box[0] = std::fmin(l.box[0], p[0]);
       l.box[1] = std::fmin(l.box[1], p[1]);
       l.box[2] = std::fmax(l.box[2], p[0]);
       l.box[3] = std::fmax(l.box[3], p[1]);
-      if (first == 0)
-        first = k;
-      else
-        add(previous, k);
-      previous = k;
     });
-    if (first != 0) add(previous, first);
     l.area = twice / 2;
     l.component = find(parent, wk.node(h0, 1));
     d.loops.push_back(l);
