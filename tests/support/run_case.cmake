@@ -27,6 +27,9 @@ if(EXISTS ${CASE_DIR}/example)
 endif()
 file(GLOB case_inputs LIST_DIRECTORIES false RELATIVE ${CASE_DIR} ${CASE_DIR}/*)
 foreach(f ${case_inputs})
+  # file(COPY) skips a destination of the same time stamp, which the
+  # example's file of the same name has in a fresh checkout
+  file(REMOVE ${WORK_DIR}/${f})
   file(COPY ${CASE_DIR}/${f} DESTINATION ${WORK_DIR})
 endforeach()
 list(APPEND inputs ${case_inputs})
