@@ -1,6 +1,7 @@
 // Anisotropic spacing: the metric length of each curve is integrated along
 // the segments of its SMO polyline, halving pieces until each sample adds at
 // most 0.5, and the samples are cut into edges of equal metric length.
+#include <algorithm>
 #include <cmath>
 
 #include "spacing.h"
@@ -91,6 +92,10 @@ void calculer_l(tqw& w, double sa, double sb, double la, double lb, double segle
       TQ_RAISE(w, TQ_DATA, "calculer_l: overflow %d %d\n", *nwg, w.env.memory);
       return;
     }
+    // the array grows as samples come; the memory setting is the limit
+    if (static_cast<size_t>(*nwg) >= wg.size() &&
+        !TQ_GROW(w, wg, std::min<long long>(w.env.memory + 1LL, 2LL * wg.size() + 64), "wg"))
+      return;
     wg[*nwg] = {p.sb, wg[*nwg - 1].L + dL};
   }
 }
@@ -254,7 +259,7 @@ void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
   std::vector<wm_entry> wm;
   std::vector<wg_entry> wg;
   if (!TQ_ALLOC(w, wm, longest + 1LL, "wm")) return;
-  if (!TQ_ALLOC(w, wg, w.env.memory + 1LL, "wg")) return;
+  if (!TQ_ALLOC(w, wg, std::min(w.env.memory + 1LL, 1024LL), "wg")) return;
 
   for (int is = 1; is <= bgc.nsplines; ++is) {
     int cnt, nwg;

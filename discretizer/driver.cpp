@@ -69,6 +69,10 @@ void check_previous_mesh(tqw& w, const mc_data& smo, const mc_data& bgc) {
 }  // namespace
 
 void tqmc_s(tqw& w) {
+  if (w.env.adapt < 0) {  // adapt - 1 names the previous iteration
+    TQ_RAISE(w, TQ_DATA, "tqmc: adapt %d: the iteration cannot be negative\n", w.env.adapt);
+    return;
+  }
   if (w.env.hmin > 0 && w.env.hmax > 0 && w.env.hmin > w.env.hmax)
     tqs_log(w, "Warning: hmin %g is larger than hmax %g\n", w.env.hmin, w.env.hmax);
   init_edge_stack(w, kEdgeStackCapacity);

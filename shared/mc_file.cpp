@@ -207,7 +207,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   if (!tqs_scan_load(w, f, sc)) return;
 
   std::string word;
-  if (!tqs_scan_word(sc, &word)) {
+  if (!tqs_scan_word(sc, &word, 20)) {  // the message shows 20 characters at most
     TQ_SCAN_FAIL(w, sc, "read_mc: %s where the element kind is expected\n");
     return;
   }
@@ -266,7 +266,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   }
 
   // The supplement is optional: without it the mesh has edges but no curves.
-  if (!tqs_scan_word(sc, &word) || word[0] != 's') {
+  if (!tqs_scan_word(sc, &word, 64) || word[0] != 's') {
     tqs_log(w, "read_mc: no supplement\n");
     c.np = P;
     c.ninterior = P;
@@ -327,7 +327,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   // The tangent vectors are optional too.
   int n;
   const bool have_count = tqs_scan_int(sc, &n);
-  if (!tqs_scan_word(sc, &word) || word[0] != 't') {
+  if (!tqs_scan_word(sc, &word, 64) || word[0] != 't') {
     tqs_log(w, "read_mc: no tgvectors\n");
     return;
   }

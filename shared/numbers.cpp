@@ -1,7 +1,9 @@
 // The one place that formats reals for the exchange files and converts text
 // to numbers. Formatting uses std::to_chars and parsing std::from_chars,
 // which give the same text and values as printf("%1.<d>e") and strtod.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -185,12 +187,14 @@ bool tqs_scan_int(tqs_scanner& sc, int* v) { return scan_number(sc, v, tqs_parse
 
 bool tqs_scan_real(tqs_scanner& sc, double* v) { return scan_number(sc, v, tqs_parse_real_range); }
 
-bool tqs_scan_word(tqs_scanner& sc, std::string* word) {
+bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max) {
   if (!skip_space(sc)) return false;
   const char* t = sc.text;
   size_t start = sc.pos, n = sc.size;
   while (sc.pos < n && !is_space(t[sc.pos])) ++sc.pos;
-  word->assign(t + start, sc.pos - start);
+  // a word longer than max is cut to max + 1 characters: its length is
+  // known to be too much without copying it
+  word->assign(t + start, std::min(sc.pos - start, max == SIZE_MAX ? max : max + 1));
   return true;
 }
 

@@ -12,6 +12,7 @@
 // an absent array.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -457,8 +458,9 @@ struct tqs_scanner {
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc);
 bool tqs_scan_int(tqs_scanner& sc, int* v);
 bool tqs_scan_real(tqs_scanner& sc, double* v);
-// The next white-space separated word (whole, whatever its length).
-bool tqs_scan_word(tqs_scanner& sc, std::string* word);
+// The next white-space separated word, cut to max + 1 characters when it
+// is longer than max (so that its length shows without copying it whole).
+bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max = SIZE_MAX);
 // Characters not read yet.
 size_t tqs_scan_left(const tqs_scanner& sc);
 // Raises status 4 after a failed read: fmt is the whole message, whose

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "tqg.h"
 #include "tqmc.h"
+#include "tqsmo.h"
 
 namespace {
 
@@ -523,5 +525,27 @@ TEST_F(driver_test, crossings_left_in_the_mesh_are_warned_about) {
   std::string log;
   ASSERT_EQ(0, run_tqmc(&log)) << log;
   EXPECT_EQ(std::string::npos, log.find("Warning")) << log;
+}
+}  // namespace
+
+namespace {
+TEST_F(driver_test, a_negative_iteration_and_a_huge_sample_limit) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  write_file("tq2d.env", "verb 10\nadapt -2147483648\n");
+  std::string log;
+  EXPECT_EQ(1, run_tqmc(&log));
+  EXPECT_NE(std::string::npos,
+            log.find("tqmc: adapt -2147483648: the iteration cannot be negative\n"))
+      << log;
+  EXPECT_EQ(std::string::npos, log.find("OPEN-")) << log;  // before any file is opened
+
+  // the sample array of a metric map grows as samples come: a limit of two
+  // billion samples costs nothing up front
+  scratch_dir dir;
+  write_file("x.0.0.data",
+             read_file(std::string(TQ_EXAMPLES_DIR) + "/anisotropic_arcs/x.0.0.data"));
+  write_file("tq2d.env", "hmin 1e-4\nhmax 10\nmemory 2000000000\n");
+  for (int (*run)(tqw&, FILE*) : {tqg_run, tqsmo_run, tqmc_run})
+    ASSERT_EQ(0, run_program(run, &log)) << log;
 }
 }  // namespace

@@ -150,3 +150,16 @@ TEST(numbers, int_parse_follows_percent_d) {
   }
 }
 }  // namespace
+
+TEST(numbers, a_word_longer_than_asked_is_cut_not_copied_whole) {
+  FILE* f = stream_of(std::string(1 << 20, 'x') + " next");
+  tqw w;
+  tqs_scanner sc;
+  ASSERT_TRUE(tqs_scan_load(w, f, sc));
+  std::fclose(f);
+  std::string word;
+  ASSERT_TRUE(tqs_scan_word(sc, &word, 20));
+  EXPECT_EQ(21u, word.size());
+  ASSERT_TRUE(tqs_scan_word(sc, &word, 20));
+  EXPECT_EQ("next", word);
+}
