@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times tqview against tqmc on a large synthetic case, gives the sizes of the
-# page and the picture, and how long a headless Chromium takes to open the
-# page and draw it.
+# Times tqview and tqexport against tqmc on a large synthetic case, gives the
+# sizes of the page, the picture and the exports, and how long a headless
+# Chromium takes to open the page and draw it.
 #   bench/view.sh [CURVES [SAMPLES [EDGES]]]    defaults: 10000 200 100
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ curves=${1:-10000}
 samples=${2:-200}
 edges=${3:-100}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target tqmc tqview make_case timed_run >/dev/null
+cmake --build build-bench -j2 --target tqmc tqview tqexport make_case timed_run >/dev/null
 bin=$(pwd)/build-bench/bin
 dir=build-bench/cases/view-$curves-$samples
 rm -rf "$dir"
@@ -24,6 +24,11 @@ tqmc_s=$(sed -E 's/.*: ([0-9.]+) s wall.*/\1/' tqmc.time)
 view_s=$(sed -E 's/.*: ([0-9.]+) s wall.*/\1/' tqview.time)
 echo "tqview / tqmc wall time: $(awk -v a="$view_s" -v b="$tqmc_s" 'BEGIN { printf "%.2f", a / b }')"
 echo "page: $(du -m x.0.0.html | cut -f1) MiB, picture: $(du -m x.0.0.svg | cut -f1) MiB"
+"$bin/timed_run" "$bin/tqexport" 2>tqexport.time >/dev/null
+cat tqexport.time
+echo "tqexport / tqmc wall time: $(awk -v a="$(sed -E 's/.*: ([0-9.]+) s wall.*/\1/' tqexport.time)" \
+  -v b="$tqmc_s" 'BEGIN { printf "%.2f", a / b }')"
+ls -l x.0.0.msh x.0.0.v2.msh x.0.0.vtu x.0.0.geo | awk '{ printf "%s %.1f MiB\n", $9, $5 / 1048576 }'
 if command -v chromium >/dev/null 2>&1; then
   for run in 1 2 3; do
     ms=$(chromium --headless --no-sandbox --disable-gpu --window-size=1400,900 \
