@@ -10,11 +10,29 @@ constexpr const char* kModule = "tqg_m";
 constexpr double kCircleStep = kPi / 8;
 constexpr int kSite = 30000;
 
-int add_point(data_rec& p, double x, double y) {
-  data_point& q = new_point(p);
-  q.x = x;
-  q.y = y;
-  return p.np;
+// Adds the n points of the circle of centre (cx, cy) and radius r at the
+// angles t1 + k[i] * step, once all of them are finite numbers: the centre
+// and radius of points far out (near 1e154 and beyond) can overflow.
+bool add_circle_points(tqw& w, data_rec& p, const char* name, const char* keyword, double cx,
+                       double cy, double r, double t1, double step, const int* k, int n) {
+  double xy[2 * 17];
+  for (int i = 0; i < n; ++i) {
+    xy[2 * i] = cx + r * std::cos(t1 + k[i] * step);
+    xy[2 * i + 1] = cy + r * std::sin(t1 + k[i] * step);
+  }
+  if (tqs_first_not_finite(xy, 2LL * n) >= 0) {
+    TQ_RAISE(w, TQ_DATA,
+             "spline %s %s its circle is too large: the centre or the new points are not finite "
+             "numbers\n",
+             name, keyword);
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    data_point& q = new_point(p);
+    q.x = xy[2 * i];
+    q.y = xy[2 * i + 1];
+  }
+  return true;
 }
 
 // Allocates the segment's list and fills it, requesting each category.
@@ -110,8 +128,8 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
   const double delta = sweep * 0.0625;
 
   const int N = p.np;
-  for (int k : {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17})
-    add_point(p, cx + r * std::cos(t1 + k * delta), cy + r * std::sin(t1 + k * delta));
+  const int k[17] = {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17};
+  if (!add_circle_points(w, p, name, "[ARC]", cx, cy, r, t1, delta, k, 17)) return;
   fill_arc_list(w, p, s, {N + 1, n[0], N + 2, n[2], N + 17, CAT_CONTROL});
 }
 
@@ -141,8 +159,8 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
   const double r = std::sqrt((x1 - cx) * (x1 - cx) + (y1 - cy) * (y1 - cy));
   const double t1 = std::atan2(y1 - cy, x1 - cx);
   const int N = p.np;
-  for (int k = 1; k <= 15; ++k)
-    add_point(p, cx + r * std::cos(t1 + k * kCircleStep), cy + r * std::sin(t1 + k * kCircleStep));
+  const int k[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  if (!add_circle_points(w, p, name, "[CIRCLE]", cx, cy, r, t1, kCircleStep, k, 15)) return;
   // a closed spline from P1 to P1; its outer positions are its own
   // neighbouring points across the closure
   fill_arc_list(w, p, s, {N + 15, n[0], N + 1, n[0], N + 1, CAT_INTERIOR});

@@ -265,8 +265,17 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     }
   }
 
-  // The supplement is optional: without it the mesh has edges but no curves.
+  // The supplement is optional: without it the mesh has edges but no curves,
+  // and whatever follows the edges is not read. A supplement further on
+  // means that the header counts fewer edges than the file holds.
   if (!tqs_scan_word(sc, &word, 64) || word[0] != 's') {
+    if (memmem(sc.text + sc.pos, sc.size - sc.pos, "supplement", 10) != nullptr) {
+      TQ_RAISE(w, TQ_DATA,
+               "read_mc: more lines than the %d edges and %d subdomain lines of the header come "
+               "before the supplement\n",
+               E, D);
+      return;
+    }
     tqs_log(w, "read_mc: no supplement\n");
     c.np = P;
     c.ninterior = P;
@@ -303,6 +312,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   c.ninterior = nint;
   c.nsplines = ns;
   if (!TQ_ALLOC(w, c.splines, ns + 1LL, "x_c->splines")) return;
+  long long inner = 0;  // nodes inside the curves
   for (int i = 1; i <= ns; ++i) {
     mc_spline& sp = c.splines[i];
     int count;
@@ -322,6 +332,27 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
       if (!read_nodes(w, sc, &sp.points[j], 1, np, "curve", i)) return;
       if (!read_real(w, sc, &sp.abscisses[j], "abscissa of a node of curve", i)) return;
     }
+    // whole element edges between two end nodes, the nodes between them
+    // counted as interior nodes
+    if (count < 2 || (count - 1) % step != 0) {
+      TQ_RAISE(w, TQ_DATA, "read_mc: curve %d has %d nodes, not a whole number of %s edges\n", i,
+               count, c.element);
+      return;
+    }
+    const int ends[2] = {sp.points[1], sp.points[count]};
+    for (int end : ends) {
+      if (end <= ni || end > ni + ne) {
+        TQ_RAISE(w, TQ_DATA, "read_mc: curve %d ends at node %d, outside the end nodes %d..%d\n",
+                 i, end, ni + 1, ni + ne);
+        return;
+      }
+    }
+    inner += count - 2;
+  }
+  if (inner != nint) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: the curves hold %lld interior nodes, the supplement counts %d\n",
+             inner, nint);
+    return;
   }
 
   // The tangent vectors are optional too.

@@ -95,6 +95,12 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   }
   const double relative = w.env.smo_tolerance > 0 ? w.env.smo_tolerance : 1e-4;
   const double tol = relative * std::hypot(xmax - xmin, ymax - ymin);
+  if (!std::isfinite(tol)) {
+    TQ_RAISE(w, TQ_DATA,
+             "make_smo: the points of G lie too far apart: the diagonal of their box is not a "
+             "finite number\n");
+    return;
+  }
 
   smo = mc_data();
   smo.nimposes = g.nimposes;
@@ -131,6 +137,7 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
       }
     }
     mc_spline& sp = smo.splines[c];
+    const size_t first_sample = smo.coor.size();
     sp.points = {0, node[2]};
     sp.abscisses = {0, 0};
     double* tg = &smo.tgvectors[4 * (c - 1)];
@@ -179,6 +186,18 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
     for (int k = 2; k <= sp.count; ++k)
       sp.abscisses[k] = sp.abscisses[k - 1] + dist(&smo.coor[2 * (sp.points[k - 1] - 1)],
                                                    &smo.coor[2 * (sp.points[k] - 1)]);
+    // points far out (near the largest double) can give samples, tangents
+    // or lengths beyond it
+    if (tqs_first_not_finite(smo.coor.data() + first_sample,
+                             static_cast<long long>(smo.coor.size() - first_sample)) >= 0 ||
+        tqs_first_not_finite(tg, 4) >= 0 ||
+        tqs_first_not_finite(&sp.abscisses[1], sp.count) >= 0) {
+      TQ_RAISE(w, TQ_DATA,
+               "make_smo: curve %d gives samples, tangents or lengths that are not finite "
+               "numbers\n",
+               c);
+      return;
+    }
   }
   smo.np = static_cast<int>(smo.coor.size() / 2);
   smo.ninterior = smo.np - smo.nimposes - smo.nextremites;

@@ -291,14 +291,15 @@ TEST_F(driver_test, inconsistent_inputs_are_refused_before_any_file_is_written) 
          s.tgvectors.resize(12);
          write_smo_file("x.0.0.smo", s);
        },
-       "tqmc: SMO has 3 curves, G 4"},
+       // the reader refuses it: the inner nodes of the curve left out remain
+       "read_mc: the curves hold 9 interior nodes, the supplement counts 12"},
       {"SMO curve of one node",
        [&] {
          mc_data s = smo;
          s.splines[2].count = 1;
          write_smo_file("x.0.0.smo", s);
        },
-       "tqmc: curve 2 of SMO has 1 nodes, fewer than 2"},
+       "read_mc: curve 2 has 1 nodes, not a whole number of p1 edges"},
       {"SMO curve ending on a node that is not fixed",
        [&] {
          mc_data s = smo;
@@ -306,7 +307,7 @@ TEST_F(driver_test, inconsistent_inputs_are_refused_before_any_file_is_written) 
          c.count -= 1;  // now ends on its last sample
          write_smo_file("x.0.0.smo", s);
        },
-       "discretize_curve: curve 3 of SMO runs from node 3 to node"},
+       "read_mc: curve 3 ends at node 13, outside the end nodes 1..4"},
       {"SMO with fewer nodes than the fixed points",
        [&] {
          mc_data s;
@@ -317,7 +318,8 @@ TEST_F(driver_test, inconsistent_inputs_are_refused_before_any_file_is_written) 
          for (int i = 1; i <= 4; ++i) s.splines[i] = {{0, 1, 2}, 2, {0, 0, 1}};
          write_smo_file("x.0.0.smo", s);
        },
-       "create_bg_from_g: SMO has 2 nodes, fewer than the 4 fixed points of G"},
+       // the reader refuses it: curves end on end nodes, and this SMO has none
+       "read_mc: curve 1 ends at node 1, outside the end nodes 1..0"},
       {"SMO without tangents when the curvature sizes need them",
        [&] {
          mc_data s = smo;

@@ -125,6 +125,7 @@ TEST_F(arcs_test, faults_of_arcs_and_circles) {
     std::vector<const char*> tokens;
     int max;
     const char* text;
+    std::vector<std::pair<double, double>> xy = {{1, 0}, {0, 1}, {-1, 0}};
   };
   const row rows[] = {
       {"arc of two names", true, {"[ARC]", "P1", "P2"}, 40,
@@ -139,10 +140,18 @@ TEST_F(arcs_test, faults_of_arcs_and_circles) {
        "spline S [ARC] point not found 1 0 3\n"},
       {"circle point unknown", false, {"[CIRCLE]", "Y", "P2"}, 40,
        "spline S [CIRCLE] point not found 0 2\n"},
+      {"arc whose centre overflows", true, {"[ARC]", "P1", "P2", "P3"}, 40,
+       "spline S [ARC] its circle is too large: the centre or the new points are not finite "
+       "numbers\n",
+       {{1e120, 0}, {0, 2e120}, {-3e120, 0}}},
+      {"circle whose radius overflows", false, {"[CIRCLE]", "P1", "P2"}, 40,
+       "spline S [CIRCLE] its circle is too large: the centre or the new points are not finite "
+       "numbers\n",
+       {{1e160, 0}, {-1e160, 0}, {0, 0}}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    points({{1, 0}, {0, 1}, {-1, 0}}, r.max);
+    points({r.xy[0], r.xy[1], r.xy[2]}, r.max);
     w.status = 0;
     std::vector<std::string> tokens(1);
     tokens.insert(tokens.end(), r.tokens.begin(), r.tokens.end());
@@ -153,6 +162,7 @@ TEST_F(arcs_test, faults_of_arcs_and_circles) {
       treat_circle2points(w, p, 1, tokens, K);
     EXPECT_EQ(4, w.status);
     EXPECT_STREQ(r.text, w.text);
+    EXPECT_EQ(3, p.np) << "no point is added";
   }
 }
 }  // namespace

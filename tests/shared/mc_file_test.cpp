@@ -280,6 +280,15 @@ TEST_F(mc_file_test, bad_meshes_are_refused_with_status_4_and_a_reason) {
                                           "-1.0000000000000000e+00 inf 0.0"),
        "read_mc: value of tangent vector 2 is not a finite number"},
       {"curve count negative", replaced("5\n2 0.0", "-5\n2 0.0"), "read_mc: curve 1 announces -5"},
+      {"curve ending on an interior node", replaced("\n3\n3 0.0000", "\n3\n4 0.0000"),
+       "read_mc: curve 2 ends at node 4, outside the end nodes 2..3"},
+      {"interior count disagreeing with the curves",
+       "p1\n3 2 0\n0. 0. 2. 0.\n\n0. 0.\n1. 0.\n2. 0.\n\n1 1 2\n1 2 3\n\nsupplement\n"
+       "3 0 3 0 1\n3\n1 0.\n2 1.\n3 2.\n",
+       "read_mc: the curves hold 1 interior nodes, the supplement counts 0"},
+      {"edge lines beyond the header's count", replaced("7 3 2\n", "7 2 2\n"),
+       "read_mc: more lines than the 2 edges and 2 subdomain lines of the header come before the "
+       "supplement"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -173,3 +173,29 @@ TEST_F(smo_test, coincident_points_give_no_nan) {
   for (double v : smo.splines[1].abscisses) EXPECT_TRUE(std::isfinite(v));
 }
 }  // namespace
+
+TEST_F(smo_test, points_near_the_largest_double_are_a_data_error_not_a_hang) {
+  struct row {
+    const char* name;
+    const char* data;
+    const char* text;
+  };
+  const row rows[] = {
+      {"box diagonal beyond the doubles",
+       "9 1 0 A -1.e308 0. B 1.e308 0. ; ; S NULL A B NULL ; ; ; ; ; ;",
+       "make_smo: the points of G lie too far apart: the diagonal of their box is not a finite "
+       "number\n"},
+      {"free end mirrored beyond the doubles",
+       "9 1 0 A 0. 0. B 1.6e308 0. ; ; S NULL A B NULL ; ; ; ; ; ;",
+       "make_smo: curve 1 gives samples, tangents or lengths that are not finite numbers\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    w.status = 0;
+    const g_data g = geometry(r.data);
+    mc_data smo;
+    make_smo(w, g, smo);
+    EXPECT_EQ(4, w.status);
+    EXPECT_STREQ(r.text, w.text);
+  }
+}
