@@ -14,6 +14,10 @@ command -v chromium >/dev/null 2>&1 || need+=(chromium)
 # the exports are read back by the tools they are for
 command -v gmsh >/dev/null 2>&1 || need+=(gmsh)
 /usr/bin/python3 -c "import meshio" >/dev/null 2>&1 || need+=(python3-meshio)
+# the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+  need+=(libclang-rt-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""

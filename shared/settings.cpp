@@ -199,10 +199,14 @@ size_t edit_distance(const std::string& a, const std::string& b) {
 const char* closest_keyword(tq_dialect d, const std::string& key) {
   const char* best = "";
   size_t best_distance = static_cast<size_t>(-1);
+  std::string a = key;  // case does not count here
+  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const keyword& k : kKeywords) {
     if (k.name[d] == nullptr) continue;
-    std::string a = key, b = k.name[d];  // case does not count here
-    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string b = k.name[d];
+    // the lengths alone take this many edits: no nearer than the best
+    const size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (apart >= best_distance) continue;
     for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const size_t e = edit_distance(a, b);
     if (e < best_distance) {
