@@ -1,5 +1,8 @@
 // The data-file reader: eight sections of blank-separated tokens, each
 // closed by ";" (but the header), read in one pass.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -124,6 +127,12 @@ bool read_header(reader& r) {
   p.nsplines_max = max[1] + 1;
   p.ndomaines_max = max[2] + 1;
   p.points.assign(1, data_point());
+  // Room ahead for the points the file can hold (a point takes 6 bytes at
+  // least), within the maximum: the vector then never moves while the
+  // points come. The room is only reserved: memory is used as points come.
+  struct stat st;
+  if (fstat(fileno(r.f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    p.points.reserve(static_cast<size_t>(std::min<long long>(p.np_max + 1LL, st.st_size / 6 + 2)));
   p.splines.assign(1, data_spline());
   p.domaines.assign(1, data_domain());
   return true;

@@ -66,12 +66,15 @@ struct data_rec {
   // (names never change once given): the numbers of the points of each name
   // in increasing order, and the first segment of each name.
   struct name_entry {
-    int first;  // the first point of the name
+    int first;  // the first point of the name; 0: an empty slot
     int group;  // index in point_groups of all its points when it has several, else -1
   };
-  mutable std::unordered_map<std::string, name_entry> point_names;
+  // An open-addressed table of the names, by hash of the point's id, with
+  // linear probing; its size is a power of two, at most half full.
+  mutable std::vector<name_entry> point_names;
   mutable std::vector<std::vector<int>> point_groups;
   mutable int points_named = 0;  // points 1..points_named are in point_names
+  mutable int names_used = 0;    // slots of point_names in use
   mutable std::unordered_map<std::string, int> spline_names;
   mutable int splines_named = 0;
 };

@@ -50,6 +50,90 @@ bool parse_real_slow(const char* s, const char* e, double* out, const char** end
   *end = s + (stop - copy.c_str());
   return true;
 }
+// The value of each byte as a hexadecimal digit, -1 for the others: a table,
+// because the digits of a real mix 0-9 and a-f unpredictably.
+struct hex_table {
+  signed char value[256];
+  constexpr hex_table() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1);
+  }
+};
+constexpr hex_table kHex;
+inline int hex_digit(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
+
+// The hexadecimal real [p, e) after its 0x, when its digits fit in 53 bits
+// and its value is a normal double: then ldexp is exact, the value strtod
+// gives. False for any other text (the caller rounds it).
+bool parse_hex_exact(const char* p, const char* e, double* v, const char** end) {
+  uint64_t m = 0;
+  long long shift = 0;
+  bool any = false;
+  for (; p < e && hex_digit(*p) >= 0; ++p, any = true) {
+    if (m >> 49) return false;
+    m = m * 16 + static_cast<uint64_t>(hex_digit(*p));
+  }
+  if (p < e && *p == '.') {
+    for (++p; p < e && hex_digit(*p) >= 0; ++p, any = true) {
+      if (m >> 49) return false;
+      m = m * 16 + static_cast<uint64_t>(hex_digit(*p));
+      shift -= 4;
+    }
+  }
+  if (!any) return false;
+  if (p < e && (*p == 'p' || *p == 'P')) {
+    const char* q = p + 1;
+    const bool minus = q < e && *q == '-';
+    if (q < e && (*q == '-' || *q == '+')) ++q;
+    if (q < e && is_digit(*q)) {  // else the p is not part of the number
+      long long exponent = 0;
+      for (; q < e && is_digit(*q); ++q)
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      shift += minus ? -exponent : exponent;
+      p = q;
+    }
+  }
+  if (m != 0) {
+    const int bits = 64 - __builtin_clzll(m);
+    const long long top = shift + bits - 1;  // the power of two of the leading bit
+    if (top > 1023 || top < -1022) return false;
+  }
+  *v = std::ldexp(static_cast<double>(m), static_cast<int>(shift));
+  *end = p;
+  return true;
+}
+
+// The value strtod gives a decimal [p, e) that from_chars found outside the
+// doubles: infinity above them, 0 below (the subnormals are in range), by
+// the decimal magnitude of the number.
+double beyond_range(const char* p, const char* e) {
+  long long digits = 0;  // significant digits before the point; else minus the
+  bool significant = false;  // zeros between the point and the first digit
+  while (p < e && is_digit(*p)) {
+    significant = significant || *p != '0';
+    if (significant) ++digits;
+    ++p;
+  }
+  if (p < e && *p == '.') {
+    for (++p; p < e && is_digit(*p); ++p) {
+      if (*p != '0') significant = true;
+      if (!significant) --digits;
+    }
+  }
+  long long exponent = 0;
+  if (p < e && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool minus = p < e && *p == '-';
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    for (; p < e && is_digit(*p); ++p)
+      if (exponent < 1000000000) exponent = exponent * 10 + (*p - '0');
+    if (minus) exponent = -exponent;
+  }
+  return exponent + digits > 0 ? HUGE_VAL : 0.0;
+}
 }  // namespace
 
 // [s, e) holds the text; e must be readable (a terminator or more text).
@@ -64,12 +148,23 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
     // no plain decimal: perhaps inf, nan or nothing at all
     return parse_real_slow(start, e, out, end);
   }
-  if (*p == '0' && p + 1 < e && (p[1] == 'x' || p[1] == 'X'))
-    return parse_real_slow(start, e, out, end);
   double v = 0;
+  if (*p == '0' && p + 1 < e && (p[1] == 'x' || p[1] == 'X')) {
+    // hexadecimal: the digits after 0x, exactly when they fit a double's
+    // mantissa, else correctly rounded as strtod does
+    if (parse_hex_exact(p + 2, e, &v, end)) {
+      *out = negative ? -v : v;
+      return true;
+    }
+    const std::from_chars_result h = std::from_chars(p + 2, e, v, std::chars_format::hex);
+    if (h.ec != std::errc() || h.ptr == p + 2) return parse_real_slow(start, e, out, end);
+    *out = negative ? -v : v;
+    *end = h.ptr;
+    return true;
+  }
   std::from_chars_result r = std::from_chars(p, e, v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) return parse_real_slow(start, e, out, end);
-  if (r.ec != std::errc()) return false;
+  if (r.ec == std::errc::result_out_of_range) v = beyond_range(p, r.ptr);
+  else if (r.ec != std::errc()) return false;
   *out = negative ? -v : v;
   *end = r.ptr;
   return true;

@@ -415,15 +415,16 @@ void print_env(tqw& w) {
 }
 
 bool tqs_read_line(FILE* f, std::string& line, int* number) {
+  // one thread reads a stream: no lock per character
   line.clear();
   const bool at_start = number != nullptr && *number == 0;  // no seek per line
-  int c = getc(f);
+  int c = getc_unlocked(f);
   if (c == EOF) return false;
   if (at_start && c == 0xEF) {  // a UTF-8 byte-order mark
-    const int c2 = getc(f);
-    const int c3 = c2 == 0xBB ? getc(f) : EOF;
+    const int c2 = getc_unlocked(f);
+    const int c3 = c2 == 0xBB ? getc_unlocked(f) : EOF;
     if (c2 == 0xBB && c3 == 0xBF) {
-      c = getc(f);
+      c = getc_unlocked(f);
     } else {
       line += static_cast<char>(c);
       if (c2 == EOF) {
@@ -438,9 +439,9 @@ bool tqs_read_line(FILE* f, std::string& line, int* number) {
       }
     }
   }
-  for (; c != EOF && c != '\n' && c != '\r'; c = getc(f)) line += static_cast<char>(c);
+  for (; c != EOF && c != '\n' && c != '\r'; c = getc_unlocked(f)) line += static_cast<char>(c);
   if (c == '\r') {
-    const int next = getc(f);
+    const int next = getc_unlocked(f);
     if (next != '\n' && next != EOF) ungetc(next, f);
   }
   if (number) ++*number;

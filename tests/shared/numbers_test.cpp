@@ -78,7 +78,15 @@ TEST(numbers, real_parse_matches_strtod) {
                          "2.5E-3xyz", "0.1000000000000000055511151231257827", "00012",
                          "-0",    "-0.0e-5",    "123456789012345678901234567890",
                          "2.2250738585072011e-308", "1.7976931348623157e308",
-                         "1.7976931348623159e308", "9007199254740993"};
+                         "1.7976931348623159e308", "9007199254740993",
+                         // hexadecimal forms and their edges
+                         "0x", "0x.8p1", "0x1p", "0x1.fffffffffffff8p0", "0x1p-1075",
+                         "0x1p-1074", "0x1p1024", "-0x1.8P+1", "0xg", "0x1.8p+1xyz",
+                         "0x123456789abcdef0123p-70",
+                         // decimals beyond the doubles, above and below
+                         "0.0001e-320", "1000e-330", "-999e306", "1e99999999999999999999",
+                         "1e-99999999999999999999", "0.000e-400", "123.456e-400", "-.5e-330",
+                         "99999999999999999999e289", "0.00000000001e319"};
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     char* stop = nullptr;
@@ -162,4 +170,26 @@ TEST(numbers, a_word_longer_than_asked_is_cut_not_copied_whole) {
   EXPECT_EQ(21u, word.size());
   ASSERT_TRUE(tqs_scan_word(sc, &word, 20));
   EXPECT_EQ("next", word);
+}
+
+TEST(numbers, real_parse_matches_strtod_beyond_the_doubles) {
+  // mantissas of every length with exponents around the ends of the range
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = (rng() % 2) ? "-" : "";
+    const int before = static_cast<int>(rng() % 25), after = static_cast<int>(rng() % 25);
+    for (int k = 0; k < before; ++k) t += static_cast<char>('0' + rng() % 10);
+    t += ".";
+    for (int k = 0; k < after; ++k) t += static_cast<char>('0' + (k < 3 && rng() % 2 ? 0 : rng() % 10));
+    if (before == 0 && after == 0) t += "1";
+    const int exponent = static_cast<int>(rng() % 160) - 80 + ((rng() % 2) ? 330 : -330);
+    t += "e" + std::to_string(exponent);
+    char* stop = nullptr;
+    const double expected = std::strtod(t.c_str(), &stop);
+    double got = 0;
+    const char* end = nullptr;
+    ASSERT_TRUE(tqs_parse_real(t.c_str(), &got, &end)) << t;
+    ASSERT_TRUE(same_bits(expected, got)) << t << ": " << got << " instead of " << expected;
+    ASSERT_EQ(stop - t.c_str(), end - t.c_str()) << t;
+  }
 }
