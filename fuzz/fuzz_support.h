@@ -51,6 +51,29 @@ int fuzz_round_trip(tqw& w, Write write, Read read) {
   return status;
 }
 
+// Reads the bytes into record with read(w, f); true when accepted.
+template <class Record, class Read>
+bool fuzz_accepts(tqw& w, const uint8_t* data, size_t size, Read read, Record& record) {
+  FILE* f = fuzz_file(data, size);
+  if (f == nullptr) return false;
+  read(w, f, record);
+  std::fclose(f);
+  return w.status == 0;
+}
+
+// An accepted record, written with write(w, f, record) and read back with
+// read(w, f, back), is accepted again and the same (same(record, back)).
+template <class Record, class Write, class Read, class Same>
+void fuzz_reads_back(tqw& w, const Record& record, Write write, Read read, Same same,
+                     const char* what) {
+  Record back;
+  const int status = fuzz_round_trip(
+      w, [&](tqw& v, FILE* out) { write(v, out, record); },
+      [&](tqw& v, FILE* in) { read(v, in, back); });
+  FUZZ_CHECK(w, status == 0, what);
+  FUZZ_CHECK(w, same(record, back), what);
+}
+
 // Field-by-field equality of the records (reals compared as numbers).
 bool same_g(const g_data& a, const g_data& b);
 bool same_h(const h_data& a, const h_data& b);
