@@ -26,7 +26,8 @@ std::string real_text(int form, long k) {
 
 std::string g_text(int form, long n) {
   std::string t = std::to_string(n) + " 0 2 " + std::to_string(n - 2) + " 1 0\n";
-  for (long k = 0; k < n; ++k) t += real_text(form, 2 * k) + " " + real_text(form, 2 * k + 1) + "\n";
+  for (long k = 0; k < n; ++k)
+    t += real_text(form, 2 * k) + " " + real_text(form, 2 * k + 1) + "\n";
   t += "\n\n1 0\n2 0\n\n" + std::to_string(n + 2) + "\n0 1 ";
   for (long k = 3; k <= n; ++k) t += std::to_string(k) + " ";
   t += "2 0\n0\n\n";

@@ -54,7 +54,8 @@ example_folder make_example(const char* name) {
   e.dir = fuzz_private_folder();
   const std::string from = std::string(TQ_EXAMPLES_DIR) + "/" + name;
   const fuzz_folder source = read_folder(from);
-  for (const char* file : {"tq2d.env", "x.0.0.data"}) write_bytes(e.dir + "/" + file, source.at(file));
+  for (const char* file : {"tq2d.env", "x.0.0.data"})
+    write_bytes(e.dir + "/" + file, source.at(file));
   if (!in_folder(e.dir, 0) || !in_folder(e.dir, 1)) {
     std::fprintf(stderr, "the example %s does not run\n", name);
     std::abort();

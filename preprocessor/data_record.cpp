@@ -50,7 +50,8 @@ void chercher_point(const data_rec& p, const char* name, int* hint) {
     *hint = start + 1;
     return;
   }
-  if (p.points_named < p.np) reserve_names(p, static_cast<size_t>(p.names_used) + p.np - p.points_named);
+  if (p.points_named < p.np)
+    reserve_names(p, static_cast<size_t>(p.names_used) + p.np - p.points_named);
   for (; p.points_named < p.np; ++p.points_named) {
     const int i = p.points_named + 1;
     const std::string& id = p.points[i].id;

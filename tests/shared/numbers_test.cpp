@@ -180,7 +180,8 @@ TEST(numbers, real_parse_matches_strtod_beyond_the_doubles) {
     const int before = static_cast<int>(rng() % 25), after = static_cast<int>(rng() % 25);
     for (int k = 0; k < before; ++k) t += static_cast<char>('0' + rng() % 10);
     t += ".";
-    for (int k = 0; k < after; ++k) t += static_cast<char>('0' + (k < 3 && rng() % 2 ? 0 : rng() % 10));
+    for (int k = 0; k < after; ++k)
+      t += static_cast<char>('0' + (k < 3 && rng() % 2 ? 0 : rng() % 10));
     if (before == 0 && after == 0) t += "1";
     const int exponent = static_cast<int>(rng() % 160) - 80 + ((rng() % 2) ? 330 : -330);
     t += "e" + std::to_string(exponent);
