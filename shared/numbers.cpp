@@ -96,12 +96,14 @@ bool parse_hex_exact(const char* p, const char* e, double* v, const char** end) 
       p = q;
     }
   }
-  if (m != 0) {
+  if (m == 0) {
+    *v = 0;
+  } else {
     const int bits = 64 - __builtin_clzll(m);
     const long long top = shift + bits - 1;  // the power of two of the leading bit
     if (top > 1023 || top < -1022) return false;
+    *v = std::ldexp(static_cast<double>(m), static_cast<int>(shift));
   }
-  *v = std::ldexp(static_cast<double>(m), static_cast<int>(shift));
   *end = p;
   return true;
 }

@@ -82,7 +82,8 @@ TEST(numbers, real_parse_matches_strtod) {
                          // hexadecimal forms and their edges
                          "0x", "0x.8p1", "0x1p", "0x1.fffffffffffff8p0", "0x1p-1075",
                          "0x1p-1074", "0x1p1024", "-0x1.8P+1", "0xg", "0x1.8p+1xyz",
-                         "0x123456789abcdef0123p-70",
+                         "0x123456789abcdef0123p-70", "0x0.000p-99999999",
+                         "0x00000000000000000000001.8p0",
                          // decimals beyond the doubles, above and below
                          "0.0001e-320", "1000e-330", "-999e306", "1e99999999999999999999",
                          "1e-99999999999999999999", "0.000e-400", "123.456e-400", "-.5e-330",
