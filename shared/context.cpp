@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tqshare.h"
+#include "context.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

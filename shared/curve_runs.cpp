@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "predicates.h"
+
 void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>& runs,
                 std::vector<grid_box>& boxes, box_grid& grid) {
   const size_t units = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;

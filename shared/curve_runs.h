@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "box_grid.h"
-#include "tqshare.h"
+#include "context.h"
+#include "mc_file.h"
 
 // At most this many units in a run.
 constexpr int kRunUnits = 16;

@@ -2,7 +2,8 @@
 // that the files and the spacing read from it.
 #include <cstring>
 
-#include "tqshare.h"
+#include "context.h"
+#include "element_kinds.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

@@ -2,7 +2,9 @@
 #include <climits>
 #include <cmath>
 
-#include "tqshare.h"
+#include "context.h"
+#include "g_file.h"
+#include "numbers.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

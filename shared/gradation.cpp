@@ -4,7 +4,8 @@
 // tqg's dialect takes the older one.
 #include <cmath>
 
-#include "tqshare.h"
+#include "context.h"
+#include "gradation.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "tqshare.h"
+#include "context.h"
+#include "element_kinds.h"
+#include "mc_file.h"
+#include "numbers.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

@@ -3,7 +3,8 @@
 // usually written, so that results are reproducible to the last bit.
 #include <cmath>
 
-#include "tqshare.h"
+#include "context.h"
+#include "metric.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

@@ -15,7 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tqshare.h"
+#include "context.h"
+#include "numbers.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

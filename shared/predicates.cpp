@@ -2,7 +2,8 @@
 // point-to-segment distance and the segment cut test.
 #include <cmath>
 
-#include "tqshare.h"
+#include "context.h"
+#include "predicates.h"
 
 void normalize2d(double v[2]) {
   const double len = std::sqrt(v[0] * v[0] + v[1] * v[1]);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "tqshare.h"
+#include "context.h"
+#include "program.h"
+#include "settings.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "tqshare.h"
+#include "context.h"
+#include "element_kinds.h"
+#include "numbers.h"
+#include "settings.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

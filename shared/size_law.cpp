@@ -3,7 +3,10 @@
 #include <climits>
 #include <cmath>
 
-#include "tqshare.h"
+#include "context.h"
+#include "element_kinds.h"
+#include "metric.h"
+#include "size_law.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";

@@ -1,0 +1,263 @@
+// The run context (context.cpp): the status codes, the dialects, the
+// workspace that every operation receives with its error record, and the
+// helpers that raise, log, allocate and open the files of a part.
+//
+// Records are plain structs; every operation is a free function that takes
+// the workspace first and reports a failure only through its error record
+// (module, statement number, status, text). Callers test w.status after every
+// call that can raise and return at once when it is set.
+//
+// Arrays of the records follow one convention: entries are numbered from 1
+// with entry 0 left empty, except coordinates (point k at 2(k-1), 2(k-1)+1),
+// metric maps (point k at 3(k-1) .. 3(k-1)+2) and tangent vectors (curve k at
+// 4(k-1) .. 4(k-1)+3), which are stored from position 0. An empty vector is
+// an absent array.
+#pragma once
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "settings.h"
+
+// The circle's constant and the radians of one degree, for every angle of
+// the suite.
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadiansPerDegree = kPi / 180;  // 0.017453292519943295
+
+// ---------------------------------------------------------------------------
+// Status codes
+// ---------------------------------------------------------------------------
+enum {
+  TQ_OK = 0,
+  TQ_MEMORY = 2,     // memory exhausted
+  TQ_FILE = 3,       // file cannot be opened
+  TQ_DATA = 4,       // invalid data
+  TQ_TOPOLOGY = 5,   // raised by no site of the two programs
+  TQ_GEOMETRY = 6,   // raised by no site of the two programs
+  TQ_NUMERIC = 7,    // numerical failure
+  TQ_INTERRUPT = 8   // raised by no site of the two programs
+};
+
+// Each program chooses its dialect at its entry. The dialect is a row of
+// rules (below) and the column of the settings keywords and defaults; the
+// library reads the row and never asks which program it serves.
+enum tq_dialect { TQ_DIALECT_TQMC = 0, TQ_DIALECT_TQG = 1, TQ_DIALECT_TQSMO = 2, TQ_NDIALECTS = 3 };
+
+// How a dialect speaks: one row per dialect (context.cpp).
+struct tq_dialect_rules {
+  int real_digits;           // digits after the point of the reals it writes (%1.<n>e)
+  int open_log_verb;         // a file open is logged from this verb on
+  bool open_log_lowercase;   // "open NAME (mode M)" instead of "OPEN-M NAME"
+  bool echo_settings;        // the settings lines are echoed as they are read (from verb 30)
+  int unknown_keyword_verb;  // an unknown keyword is warned about from this verb on
+  int print_settings_verb;   // the settings record is printed after reading from this verb on
+  bool quadrilateral_clears_rigid;  // a quadrilateral element kind sets rigid to 0
+  bool older_gradation;      // the gradation runs its older variant
+};
+const tq_dialect_rules& tqs_dialect_rules(tq_dialect d);
+
+struct tq_element;
+
+// ---------------------------------------------------------------------------
+// Workspace
+// ---------------------------------------------------------------------------
+// The run's global sub-record: the edge stack of tqmc's repairs and the
+// edge store of the gradation.
+struct tqs_glo_t {
+  int j_stack = 0;             // entries on the edge stack: EmpilerArete4 adds, welldef empties
+  std::vector<int> PilAretes;  // edge stack, jmax_stack entries of 4 (curve, position, P, Q),
+                               // entry e at 4(e-1); init_edge_stack sizes it, welldef reads it
+  int jmax_stack = 0;          // capacity of PilAretes (init_edge_stack); EntierProche
+                               // also bounds the edges of one curve by it
+  std::unordered_set<long long> stacked;  // the edges on the stack, whichever direction
+                                          // (EmpilerArete4)
+  // Edge store of the gradation: each undirected edge once, chained by its
+  // smaller node. stock_reset sizes it, stock_a fills it, gradate_generic
+  // and gradate_print read it.
+  int stock_count = 0;            // stored edges
+  int stock_max = 0;              // capacity of stock_edges
+  int stock_nodes = 0;            // capacity of stock_head: node numbers 1..stock_nodes
+  std::vector<int> stock_head;    // first edge of each node's list (0: none), 1..stock_nodes
+  std::vector<int> stock_edges;   // entries from 1, three each: next entry, smaller node, larger node
+};
+
+// Settings of the surface mesher that the shared library reads.
+struct tq_surface_env {
+  int gradation_iterations = 2;  // gradate_generic: 0 switches the gradation correction off
+};
+
+// The workspace: one per run, kept by main and handed to every operation.
+struct tqw {
+  FILE* log = nullptr;         // set by the entry (tqs_run_program); every progress line,
+                               // warning and report goes there (tqs_log); absent: silent
+  char module[TQ_TEXT_CAP] = {};   // error record, written by tqs_raise: the detecting module
+  int line = 0;                    // error record: number of the detecting statement
+  int status = 0;                  // error record: 0 = no error; every caller tests it after a call
+  char text[TQ_TEXT_CAP] = {};     // error record: the detailed message (tqs_print_error prints it)
+  char directory[TQ_TEXT_CAP] = {};  // set by the entry ("./"): prefix of every composed name
+  char filename[TQ_TEXT_CAP] = {};   // written by the open helpers: the file opened last, named
+                                     // by their messages and the write-failure reports
+  tq_env env = {};                 // settings (init_env, read_env); read everywhere
+  tq_dialect dialect = TQ_DIALECT_TQMC;  // set by the entry: the row of tqs_dialect_rules
+                                         // and the column of the settings keywords
+  const tq_element* kind = nullptr;  // the row of env.element (nullptr: not a kind), set
+                                     // with it by init_env and read_env; the spacing, the
+                                     // size rounding and tqmc's driver read it
+  std::vector<std::pair<std::string, std::string>> outputs;  // files written this run, under a
+                                   // temporary name, and the name each takes when the run
+                                   // succeeds (tqs_open_output, tqs_finish_outputs)
+  tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
+  tqs_glo_t tqs_glo;               // the edge stack and the gradation's edge store
+};
+
+// Empties the edge stack and gives it room for capacity entries (4 ints
+// each); status 2 when the memory is not there.
+void init_edge_stack(tqw& w, int capacity);
+
+// ---------------------------------------------------------------------------
+// Run context and reporting (context.cpp)
+// ---------------------------------------------------------------------------
+
+// Copies the English / French text of a status into buf (at most size
+// characters, always terminated when size > 0).
+void tqs_translate_into_English(int status, char* buf, int size);
+void tqs_translate_into_French(int status, char* buf, int size);
+
+// Prints the error report of the error record to w.log; changes nothing.
+void tqs_print_error(tqw& w);
+
+// Fills the error record: module, statement number, status and the
+// printf-style text, cut to the 255 characters of the field.
+void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// Each source file defines kModule and kSite (a per-file offset that keeps
+// statement numbers unique inside a module spanning several files).
+#define TQ_RAISE(w, status, ...) tqs_raise((w), kModule, kSite + __LINE__, (status), __VA_ARGS__)
+
+// Prints to w.log when it is present.
+void tqs_log(tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Sizes v to count elements (value-initialised); count <= 0 leaves v empty
+// without an error. Raises status 2 "malloc failed: name[count]" on failure.
+void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, long long count);
+template <class T>
+bool tqs_alloc(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
+               const char* name) {
+  v.clear();
+  if (count <= 0) return true;
+  try {
+    v.resize(static_cast<size_t>(count));
+  } catch (const std::exception&) {  // bad_alloc, length_error
+    std::vector<T>().swap(v);
+    tqs_raise_alloc(w, module, line, name, count);
+    return false;
+  }
+  return true;
+}
+#define TQ_ALLOC(w, v, count, name) tqs_alloc((w), kModule, kSite + __LINE__, (v), (count), (name))
+
+// Resizes v to count elements, keeping its first ones (the new ones are 0);
+// raises status 2 "malloc failed: name[count]" and leaves v as it was when
+// the memory is not there.
+template <class T>
+bool tqs_grow(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
+              const char* name) {
+  try {
+    v.resize(static_cast<size_t>(count < 0 ? 0 : count));
+  } catch (const std::exception&) {  // bad_alloc, length_error
+    tqs_raise_alloc(w, module, line, name, count);
+    return false;
+  }
+  return true;
+}
+#define TQ_GROW(w, v, count, name) tqs_grow((w), kModule, kSite + __LINE__, (v), (count), (name))
+
+// Reserves room for count elements when the memory is there; without it,
+// v grows later as it can.
+template <class T>
+void tqs_reserve(std::vector<T>& v, long long count) {
+  try {
+    if (count > 0) v.reserve(static_cast<size_t>(count));
+  } catch (const std::exception&) {  // bad_alloc, length_error
+  }
+}
+
+// Formats a file name into w.filename; false when it does not fit (cut).
+bool tqs_compose_filename(tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Formats a file name into w.filename (status 4 when it does not fit), logs
+// the dialect's open line and opens it in mode; raises status 3 "fopen
+// failed" when the open fails. Returns the stream or nullptr.
+FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const char* fmt, ...)
+    __attribute__((format(printf, 5, 6)));
+#define TQ_OPEN(w, mode, ...) tqs_open((w), kModule, kSite + __LINE__, (mode), __VA_ARGS__)
+
+// Closes a stream that was written; a failed close (data lost) raises
+// status 3 "write failed" unless a failure is already recorded.
+void tqs_close_written(tqw& w, const char* module, int line, FILE* f);
+#define TQ_CLOSE_WRITTEN(w, f) tqs_close_written((w), kModule, kSite + __LINE__, (f))
+
+// The files of a run are named "<directory><prefix>.<geom>.<iteration>.<ext>".
+// Opens the one of this part with the given iteration and extension, as
+// tqs_open does.
+FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
+                    const char* ext);
+#define TQ_OPEN_PART(w, mode, iteration, ext) \
+  tqs_open_part((w), kModule, kSite + __LINE__, (mode), (iteration), (ext))
+// Whether the file of this part with that iteration and extension exists.
+bool tqs_part_exists(tqw& w, int iteration, const char* ext);
+
+// Opens a file of this part, reads record from it with reader and closes
+// it; false after a failure (reported by the open or the reader).
+template <class Record>
+bool tqs_read_part(tqw& w, const char* module, int line, int iteration, const char* ext,
+                   void (*reader)(tqw&, FILE*, Record&), Record& record) {
+  FILE* f = tqs_open_part(w, module, line, "r", iteration, ext);
+  if (f == nullptr) return false;
+  reader(w, f, record);
+  std::fclose(f);
+  return w.status == 0;
+}
+#define TQ_READ_PART(w, iteration, ext, reader, record) \
+  tqs_read_part((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
+
+// The same for a file that may be missing: false, and no error, when it is
+// not there.
+template <class Record>
+bool tqs_read_part_if_there(tqw& w, const char* module, int line, int iteration, const char* ext,
+                            void (*reader)(tqw&, FILE*, Record&), Record& record) {
+  if (!tqs_part_exists(w, iteration, ext)) return false;
+  return tqs_read_part(w, module, line, iteration, ext, reader, record);
+}
+#define TQ_READ_PART_IF_THERE(w, iteration, ext, reader, record) \
+  tqs_read_part_if_there((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
+
+// Opens an output file of this part. The file is written under a
+// temporary name in the same folder (created anew, with the mode an
+// ordinary open gives) and takes its name only when the whole run succeeds
+// (tqs_finish_outputs): a failed run leaves the files of an earlier one as
+// they were. w.filename holds the final name. Status 3 "fopen failed" when
+// the file cannot be made.
+FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext);
+// Gives every output of the run its name (status 0) or removes them all
+// (after a failure); status 3 when a name cannot be given.
+void tqs_finish_outputs(tqw& w);
+
+// Opens an output file of this part, calls write(stream) and closes it as
+// tqs_close_written does; false after a failure.
+template <class Write>
+bool tqs_write_part(tqw& w, const char* module, int line, int iteration, const char* ext,
+                    Write write) {
+  FILE* f = tqs_open_output(w, module, line, iteration, ext);
+  if (f == nullptr) return false;
+  write(f);
+  tqs_close_written(w, module, line, f);
+  return w.status == 0;
+}
+#define TQ_WRITE_PART(w, iteration, ext, write) \
+  tqs_write_part((w), kModule, kSite + __LINE__, (iteration), (ext), (write))

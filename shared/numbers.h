@@ -1,0 +1,73 @@
+// Numbers (numbers.cpp): the one place that formats and parses the reals
+// and integers of the exchange files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "context.h"
+
+// Digits after the point of reals written by the dialect (17 for tqg, 16
+// for tqmc).
+int tqs_real_digits(tq_dialect d);
+// Formats v as "%1.<digits>e" into buf (at least 32 characters); returns the
+// length.
+int tqs_format_real(char* buf, double v, int digits);
+
+// Prefix conversions with sscanf's "%d" and "%lf" rules: leading white space
+// is skipped, conversion stops at the first character that does not fit.
+// Return false when nothing converts (or an integer leaves 32 bits); *end
+// receives the first character not used.
+bool tqs_parse_int(const char* s, int* out, const char** end);
+bool tqs_parse_real(const char* s, double* out, const char** end);
+// The same on the text [s, e); e must be readable (a terminator or more text).
+bool tqs_parse_int_range(const char* s, const char* e, int* out, const char** end);
+bool tqs_parse_real_range(const char* s, const char* e, double* out, const char** end);
+
+// Reading an exchange file: the whole stream is loaded, then read number by
+// number, whatever the line breaks ("%d", "%lf" and "%s" rules).
+struct tqs_scanner {
+  const char* text = "";         // the whole file, terminated by a NUL
+  size_t size = 0;               // characters of the file
+  std::shared_ptr<const char> hold;  // what keeps text: the file mapped, or a copy
+  size_t pos = 0;    // next character to read
+  bool at_end = false;        // the last failed read met the end of the text
+  char bad[24] = {};          // the last word that failed to convert (cut)
+  char problem[48] = {};      // what the last failed read met, for its message
+};
+// Loads what is left of f; status 3 when the stream cannot be read.
+bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc);
+bool tqs_scan_int(tqs_scanner& sc, int* v);
+bool tqs_scan_real(tqs_scanner& sc, double* v);
+// The next white-space separated word, cut to max + 1 characters when it
+// is longer than max (so that its length shows without copying it whole).
+bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max = SIZE_MAX);
+// Characters not read yet.
+size_t tqs_scan_left(const tqs_scanner& sc);
+// Raises status 4 after a failed read: fmt is the whole message, whose
+// first %s receives what was met ("end of file" or "'word' is not a number").
+#define TQ_SCAN_FAIL(w, sc, fmt, ...) \
+  tqs_raise((w), kModule, kSite + __LINE__, TQ_DATA, (fmt), (sc).problem, ##__VA_ARGS__)
+// True when a file of left characters can hold count more numbers (each
+// number takes a character and a separator, the last no separator).
+bool tqs_scan_can_hold(const tqs_scanner& sc, long long count);
+
+// The position of the first value of v[0 .. n) that is not finite, or -1.
+long long tqs_first_not_finite(const double* v, long long n);
+
+// Writing an exchange file through one buffer; reals with the dialect's
+// precision. tqs_out_flush reports a failed write as status 3.
+struct tqs_out {
+  FILE* f;
+  int digits;          // digits after the point of every real
+  std::string buf;
+};
+tqs_out tqs_out_open(tqw& w, FILE* f);
+void tqs_out_str(tqs_out& o, const char* s);
+void tqs_out_int(tqs_out& o, long long v);
+void tqs_out_real(tqs_out& o, double v);
+bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o);
+#define TQ_OUT_FLUSH(w, o) tqs_out_flush((w), kModule, kSite + __LINE__, (o))
