@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 dir=build
-opts=(-DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=ON)
+# the benchmark tools are built with the plain suite, so that none can rot
+opts=(-DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=ON -DTQ_BUILD_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=ON -DTQ_BUILD_TESTS=ON)
