@@ -198,19 +198,26 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
        "spline S: NULL at position 3, where only a point name may stand\n"},
       {"point reference unknown", "1 0 0 A 0. 0. ; ; ; X 1 ;",
        "point X not found (in physical references of points)\n"},
-      {"point reference not a number", "1 0 0 A 0. 0. ; ; ; A x ;", "read error on line: "},
+      {"point reference not a number", "1 0 0 A 0. 0. ; ; ; A x ;",
+       "read error on line: 1 0 0 A 0. 0. ; ; ; A x ; (line 1: a whole number is expected, "
+       "not 'x')\n"},
       {"segment reference unknown", "1 0 0 A 0. 0. ; ; ; ; X 1 ;",
        "spline X not found (in physical references of segments)\n"},
       {"subdomain segment unknown", "1 0 1 A 0. 0. ; ; ; ; ; X 1 0 ;",
        "spline X not found (in subdomains)\n"},
       {"subdomain flag not a number", "9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S one 0 ;",
-       "read error on line: "},
+       "read error on line: 9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S one 0 ; (line 1: "
+       "a whole number is expected, not 'one')\n"},
       {"size map point unknown", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic X 1 ;",
        "point X not found (in size map)\n"},
       {"file ends before the size map's end", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A 1",
        "point <EOF> not found (in size map)\n"},
-      {"size not a number", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ;", "read error on line: "},
-      {"size not finite", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A inf ;", "read error on line: "},
+      {"size not a number", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ;",
+       "read error on line: 1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ; (line 1: a number is "
+       "expected, not 'big')\n"},
+      {"size not finite", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A inf ;",
+       "read error on line: 1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A inf ; (line 1: a number is "
+       "expected, not 'inf')\n"},
       {"negative isotropic size", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A -0.5 ;",
        "point A: size -0.5 is negative (in size map)\n"},
       {"negative anisotropic size", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 -0.1 0.2 ;",
@@ -238,7 +245,12 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
     SCOPED_TRACE(r.name);
     read(r.text);
     EXPECT_EQ(4, w.status);
-    EXPECT_EQ(0, std::strncmp(w.text, r.message, std::strlen(r.message))) << w.text;
+    // a whole message ends with its line break; the others are its start
+    const size_t length = std::strlen(r.message);
+    if (r.message[length - 1] == '\n')
+      EXPECT_STREQ(r.message, w.text);
+    else
+      EXPECT_EQ(0, std::strncmp(w.text, r.message, length)) << w.text;
   }
 }
 

@@ -1,4 +1,8 @@
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -60,11 +64,39 @@ TEST(error_report, is_exact_for_known_and_unknown_statuses_and_both_text_endings
   }
 }
 
-TEST(error_report, prints_nothing_without_a_log) {
+// What reaches the standard output and error streams while f runs.
+std::string written_to_standard_streams(const std::function<void()>& f) {
+  std::fflush(nullptr);
+  FILE* sink = std::tmpfile();
+  const int saved_out = dup(1), saved_err = dup(2);
+  dup2(fileno(sink), 1);
+  dup2(fileno(sink), 2);
+  f();
+  std::fflush(nullptr);
+  dup2(saved_out, 1);
+  dup2(saved_err, 2);
+  close(saved_out);
+  close(saved_err);
+  std::string text;
+  std::rewind(sink);
+  for (int ch; (ch = std::fgetc(sink)) != EOF;) text += static_cast<char>(ch);
+  std::fclose(sink);
+  return text;
+}
+
+TEST(error_report, without_a_log_writes_nowhere_and_keeps_the_record_for_a_later_print) {
   tqw w;
+  std::snprintf(w.module, sizeof w.module, "tqshare");
+  w.line = 321;
   w.status = 4;
-  tqs_print_error(w);  // must not touch a missing stream
-  EXPECT_EQ(4, w.status);
+  std::snprintf(w.text, sizeof w.text, "read_h: wrong imax_carte 2\n");
+  EXPECT_EQ("", written_to_standard_streams([&] { tqs_print_error(w); }));
+  log_capture log;
+  w.log = log.stream();
+  tqs_print_error(w);
+  EXPECT_SAME_TEXT(expected_report(4, "data error", "erreur dans les donnees",
+                                   "read_h: wrong imax_carte 2\n"),
+                   log.text());
 }
 
 TEST(status_texts, are_cut_to_the_buffer_and_always_terminated) {

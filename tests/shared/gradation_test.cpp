@@ -16,6 +16,20 @@ class gradation_test : public workspace_test {
   const int* entry(int e) { return &w.tqs_glo.stock_edges[3 * e]; }
 };
 
+// How fast the log of the size changes along an edge of length L whose size
+// grows geometrically from hs to hb: ln(hb / hs) over the edge's length
+// measured in that size, the integral of L / (hs (hb / hs)^t) for t from 0
+// to 1, taken by Simpson's rule (within 1e-9 for the ratios met here).
+double log_gradient(double hs, double hb, double L) {
+  const int n = 256;
+  double sum = 0;
+  for (int k = 0; k <= n; ++k) {
+    const double weight = k == 0 || k == n ? 1 : k % 2 ? 4 : 2;
+    sum += weight * L / (hs * std::pow(hb / hs, static_cast<double>(k) / n));
+  }
+  return std::log(hb / hs) / (sum / (3.0 * n));
+}
+
 TEST_F(gradation_test, the_store_holds_each_edge_once_chained_by_its_smaller_node) {
   store(8, {{3, 7}, {7, 3}, {3, 5}, {1, 2}});
   EXPECT_EQ(3, w.tqs_glo.stock_count);
@@ -43,22 +57,19 @@ TEST_F(gradation_test, a_steep_edge_lowers_its_larger_size_by_at_most_g_a_pass) 
   w.env.verb = 20;
   gradate_generic(w, h, nullptr, 2, L);
   ASSERT_EQ(0, w.status);
-  // pass 1 sees the sizes 1 and 4; pass 2 sees 4 / 1.5, so the first
-  // correction was the bound 1 / G
-  auto g_of = [](double hb) {
-    const double r = hb / 1.0, m = (r - 1) / hb / std::log(r);
-    return std::log(r) / m;
-  };
-  char line1[160], line2[160];
-  std::snprintf(line1, sizeof line1, "1 | goal 1.5 = exp(%g) | current = exp(%g)\n",
-                std::log(1.5), g_of(4));
-  std::snprintf(line2, sizeof line2, "2 | goal 1.5 = exp(%g) | current = exp(%g)\n",
-                std::log(1.5), g_of(4 / 1.5));
+  // pass 1 sees the sizes 1 and 4: the edge is 3 / (4 ln 4) = 0.541011 long
+  // in the size, its gradient ln 4 / 0.541011 = 2.56242; pass 2 sees 8 / 3,
+  // so the first correction was the bound 1 / G: (5 / 8) / ln(8 / 3) =
+  // 0.637216 long, gradient ln(8 / 3) / 0.637216 = 1.53924; the goal is
+  // ln 1.5 = 0.405465
   const std::string log = logged();
-  EXPECT_EQ(0u, log.find(std::string("gradate_generic: gradation 1.5\n") + line1 + line2)) << log;
+  EXPECT_EQ(0u, log.find("gradate_generic: gradation 1.5\n"
+                         "1 | goal 1.5 = exp(0.405465) | current = exp(2.56242)\n"
+                         "2 | goal 1.5 = exp(0.405465) | current = exp(1.53924)\n"))
+      << log;
   EXPECT_NE(std::string::npos, log.find("| end of loop\n"));
   // converged: the edge is within the margin of the goal
-  EXPECT_LT(g_of(h[2]) - std::log(1.5), 0.001);
+  EXPECT_LT(log_gradient(1, h[2], 1) - std::log(1.5), 0.001);
   EXPECT_EQ(1.0, h[1]);
 }
 
@@ -238,10 +249,9 @@ TEST_F(gradation_test, random_graphs_end_graded_and_respect_the_flags) {
         if (!(h[lo] > 0 && h[hi] > 0 && L[e] > 0)) continue;
         const int s = h[lo] <= h[hi] ? lo : hi, b = s == lo ? hi : lo;
         if (with_flags && flags[b] != 0 && flags[s] == 1) continue;  // blocked
-        const double r = h[b] / h[s];
-        if (r < 1.000001) continue;
-        const double m = (r - 1) / h[b] / std::log(r) * L[e];
-        EXPECT_LT(std::log(r) / m - goal, d == TQ_DIALECT_TQMC ? 0.001 : 1e-06) << e;
+        if (h[b] / h[s] < 1.000001) continue;
+        EXPECT_LT(log_gradient(h[s], h[b], L[e]) - goal, d == TQ_DIALECT_TQMC ? 0.001 : 1e-06)
+            << e;
       }
     }
   }

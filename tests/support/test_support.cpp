@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 log_capture::log_capture() { f_ = open_memstream(&buf_, &size_); }
 
@@ -41,8 +43,8 @@ scratch_dir::scratch_dir() {
 
 scratch_dir::~scratch_dir() {
   if (!previous_.empty() && chdir(previous_.c_str()) != 0) return;
-  std::string cmd = "rm -rf '" + path_ + "'";
-  if (std::system(cmd.c_str()) != 0) return;
+  std::error_code ignored;  // a folder that cannot be removed stays behind in TMPDIR
+  std::filesystem::remove_all(path_, ignored);
 }
 
 void workspace_test::use_dialect(tq_dialect d) {
