@@ -2,6 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "run_folder.h"
 #include "tqg.h"
 #include "tqmc.h"
 #include "tqsmo.h"
@@ -266,11 +267,23 @@ TEST_F(driver_test, driver_failures_end_with_their_report) {
   }
 }
 
+// First two values zero: no pair. The run echoes the setting as read and
+// is otherwise the run without it, file for file and line for line.
 TEST_F(driver_test, periodic_off_when_its_first_two_values_are_zero) {
   write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
-  write_file("tq2d.env", "periodic 0 0 7\n");
-  std::string log;
-  EXPECT_EQ(0, run_tqmc(&log)) << log;
+  write_file("tq2d.env", "verb 100\n");
+  std::string plain_log, off_log;
+  ASSERT_EQ(0, run_tqmc(&plain_log)) << plain_log;
+  const std::string mc = read_file("x.0.0.mc"), hc = read_file("x.0.0.hc");
+  write_file("tq2d.env", "verb 100\nperiodic 0 0 7\n");
+  ASSERT_EQ(0, run_tqmc(&off_log)) << off_log;
+  EXPECT_SAME_TEXT(mc, read_file("x.0.0.mc"));
+  EXPECT_SAME_TEXT(hc, read_file("x.0.0.hc"));
+  const std::string echo_plain = "\nperiodic        0 0 0\n";
+  const std::string echo_off = "\nperiodic        0 0 7\n";
+  const size_t at = plain_log.find(echo_plain);
+  ASSERT_NE(std::string::npos, at) << plain_log;
+  EXPECT_SAME_TEXT(plain_log.replace(at, echo_plain.size(), echo_off), off_log);
 }
 
 TEST_F(driver_test, inconsistent_inputs_are_refused_before_any_file_is_written) {
@@ -531,7 +544,7 @@ TEST_F(driver_test, crossings_left_in_the_mesh_are_warned_about) {
 }  // namespace
 
 namespace {
-TEST_F(driver_test, a_negative_iteration_and_a_huge_sample_limit) {
+TEST_F(driver_test, a_negative_iteration_is_refused_before_any_file_is_opened) {
   write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
   write_file("tq2d.env", "verb 10\nadapt -2147483648\n");
   std::string log;
@@ -540,14 +553,15 @@ TEST_F(driver_test, a_negative_iteration_and_a_huge_sample_limit) {
             log.find("tqmc: adapt -2147483648: the iteration cannot be negative\n"))
       << log;
   EXPECT_EQ(std::string::npos, log.find("OPEN-")) << log;  // before any file is opened
+}
 
-  // the sample array of a metric map grows as samples come: a limit of two
-  // billion samples costs nothing up front
-  scratch_dir dir;
-  write_file("x.0.0.data",
-             read_file(std::string(TQ_EXAMPLES_DIR) + "/anisotropic_arcs/x.0.0.data"));
-  write_file("tq2d.env", "hmin 1e-4\nhmax 10\nmemory 2000000000\n");
-  for (int (*run)(tqw&, FILE*) : {tqg_run, tqsmo_run, tqmc_run})
-    ASSERT_EQ(0, run_program(run, &log)) << log;
+// The sample array of a metric map grows as samples come: a limit of two
+// billion samples costs nothing up front and changes no node.
+TEST_F(driver_test, a_huge_sample_limit_costs_nothing_up_front) {
+  run_folder arcs("anisotropic_arcs");
+  ASSERT_TRUE(arcs.settings("hmin 1e-4\nhmax 10\nmemory 2000000000\n").through(tqmc_run));
+  const std::string mc = read_file("x.0.0.mc");
+  ASSERT_TRUE(arcs.settings("hmin 1e-4\nhmax 10\n").through(tqmc_run));
+  EXPECT_SAME_TEXT(read_file("x.0.0.mc"), mc);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "run_folder.h"
 #include "tqmc.h"
 
 namespace {
@@ -49,10 +50,8 @@ struct pipeline_run {
   h_data hc;
 };
 
-pipeline_run run_pipeline(const std::string& data, const std::string& settings) {
-  write_file("x.0.0.data", data);
-  write_file("tq2d.env", settings);
-  run_three_programs();
+// The files of the run made in the working directory.
+pipeline_run read_run() {
   pipeline_run r;
   r.g = read_g_file("x.0.0.g");
   r.mc = read_mc_file("x.0.0.mc");
@@ -78,6 +77,17 @@ double metric_length(const pipeline_run& r, int a, int b) {
   return sum / 2;
 }
 
+// The welldef passes that settings ask of tqmc, as tqmc reads them.
+int welldef_passes(const std::string& settings) {
+  tqw w;
+  w.dialect = TQ_DIALECT_TQMC;
+  init_env(w);
+  FILE* f = stream_of(settings);
+  read_env(w, f);
+  std::fclose(f);
+  return w.env.welldef;
+}
+
 int element_edges(const mc_data& c) {
   tqw w;
   return (c.ninterior + c.nsplines) / edge_step(w, c.element);
@@ -89,10 +99,9 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     scratch_dir dir;
-    const std::string folder = std::string(TQ_EXAMPLES_DIR) + "/" + name;
-    const std::string data = read_file(folder + "/x.0.0.data");
-    const std::string settings = read_file(folder + "/tq2d.env");
-    const pipeline_run r = run_pipeline(data, settings);
+    const run_folder folder(name);
+    if (!folder.through(tqmc_run)) continue;
+    const pipeline_run r = read_run();
     const g_data& g = r.g;
     const mc_data& mc = r.mc;
     ASSERT_EQ(g.nsplines, mc.nsplines);
@@ -118,7 +127,7 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
     // (a split crossing halves edges: welldef's example allows half that)
     tqw w;
     const int step = edge_step(w, mc.element);
-    const bool repaired = settings.find("welldef") != std::string::npos;
+    const bool repaired = welldef_passes(folder.example_settings()) > 0;
     const double low = repaired ? 0.25 : 0.5, high = 2.0;
     int measured = 0;
     for (int c = 1; c <= mc.nsplines; ++c) {
@@ -137,7 +146,9 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
     EXPECT_GT(measured, 20);
 
     // halving every size about doubles the edges
-    const pipeline_run fine = run_pipeline(scaled_sizes(data, 0.5), settings);
+    write_file("x.0.0.data", scaled_sizes(folder.data(), 0.5));
+    if (!run_pipeline_through(tqmc_run)) continue;
+    const pipeline_run fine = read_run();
     const double ratio = static_cast<double>(element_edges(fine.mc)) / element_edges(mc);
     EXPECT_NEAR(2.0, ratio, 0.35) << element_edges(mc) << " then " << element_edges(fine.mc);
   }
@@ -145,9 +156,8 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
 
 TEST(examples, the_periodic_channel_faces_its_inlet_nodes_to_its_outlet_nodes) {
   scratch_dir dir;
-  const std::string folder = std::string(TQ_EXAMPLES_DIR) + "/periodic_channel";
-  const pipeline_run r =
-      run_pipeline(read_file(folder + "/x.0.0.data"), read_file(folder + "/tq2d.env"));
+  ASSERT_TRUE(run_folder("periodic_channel").through(tqmc_run));
+  const pipeline_run r = read_run();
   const mc_spline& outlet = r.mc.splines[2];
   const mc_spline& inlet = r.mc.splines[4];
   ASSERT_EQ(outlet.count, inlet.count);

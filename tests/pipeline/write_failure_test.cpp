@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curve_cases.h"
+#include "run_folder.h"
 #include "tqg.h"
 #include "tqmc.h"
 #include "tqsmo.h"
@@ -34,25 +35,18 @@ TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_faile
   struct row {
     const char* program;
     int (*run)(tqw&, FILE*);
-    int programs_before;  // of tqg, tqsmo, tqmc, run first without a limit
+    program_entry before;  // the pipeline runs first up to it without a limit
     const char* file;
   };
   const row rows[] = {
-      {"tqg", tqg_run, 0, "./x.0.0.g"},
-      {"tqsmo", tqsmo_run, 1, "./x.0.0.smo"},
-      {"tqmc", tqmc_run, 2, "./x.0.0.mc"},
+      {"tqg", tqg_run, nullptr, "./x.0.0.g"},
+      {"tqsmo", tqsmo_run, tqg_run, "./x.0.0.smo"},
+      {"tqmc", tqmc_run, tqsmo_run, "./x.0.0.mc"},
   };
-  const std::string example = std::string(TQ_EXAMPLES_DIR) + "/square_with_hole/";
   for (const row& r : rows) {
     SCOPED_TRACE(r.program);
     scratch_dir dir;
-    write_file("x.0.0.data", read_file(example + "x.0.0.data"));
-    write_file("tq2d.env", "hmin 1e-4\nhmax 10\n");
-    int (*const programs[])(tqw&, FILE*) = {tqg_run, tqsmo_run, tqmc_run};
-    for (int k = 0; k < r.programs_before; ++k) {
-      std::string log;
-      ASSERT_EQ(0, run_program(programs[k], &log)) << log;
-    }
+    ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\nhmax 10\n").through(r.before));
     const std::string before = read_file_names();
     std::string log;
     EXPECT_EQ(1, run_program_with_file_limit(r.run, 512, &log));

@@ -247,10 +247,11 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
     EXPECT_EQ(4, w.status);
     // a whole message ends with its line break; the others are its start
     const size_t length = std::strlen(r.message);
-    if (r.message[length - 1] == '\n')
+    if (r.message[length - 1] == '\n') {
       EXPECT_STREQ(r.message, w.text);
-    else
+    } else {
       EXPECT_EQ(0, std::strncmp(w.text, r.message, length)) << w.text;
+    }
   }
 }
 

@@ -230,13 +230,6 @@ int run_program_with_file_limit(int (*run)(tqw&, FILE*), long limit, std::string
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void run_three_programs() {
-  for (int (*run)(tqw&, FILE*) : {tqg_run, tqsmo_run, tqmc_run}) {
-    std::string log;
-    EXPECT_EQ(0, run_program(run, &log)) << log;
-  }
-}
-
 curve_case unit_square(int samples) {
   curve_case cc;
   cc.points = {0, 0, 1, 0, 1, 1, 0, 1};

@@ -46,8 +46,6 @@ int run_tqmc(std::string* log);
 // The same in a child process whose files cannot grow past limit bytes: a
 // write past it fails (SIGXFSZ is ignored) and the program must say so.
 int run_program_with_file_limit(int (*run)(tqw&, FILE*), long limit, std::string* log);
-// Runs tqg, tqsmo and tqmc in the working directory, each expected to succeed.
-void run_three_programs();
 
 // The unit square, one curve per side (counter-clockwise from the origin).
 curve_case unit_square(int samples = 3);

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "run_folder.h"
 #include "tqexport.h"
+#include "tqmc.h"
 
 namespace {
 
@@ -142,9 +144,7 @@ TEST_F(tqexport_test, a_run_writes_what_is_asked_and_needs_the_curve_mesh) {
   EXPECT_EQ(1, tqexport_run(w1, capture.stream(), none));
   EXPECT_NE(std::string::npos, capture.text().find("fopen failed: filename ./x.0.0.mc")) << capture.text();
 
-  write_file("x.0.0.data", read_file(std::string(TQ_EXAMPLES_DIR) + "/square_with_hole/x.0.0.data"));
-  write_file("tq2d.env", "hmin 1e-4\nhmax 10\n");
-  run_three_programs();
+  ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\nhmax 10\n").through(tqmc_run));
   export_options geo_only;
   geo_only.geo = true;
   tqw w2;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "run_folder.h"
 #include "tqg.h"
 #include "tqmc.h"
 #include "tqsmo.h"
@@ -52,12 +53,17 @@ TEST_F(tqview_test, arguments_help_version_check_and_unknown_ones) {
 }
 
 TEST_F(tqview_test, a_run_draws_every_layer_into_a_page_and_a_picture) {
-  write_file("x.0.0.data", read_file(std::string(TQ_EXAMPLES_DIR) + "/square_with_hole/x.0.0.data"));
-  write_file("tq2d.env", "hmin 1e-4\nhmax 10\n");
-  run_three_programs();
+  ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\nhmax 10\n").through(tqmc_run));
   std::string log;
   ASSERT_EQ(0, run_tqview(&log, true)) << log;
-  EXPECT_NE(std::string::npos, log.find("tqview: 5 curves, 128 nodes, 127 element edges (p1)"));
+  // the counts are those of the curve mesh tqmc wrote (p1: an edge a segment)
+  const mc_data mc = read_mc_file("x.0.0.mc");
+  int segments = 0;
+  for (int c = 1; c <= mc.nsplines; ++c) segments += mc.splines[c].count - 1;
+  const std::string edges = std::to_string(segments);
+  EXPECT_NE(std::string::npos, log.find("tqview: 5 curves, " + std::to_string(mc.np) + " nodes, " +
+                                        edges + " element edges (p1), " + edges + " segments\n"))
+      << log;
   EXPECT_NE(std::string::npos, log.find("problems: 0\n"));
   const std::string page = read_file("x.0.0.html");
   // self-contained: nothing is fetched
@@ -80,8 +86,7 @@ TEST_F(tqview_test, missing_layers_check_and_nothing_to_draw) {
   EXPECT_FALSE(file_exists("x.0.0.html"));
 
   // the geometry alone is a picture
-  write_file("x.0.0.data", read_file(std::string(TQ_EXAMPLES_DIR) + "/square_with_hole/x.0.0.data"));
-  ASSERT_EQ(0, run_program(tqg_run, &log)) << log;
+  ASSERT_TRUE(run_folder("square_with_hole").settings("").through(tqg_run));
   EXPECT_EQ(0, run_tqview(&log, true)) << log;
   EXPECT_NE(std::string::npos, log.find("no curve mesh"));
   EXPECT_NE(std::string::npos, read_file("x.0.0.html").find("\"mc\":null"));

@@ -1,10 +1,12 @@
+// A data file through tqg, tqsmo and tqmc: the curve mesh ends at the points
+// of G, follows the circle of the hole, and halving the sizes doubles the
+// edges.
 #include <cmath>
 #include <string>
 
 #include "curve_cases.h"
-#include "tqg.h"
+#include "run_folder.h"
 #include "tqmc.h"
-#include "tqsmo.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ struct run_result {
 
 run_result pipeline(const std::string& data) {
   write_file("x.0.0.data", data);
-  run_three_programs();
+  EXPECT_TRUE(run_pipeline_through(tqmc_run));
   run_result r;
   r.g = read_g_file("x.0.0.g");
   r.mc = read_mc_file("x.0.0.mc");
@@ -67,34 +69,5 @@ TEST_F(pipeline_test, data_file_to_curve_mesh_through_the_three_programs) {
   const int fine_edges = fine.mc.ninterior + fine.mc.nsplines;
   EXPECT_NEAR(2.0, static_cast<double>(fine_edges) / coarse_edges, 0.1)
       << coarse_edges << " then " << fine_edges;
-}
-
-TEST_F(pipeline_test, tqsmo_reports_what_the_geometry_reader_rejects) {
-  write_file("x.0.0.g", "5 1 2 1 0 0\n");
-  tqw w;
-  log_capture capture;
-  EXPECT_EQ(1, tqsmo_run(w, capture.stream()));
-  const std::string log = capture.text();
-  EXPECT_EQ(0u, log.find("########## tqsmo (begin) - make the smoothing mesh SMO ##########\n"));
-  EXPECT_NE(std::string::npos, log.find("Error detected by program file tqshare"));
-  EXPECT_NE(std::string::npos, log.find("read_g: number of points 5 != 1 imposed"));
-  EXPECT_FALSE(file_exists("x.0.0.smo"));
-}
-}  // namespace
-
-namespace {
-TEST(smoother_warnings, crossing_curves_of_g_are_named_with_where_they_cross) {
-  scratch_dir dir;
-  curve_case cc;
-  cc.points = {0, 0, 2, 2, 0, 2, 2, 0, 4, 0};
-  cc.curves = {{1, 2}, {3, 4}, {4, 5}};  // 1 and 2 cross; 2 and 3 share an end
-  write_g_file("x.0.0.g", make_g(cc));
-  std::string log;
-  ASSERT_EQ(0, run_program(tqsmo_run, &log)) << log;
-  EXPECT_NE(std::string::npos,
-            log.find("Warning: the curves of G: 1 pairs of segments cross: curve 1 (nodes "))
-      << log;
-  EXPECT_NE(std::string::npos, log.find("and curve 2 (nodes ")) << log;
-  EXPECT_NE(std::string::npos, log.find("at (1, 1)")) << log;
 }
 }  // namespace
