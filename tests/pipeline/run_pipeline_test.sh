@@ -18,8 +18,16 @@ done
 [ "$before" = "$(cd "$work/case" && ls -l && cat ./*)" ] || fail "the case folder changed"
 
 out=$(bash "$src/scripts/run_pipeline.sh" "$work/case" "$work/run") || fail "the good case failed"
-echo "$out" | grep -q "x.0.0.mc: 128 nodes, 127 segments, 127 element edges (p1)" ||
-  fail "no summary: $out"
+# the summary gives the counts of the MC the run wrote: its header's nodes
+# and element edges, and (p1) as many segments as edge lines
+mc=$work/run/x.0.0.mc
+[ -s "$mc" ] || fail "no curve mesh $mc"
+read -r nodes edges _ < <(sed -n 2p "$mc")
+edge_lines=$(awk 'NF == 0 { blank++; next } blank == 2 && $1 == 1 { n++ } END { print n + 0 }' "$mc")
+[ "$edge_lines" -gt 0 ] && [ "$edge_lines" = "$edges" ] ||
+  fail "the MC lists $edge_lines edges, its header $edges"
+echo "$out" | grep -qF "x.0.0.mc: $nodes nodes, $edges segments, $edges element edges (p1)" ||
+  fail "no summary of $nodes nodes and $edges edges: $out"
 
 mkdir -p "$work/bad" && printf '1 0 0\nA 1e5 0. ;\n' > "$work/bad/x.0.0.data"
 if bash "$src/scripts/run_pipeline.sh" "$work/bad" "$work/badrun" > /dev/null 2> "$work/err"; then

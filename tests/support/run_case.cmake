@@ -6,12 +6,18 @@
 # appended, and the first that fails ends the run with its exit code.
 # A file CASE_DIR/example names a folder of EXAMPLES_DIR whose files are
 # copied first (the case's own files take their place where both have one).
+# With RECORD=1 (-DRECORD=1, or TQ_RECORD=1 in the environment of ctest) the
+# run is not compared: CASE_DIR/expected/ is written afresh from it (exit
+# code, standard output, every file the run left that is not an input).
 cmake_minimum_required(VERSION 3.16)
 foreach(v PROGRAM CASE_DIR WORK_DIR)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "run_case.cmake: ${v} is not set")
   endif()
 endforeach()
+if(NOT DEFINED RECORD AND DEFINED ENV{TQ_RECORD})
+  set(RECORD "$ENV{TQ_RECORD}")
+endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -51,6 +57,44 @@ endforeach()
 
 set(failures "")
 set(expected ${CASE_DIR}/expected)
+
+if(RECORD)
+  if(NOT "${actual_stderr}" STREQUAL "")
+    message(FATAL_ERROR "case ${CASE_DIR}: not recorded, the run wrote to standard error:\n"
+                        "${actual_stderr}")
+  endif()
+  # an output that differs from the recorded one only in statement numbers
+  # keeps the recorded numbers: they are masked anyway
+  set(keep_stdout FALSE)
+  if(EXISTS ${expected}/stdout.txt)
+    file(READ ${expected}/stdout.txt recorded_stdout)
+    string(REGEX REPLACE "line [0-9]+, status" "line N, status" recorded_masked
+           "${recorded_stdout}")
+    string(REGEX REPLACE "line [0-9]+, status" "line N, status" actual_masked "${actual_stdout}")
+    if("${recorded_masked}" STREQUAL "${actual_masked}")
+      set(keep_stdout TRUE)
+    endif()
+  endif()
+  file(REMOVE_RECURSE ${expected})
+  file(MAKE_DIRECTORY ${expected})
+  file(WRITE ${expected}/exit_code "${actual_code}\n")
+  if(keep_stdout)
+    file(WRITE ${expected}/stdout.txt "${recorded_stdout}")
+  else()
+    file(WRITE ${expected}/stdout.txt "${actual_stdout}")
+  endif()
+  file(GLOB left LIST_DIRECTORIES false RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
+  set(recorded "")
+  foreach(f ${left})
+    list(FIND inputs ${f} is_input)
+    if(is_input EQUAL -1)
+      file(COPY ${WORK_DIR}/${f} DESTINATION ${expected})
+      string(APPEND recorded " ${f}")
+    endif()
+  endforeach()
+  message(STATUS "case ${CASE_DIR} recorded: exit code ${actual_code}, stdout.txt${recorded}")
+  return()
+endif()
 
 file(READ ${expected}/exit_code expected_code)
 string(STRIP "${expected_code}" expected_code)
