@@ -23,7 +23,8 @@ out=$(bash "$src/scripts/run_pipeline.sh" "$work/case" "$work/run") || fail "the
 mc=$work/run/x.0.0.mc
 [ -s "$mc" ] || fail "no curve mesh $mc"
 read -r nodes edges _ < <(sed -n 2p "$mc")
-edge_lines=$(awk 'NF == 0 { blank++; next } blank == 2 && $1 == 1 { n++ } END { print n + 0 }' "$mc")
+edge_lines=$(awk 'NF == 0 { blank++; next } blank == 2 && $1 == 1 { n++ } END { print n + 0 }' \
+  "$mc")
 [ "$edge_lines" -gt 0 ] && [ "$edge_lines" = "$edges" ] ||
   fail "the MC lists $edge_lines edges, its header $edges"
 echo "$out" | grep -qF "x.0.0.mc: $nodes nodes, $edges segments, $edges element edges (p1)" ||

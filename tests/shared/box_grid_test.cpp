@@ -54,7 +54,8 @@ std::vector<grid_box> random_boxes(std::mt19937_64& rng, int n, double span, dou
 std::vector<grid_box> lattice_of_small_boxes() {
   std::vector<grid_box> boxes;
   for (int j = 0; j < 20; ++j)
-    for (int i = 0; i < 20; ++i) boxes.push_back({0.5 * i, 0.5 * j, 0.5 * i + 0.01, 0.5 * j + 0.01});
+    for (int i = 0; i < 20; ++i)
+      boxes.push_back({0.5 * i, 0.5 * j, 0.5 * i + 0.01, 0.5 * j + 0.01});
   return boxes;
 }
 

@@ -39,7 +39,9 @@ mc_data wandering_curves(std::mt19937_64& rng) {
 // A unit of the scan: its curve and the position of its first node.
 struct unit {
   int curve, first;
-  bool operator<(const unit& o) const { return std::tie(curve, first) < std::tie(o.curve, o.first); }
+  bool operator<(const unit& o) const {
+    return std::tie(curve, first) < std::tie(o.curve, o.first);
+  }
   bool operator==(const unit& o) const { return curve == o.curve && first == o.first; }
 };
 
@@ -120,7 +122,8 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
     const mc_data c = wandering_curves(rng);
     for (int step : {1, 2}) {
       for (double base : {0.0, 0.05}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " step " << step << " base " << base);
+        SCOPED_TRACE(testing::Message()
+                     << "trial " << trial << " step " << step << " base " << base);
         std::vector<curve_run> runs;
         std::vector<grid_box> boxes;
         box_grid grid;
@@ -128,7 +131,8 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
         std::set<std::pair<unit, unit>> found;
         unit_pairs(c, step, base, runs, boxes, grid,
                    [&](const curve_run& A, int s, const curve_run& B, int t) {
-                     const unit a = {A.curve, A.first + s * step}, b = {B.curve, B.first + t * step};
+                     const unit a = {A.curve, A.first + s * step};
+                     const unit b = {B.curve, B.first + t * step};
                      EXPECT_LT(A.index + s, B.index + t);  // the first in the scan first
                      EXPECT_TRUE(found.insert({a, b}).second) << "a pair twice";
                    });
@@ -141,8 +145,8 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
             const bool same_run = &run_holding(runs, static_cast<int>(u)) ==
                                   &run_holding(runs, static_cast<int>(v));
             if (same_run && v == u + 1) continue;
-            if (meet(padded_unit_box(c, all[u], step, base), padded_unit_box(c, all[v], step, base)))
-              expected.insert({all[u], all[v]});
+            const grid_box bu = padded_unit_box(c, all[u], step, base);
+            if (meet(bu, padded_unit_box(c, all[v], step, base))) expected.insert({all[u], all[v]});
           }
         EXPECT_EQ(expected.size(), found.size());
         EXPECT_TRUE(expected == found);
@@ -167,7 +171,8 @@ TEST(curve_runs, crossings_are_found_with_their_segments_and_where_the_lines_mee
     return a.curve_a < b.curve_a;
   });
   const segment_crossing& x = found[0];
-  EXPECT_EQ(std::make_tuple(1, 1, 2, 2, 3, 4), std::tie(x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1));
+  EXPECT_EQ(std::make_tuple(1, 1, 2, 2, 3, 4),
+            std::tie(x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1));
   EXPECT_DOUBLE_EQ(1, x.x);
   EXPECT_DOUBLE_EQ(1, x.y);
   const segment_crossing& self = found[1];
