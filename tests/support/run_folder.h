@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tqshare.h"
+#include "context.h"
 
 // A program's entry, as tqg_run, tqsmo_run and tqmc_run are.
 using program_entry = int (*)(tqw&, FILE*);
