@@ -1,6 +1,8 @@
 // The one place that formats reals for the exchange files and converts text
-// to numbers. Formatting uses std::to_chars and parsing std::from_chars,
-// which give the same text and values as printf("%1.<d>e") and strtod.
+// to numbers. Reals are written by an exact formatter of "%1.16e" and
+// "%1.17e" over most of the double range (below), std::to_chars elsewhere;
+// parsing uses std::from_chars. Both give the same text and values as
+// printf("%1.<d>e") and strtod.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -25,10 +27,157 @@ constexpr int kSite = 30000;
 
 int tqs_real_digits(tq_dialect d) { return tqs_dialect_rules(d).real_digits; }
 
-int tqs_format_real(char* buf, double v, int digits) {
-  std::to_chars_result r = std::to_chars(buf, buf + 40, v, std::chars_format::scientific, digits);
+namespace {
+typedef unsigned __int128 u128;
+
+// 5^0 .. 5^55 (5^55 < 2^128).
+struct pow5_table {
+  u128 v[56];
+  constexpr pow5_table() : v() {
+    u128 p = 1;
+    for (int i = 0; i < 56; ++i, p *= 5) v[i] = p;
+  }
+};
+constexpr pow5_table kPow5;
+
+constexpr uint64_t kTen[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                             10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                             100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                             100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                             100000000000000000ULL, 1000000000000000000ULL,
+                             10000000000000000000ULL};
+
+// "00" .. "99".
+struct pairs_table {
+  char d[200];
+  constexpr pairs_table() : d() {
+    for (int i = 0; i < 100; ++i) {
+      d[2 * i] = static_cast<char>('0' + i / 10);
+      d[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr pairs_table kPairs;
+
+// The eight digits of n < 10^8 at p, most significant first: the halves,
+// quarters and digits are split in the lanes of one 64-bit word (each
+// product stays inside its lane).
+inline void put8(char* p, uint32_t n) {
+  uint64_t x = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;  // 2 lanes of 32 bits
+  uint64_t q = (x * 10486 >> 20) & 0x0000007F0000007FULL;          // lane / 100
+  x = q | (x - q * 100) << 16;                                        // 4 lanes of 16 bits
+  q = (x * 103 >> 10) & 0x000F000F000F000FULL;                        // lane / 10
+  x = q | (x - q * 10) << 8;                                          // 8 lanes of 8 bits
+  x += 0x3030303030303030ULL;
+  std::memcpy(p, &x, 8);  // the first digit in the lowest byte: little-endian order
+}
+
+int format_library(char* buf, double v, int digits) {
+  std::to_chars_result r =
+      std::to_chars(buf, buf + TQS_REAL_CHARS, v, std::chars_format::scientific, digits);
   *r.ptr = '\0';
   return static_cast<int>(r.ptr - buf);
+}
+}  // namespace
+
+// "%1.16e" and "%1.17e" (n = 17 or 18 significant digits) of a nonzero
+// normal v = m 2^e (m < 2^53) with 0 <= t <= 55 below, that is about
+// 1e-38 <= |v| < 1e17; std::to_chars for the rest.
+//
+// Exactness: with e2 = floor(log2 |v|), E = floor(e2 log10 2) gives
+// 10^E <= |v| < 10^(E+2), so |v| 10^t lies in [10^(n-1), 10^(n+1)) for
+// t = n - 1 - E. Then |v| 10^t = m 5^t 2^(e+t) exactly: the product
+// m 5^t (at most 181 bits) is formed in full and shifted so that z holds
+// |v| 10^t with 64 bits of fraction, and sticky tells whether any bit was
+// shifted out. The integer part q and the fraction decide the rounding to
+// nearest, ties to even, on the exact value, as printf rounds; when q has
+// n + 1 digits, its last digit joins the fraction. Tested against snprintf
+// on the edge cases and on random doubles of every magnitude
+// (tests/shared/numbers_test.cpp; bench/format_check for 10^8 of them).
+int tqs_format_real(char* buf, double v, int digits) {
+  if (digits != 16 && digits != 17) return format_library(buf, v, digits);
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  const uint64_t fraction = bits & ((1ULL << 52) - 1);
+  char* p = buf;
+  if (biased == 0 && fraction == 0) {  // zero and negative zero
+    if (bits >> 63) *p++ = '-';
+    p[0] = '0';
+    p[1] = '.';
+    std::memset(p + 2, '0', static_cast<size_t>(digits));
+    std::memcpy(p + 2 + digits, "e+00", 5);
+    return static_cast<int>(p + 6 + digits - buf);
+  }
+  if (biased == 0 || biased == 0x7FF) return format_library(buf, v, digits);  // subnormal, inf, nan
+  const int n = digits + 1;
+  const uint64_t m = fraction | 1ULL << 52;
+  const int e = biased - 1075;                  // |v| = m 2^e
+  int E = ((biased - 1023) * 78913) >> 18;      // floor(e2 log10 2), exact for |e2| < 2600
+  const int t = n - 1 - E;
+  if (t < 0 || t > 55) return format_library(buf, v, digits);
+  const u128 p5 = kPow5.v[t];
+  const int s = e + t;
+  u128 z;  // |v| 10^t 2^64, truncated
+  bool sticky = false;
+  if (s >= 0) {
+    // |v| 10^t is an integer below 10^19: m 5^t 2^s fits 64 bits
+    z = static_cast<u128>(m * static_cast<uint64_t>(p5) << s) << 64;
+  } else {
+    const u128 low = static_cast<u128>(m) * static_cast<uint64_t>(p5);
+    const u128 high = static_cast<u128>(m) * static_cast<uint64_t>(p5 >> 64);
+    const uint64_t x0 = static_cast<uint64_t>(low);
+    const u128 x1 = (low >> 64) + high;  // m 5^t = x1 2^64 + x0
+    const int shift = -s;                // |v| 10^t = m 5^t / 2^shift
+    if (shift <= 64) {
+      z = (x1 << 64 | x0) << (64 - shift);  // m 5^t < 10^19 2^64: x1 < 2^64
+    } else if (shift < 128) {
+      const int k = shift - 64;
+      z = x1 << (64 - k) | x0 >> k;
+      sticky = (x0 << (64 - k)) != 0;
+    } else {
+      return format_library(buf, v, digits);  // not reached: shift <= 126 for t <= 55
+    }
+  }
+  uint64_t q = static_cast<uint64_t>(z >> 64);
+  const uint64_t f = static_cast<uint64_t>(z);
+  bool up;
+  if (q >= kTen[n]) {  // |v| >= 10^(E+1): one digit less after the point
+    ++E;
+    const uint64_t d = q % 10;
+    q /= 10;
+    up = d > 5 || (d == 5 && (f != 0 || sticky || (q & 1)));
+  } else {
+    up = f > 1ULL << 63 || (f == 1ULL << 63 && (sticky || (q & 1)));
+  }
+  if (up && ++q == kTen[n]) {  // 9.99..95 rounds to 1.00..0e(E+1)
+    q = kTen[n - 1];
+    ++E;
+  }
+  if (bits >> 63) *p++ = '-';
+  const uint64_t head = q / kTen[16];  // the first n - 16 digits
+  const uint64_t tail = q - head * kTen[16];
+  if (n == 17) {
+    p[0] = static_cast<char>('0' + head);
+    p[1] = '.';
+    p += 2;
+  } else {
+    p[0] = kPairs.d[2 * head];
+    p[1] = '.';
+    p[2] = kPairs.d[2 * head + 1];
+    p += 3;
+  }
+  const uint32_t upper = static_cast<uint32_t>(tail / kTen[8]);
+  put8(p, upper);
+  put8(p + 8, static_cast<uint32_t>(tail - upper * kTen[8]));
+  p += 16;
+  p[0] = 'e';
+  p[1] = E < 0 ? '-' : '+';
+  const int a = E < 0 ? -E : E;  // below 100 for 0 <= t <= 55
+  p[2] = kPairs.d[2 * a];
+  p[3] = kPairs.d[2 * a + 1];
+  p[4] = '\0';
+  return static_cast<int>(p + 4 - buf);
 }
 
 namespace {
@@ -315,43 +464,49 @@ long long tqs_first_not_finite(const double* v, long long n) {
 }
 
 tqs_out tqs_out_open(tqw& w, FILE* f) {
-  tqs_out o{f, tqs_real_digits(w.dialect), std::string()};
-  o.buf.reserve(1 << 16);
+  tqs_out o;
+  o.f = f;
+  o.digits = tqs_real_digits(w.dialect);
+  o.buf.reset(new char[TQS_OUT_CAP]);  // not zero-filled: only written pages are touched
+  o.at = o.buf.get();
+  o.end = o.buf.get() + (TQS_OUT_CAP - TQS_OUT_SLACK);
   return o;
 }
 
-namespace {
-void spill(tqs_out& o) {
-  if (o.buf.size() >= (1 << 16)) {
-    if (o.f) std::fwrite(o.buf.data(), 1, o.buf.size(), o.f);
-    o.buf.clear();
-  }
+void tqs_out_spill(tqs_out& o) {
+  if (o.f && o.at > o.buf.get())
+    std::fwrite(o.buf.get(), 1, static_cast<size_t>(o.at - o.buf.get()), o.f);
+  o.at = o.buf.get();
 }
-}  // namespace
 
-void tqs_out_str(tqs_out& o, const char* s) {
-  o.buf += s;
-  spill(o);
+void tqs_out_write(tqs_out& o, const char* s, size_t n) {
+  if (n <= static_cast<size_t>(o.end - o.at)) {
+    std::memcpy(o.at, s, n);
+    o.at += n;
+    return;
+  }
+  tqs_out_spill(o);
+  if (n <= static_cast<size_t>(o.end - o.at)) {
+    std::memcpy(o.at, s, n);
+    o.at += n;
+  } else if (o.f) {
+    std::fwrite(s, 1, n, o.f);  // longer than the buffer: written as it is
+  }
 }
 
 void tqs_out_int(tqs_out& o, long long v) {
-  char b[24];
-  std::to_chars_result r = std::to_chars(b, b + sizeof b, v);
-  o.buf.append(b, static_cast<size_t>(r.ptr - b));
-  spill(o);
+  o.at = std::to_chars(o.at, o.at + 24, v).ptr;
+  if (o.at > o.end) tqs_out_spill(o);
 }
 
 void tqs_out_real(tqs_out& o, double v) {
-  char b[48];
-  int n = tqs_format_real(b, v, o.digits);
-  o.buf.append(b, static_cast<size_t>(n));
-  spill(o);
+  o.at += tqs_format_real(o.at, v, o.digits);
+  if (o.at > o.end) tqs_out_spill(o);
 }
 
 bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o) {
   if (o.f == nullptr) return true;
-  if (!o.buf.empty()) std::fwrite(o.buf.data(), 1, o.buf.size(), o.f);
-  o.buf.clear();
+  tqs_out_spill(o);
   if (std::fflush(o.f) != 0 || std::ferror(o.f)) {
     tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
     return false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,10 @@
 // Digits after the point of reals written by the dialect (17 for tqg, 16
 // for tqmc).
 int tqs_real_digits(tq_dialect d);
-// Formats v as "%1.<digits>e" into buf (at least 32 characters); returns the
-// length.
+// Room for one formatted real of up to 17 digits after the point.
+enum { TQS_REAL_CHARS = 40 };
+// Formats v as "%1.<digits>e" into buf (at least TQS_REAL_CHARS characters),
+// byte for byte printf's text; returns the length.
 int tqs_format_real(char* buf, double v, int digits);
 
 // Prefix conversions with sscanf's "%d" and "%lf" rules: leading white space
@@ -58,15 +61,35 @@ bool tqs_scan_can_hold(const tqs_scanner& sc, long long count);
 // The position of the first value of v[0 .. n) that is not finite, or -1.
 long long tqs_first_not_finite(const double* v, long long n);
 
-// Writing an exchange file through one buffer; reals with the dialect's
-// precision. tqs_out_flush reports a failed write as status 3.
+// Writing an exchange file through one buffer of TQS_OUT_CAP characters,
+// written to the stream whenever it fills (a null stream discards it);
+// numbers are formatted straight into it, reals with the dialect's
+// precision. tqs_out_flush writes what is left and reports a failed write
+// as status 3; what is not flushed is not written.
+enum { TQS_OUT_CAP = 1 << 20, TQS_OUT_SLACK = 64 };
 struct tqs_out {
-  FILE* f;
-  int digits;          // digits after the point of every real
-  std::string buf;
+  FILE* f = nullptr;
+  int digits = 16;                 // digits after the point of every real
+  std::unique_ptr<char[]> buf;     // TQS_OUT_CAP characters
+  char* at = nullptr;              // the next character to write
+  char* end = nullptr;             // buf + TQS_OUT_CAP - TQS_OUT_SLACK; at <= end between calls,
+                                   // so that a number always fits at at
 };
 tqs_out tqs_out_open(tqw& w, FILE* f);
-void tqs_out_str(tqs_out& o, const char* s);
+// Writes the buffer to the stream and empties it.
+void tqs_out_spill(tqs_out& o);
+// Appends the n characters at s.
+void tqs_out_write(tqs_out& o, const char* s, size_t n);
+// Appends the string s (inline: the length of a literal is known at compile time).
+inline void tqs_out_str(tqs_out& o, const char* s) {
+  const size_t n = std::strlen(s);
+  if (n <= static_cast<size_t>(o.end - o.at)) {
+    std::memcpy(o.at, s, n);
+    o.at += n;
+  } else {
+    tqs_out_write(o, s, n);
+  }
+}
 void tqs_out_int(tqs_out& o, long long v);
 void tqs_out_real(tqs_out& o, double v);
 bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o);

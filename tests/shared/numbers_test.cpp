@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -5,7 +6,9 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "random_doubles.h"
 #include "test_support.h"
 
 namespace {
@@ -36,26 +39,146 @@ TEST(numbers, dialect_precision) {
   EXPECT_EQ(16, tqs_real_digits(TQ_DIALECT_TQMC));
 }
 
-TEST(numbers, real_format_matches_printf_on_hard_values) {
-  const double values[] = {0.0,        -0.0,       1.0,          -1.0,        0.1,
-                           1.0 / 3.0,  2.5,        1e38,         1e-300,      DBL_MAX,
-                           DBL_MIN,    DBL_TRUE_MIN, 4.9e-324,   1e100,       123456789.0,
-                           9.999999999999999e22,   5e-324 * 3,   0.5,         1e21,
-                           1.5e-10,    -7.25e+200, 99999999999999999.0};
-  for (double v : values)
-    for (int digits : {16, 17}) EXPECT_EQ(printf_real(v, digits), fast_real(v, digits)) << v;
+// One edge case of the real formatter: what it is and the value.
+struct format_case {
+  const char* what;
+  double v;
+};
+
+double two_to(int p) { return std::ldexp(1.0, p); }
+
+TEST(numbers, real_format_matches_printf_on_edge_cases) {
+  const double max_subnormal = from_bits(0x000FFFFFFFFFFFFFULL);
+  const format_case table[] = {
+      {"zero", 0.0},
+      {"negative zero", -0.0},
+      {"one", 1.0},
+      {"minus one", -1.0},
+      {"smallest subnormal", DBL_TRUE_MIN},
+      {"minus smallest subnormal", -DBL_TRUE_MIN},
+      {"twice the smallest subnormal", 2 * DBL_TRUE_MIN},
+      {"three times the smallest subnormal", 3 * DBL_TRUE_MIN},
+      {"a middle subnormal", from_bits(0x0008000000000000ULL)},
+      {"a subnormal with every bit", from_bits(0x000AAAAAAAAAAAAAULL)},
+      {"largest subnormal", max_subnormal},
+      {"smallest normal", DBL_MIN},
+      {"largest double", DBL_MAX},
+      {"minus largest double", -DBL_MAX},
+      {"below the largest double", std::nextafter(DBL_MAX, 0.0)},
+      {"one third", 1.0 / 3},
+      {"two thirds", 2.0 / 3},
+      {"a tenth", 0.1},
+      {"below one", std::nextafter(1.0, 0.0)},
+      {"above one", std::nextafter(1.0, 2.0)},
+      {"2^53 - 1", 9007199254740991.0},
+      {"2^53", 9007199254740992.0},
+      {"2^53 + 2", 9007199254740994.0},
+      {"10^17 - 1 rounded", 99999999999999999.0},
+      {"10^17 + 8", 100000000000000008.0},
+      {"123456789012345678 rounded", 123456789012345678.0},
+      {"2^64", 18446744073709551616.0},
+      {"10^22 (the last exact power of ten)", 1e22},
+      {"10^23", 1e23},
+      {"below 10^23", 9.999999999999999e22},
+      {"the double nearest 10^-14, 9.99999999999999998819e-15: 17 digits carry to 1.0e-14",
+       1e-14},
+      {"the double below it", std::nextafter(1e-14, 0.0)},
+      {"rounding noise of a sine", -2.4492935982947065e-16},
+      {"tie at 17 digits, even: 10^15 + 1/4", 1000000000000000.25},
+      {"tie at 17 digits, odd: 10^15 + 3/4", 1000000000000000.75},
+      {"tie at 18 digits, even: 10^15 + 1/8", 1000000000000000.125},
+      {"tie at 18 digits, odd: 10^15 + 3/8", 1000000000000000.375},
+      {"tie at 17 digits: 2^-25", two_to(-25)},
+      {"tie at 18 digits: 2^-27", two_to(-27)},
+      {"tie at 18 digits, odd: 3 2^-26", 3 * two_to(-26)},
+      {"below the tie 2^-25", std::nextafter(two_to(-25), 0.0)},
+      {"above the tie 2^-25", std::nextafter(two_to(-25), 1.0)},
+      {"1e-39, below the fast range", 1e-39},
+      {"1e-38, in the fast range", 1e-38},
+      {"1e17, above the fast range", 1e17},
+      {"a large negative", -7.25e+200},
+      {"1e-300", 1e-300},
+  };
+  for (const format_case& c : table)
+    for (int digits : {16, 17})
+      EXPECT_EQ(printf_real(c.v, digits), fast_real(c.v, digits)) << c.what;
+  // the texts themselves, for the record
   EXPECT_EQ("0.0000000000000000e+00", fast_real(0.0, 16));
+  EXPECT_EQ("-0.00000000000000000e+00", fast_real(-0.0, 17));
   EXPECT_EQ("-1.00000000000000000e+00", fast_real(-1.0, 17));
+  EXPECT_EQ("1.0000000000000002e+15", fast_real(1000000000000000.25, 16));
+  EXPECT_EQ("1.0000000000000008e+15", fast_real(1000000000000000.75, 16));
+  EXPECT_EQ("1.00000000000000012e+15", fast_real(1000000000000000.125, 17));
+  EXPECT_EQ("1.00000000000000038e+15", fast_real(1000000000000000.375, 17));
+  EXPECT_EQ("2.9802322387695312e-08", fast_real(two_to(-25), 16));
+  EXPECT_EQ("4.47034835815429688e-08", fast_real(3 * two_to(-26), 17));
+  EXPECT_EQ("1.0000000000000000e-14", fast_real(1e-14, 16));
+  EXPECT_EQ("9.99999999999999999e-15", fast_real(1e-14, 17));
+  EXPECT_EQ("4.9406564584124654e-324", fast_real(DBL_TRUE_MIN, 16));
+  EXPECT_EQ("1.79769313486231571e+308", fast_real(DBL_MAX, 17));
 }
 
+// Every power of two and every double nearest a power of ten, each with its
+// two neighbours: every binade's ends, every decimal exponent, and the
+// values whose exponent changes when they round.
+TEST(numbers, real_format_matches_printf_at_every_power_of_two_and_ten) {
+  std::vector<double> values;
+  for (int p = -1074; p <= 1023; ++p) values.push_back(two_to(p));
+  for (int p = -323; p <= 308; ++p) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1e%d", p);
+    values.push_back(std::strtod(text, nullptr));
+  }
+  int carried[2] = {0, 0};  // outputs whose exponent is above the value's
+  for (double v : values) {
+    for (double x : {std::nextafter(v, 0.0), v, std::nextafter(v, HUGE_VAL)}) {
+      if (!std::isfinite(x)) continue;
+      for (int digits : {16, 17}) {
+        const std::string text = fast_real(x, digits);
+        ASSERT_EQ(printf_real(x, digits), text) << x;
+        const std::string exact = printf_real(x, 40);
+        if (text.substr(text.find('e')) != exact.substr(exact.find('e'))) ++carried[digits - 16];
+      }
+    }
+  }
+  EXPECT_GT(carried[0], 0);  // the carry into the next exponent was met
+  EXPECT_GT(carried[1], 0);
+}
+
+TEST(numbers, real_format_matches_printf_on_integers) {
+  // every integer up to 2^53 has a short text; above, the doubles step by 2, 4, ...
+  std::mt19937_64 rng(53);
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = 1 + static_cast<int>(rng() % 70);
+    const double v = static_cast<double>(rng() >> (64 - std::min(bits, 64))) *
+                     (bits > 64 ? two_to(bits - 64) : 1.0);
+    for (int digits : {16, 17}) ASSERT_EQ(printf_real(v, digits), fast_real(v, digits)) << v;
+  }
+}
+
+// A sample of every kind of random_doubles.h (bench/format_check compares
+// 10^8 of them).
 TEST(numbers, real_format_matches_printf_on_random_values) {
   std::mt19937_64 rng(12345);
-  for (int i = 0; i < 200000; ++i) {
-    double v = from_bits(rng());
-    if (!std::isfinite(v)) continue;
-    int digits = (i & 1) ? 16 : 17;
-    ASSERT_EQ(printf_real(v, digits), fast_real(v, digits));
+  for (int kind = 0; kind < random_doubles::KINDS; ++kind) {
+    for (int i = 0; i < 50000; ++i) {
+      const double v = random_doubles::draw(rng, kind);
+      for (int digits : {16, 17})
+        ASSERT_EQ(printf_real(v, digits), fast_real(v, digits)) << random_doubles::kind_name(kind);
+    }
   }
+}
+
+TEST(numbers, real_format_takes_other_precisions_and_values_that_are_not_finite) {
+  std::mt19937_64 rng(9);
+  for (int i = 0; i < 2000; ++i) {
+    const double v = random_doubles::draw(rng, i % random_doubles::KINDS);
+    const int digits = static_cast<int>(rng() % 21);  // tqview's page writes 9
+    ASSERT_EQ(printf_real(v, digits), fast_real(v, digits)) << v;
+  }
+  // never written by the programs, which check first; the text is printf's
+  for (double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")})
+    for (int digits : {9, 16, 17}) EXPECT_EQ(printf_real(v, digits), fast_real(v, digits));
 }
 
 TEST(numbers, a_real_written_with_18_digits_reads_back_the_same) {
@@ -194,4 +317,68 @@ TEST(numbers, real_parse_matches_strtod_beyond_the_doubles) {
     ASSERT_TRUE(same_bits(expected, got)) << t << ": " << got << " instead of " << expected;
     ASSERT_EQ(stop - t.c_str(), end - t.c_str()) << t;
   }
+}
+
+// The writer's buffer: the same bytes as printf whatever falls on its
+// boundary (numbers, strings, strings longer than the whole buffer), and
+// nothing for a null stream.
+TEST(numbers, the_writer_gives_printfs_bytes_across_its_buffer_ends) {
+  for (tq_dialect d : {TQ_DIALECT_TQMC, TQ_DIALECT_TQG}) {
+    tqw w;
+    w.dialect = d;
+    const int digits = tqs_real_digits(d);
+    FILE* f = std::tmpfile();
+    ASSERT_NE(nullptr, f);
+    std::string expected;
+    char b[64];
+    std::mt19937_64 rng(d + 1);
+    tqs_out o = tqs_out_open(w, f);
+    const std::string long_text(TQS_OUT_CAP + 100, 'L');
+    for (int i = 0; i < 250000; ++i) {
+      if (i % 100000 == 7) {  // a few strings longer than the buffer
+        tqs_out_str(o, long_text.c_str());
+        expected += long_text;
+      }
+      switch (rng() % 8) {
+        case 0: {
+          const long long v = static_cast<long long>(rng()) >> (rng() % 64);
+          tqs_out_int(o, v);
+          std::snprintf(b, sizeof b, "%lld", v);
+          expected += b;
+          break;
+        }
+        case 1: {
+          // a string of up to 200 characters
+          const std::string s(rng() % 200, static_cast<char>('a' + rng() % 26));
+          tqs_out_str(o, s.c_str());
+          expected += s;
+          break;
+        }
+        default: {
+          const int kind = static_cast<int>(rng() % random_doubles::KINDS);
+          const double v = random_doubles::draw(rng, kind);
+          tqs_out_real(o, v);
+          tqs_out_str(o, " ");
+          std::snprintf(b, sizeof b, "%1.*e ", digits, v);
+          expected += b;
+        }
+      }
+    }
+    ASSERT_TRUE(tqs_out_flush(w, "numbers_test", 1, o));
+    EXPECT_EQ(0, w.status);
+    EXPECT_GT(expected.size(), 7u * TQS_OUT_CAP);
+    std::rewind(f);
+    std::string got(expected.size() + 1, '\0');
+    got.resize(std::fread(&got[0], 1, got.size(), f));
+    std::fclose(f);
+    EXPECT_TRUE(got == expected) << got.size() << " bytes instead of " << expected.size();
+  }
+  tqw w;
+  tqs_out o = tqs_out_open(w, nullptr);
+  for (int i = 0; i < 200000; ++i) {
+    tqs_out_real(o, 1.0 / (i + 1));
+    tqs_out_str(o, " ");
+  }
+  EXPECT_TRUE(tqs_out_flush(w, "numbers_test", 2, o));
+  EXPECT_EQ(0, w.status);
 }
