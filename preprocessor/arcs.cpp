@@ -1,7 +1,9 @@
 // Arcs through three points and circles through two: new points on the
 // circle and a ready-made spline list of 19 positions.
 #include <cmath>
+#include <string>
 
+#include "text.h"
 #include "tqg.h"
 
 namespace {
@@ -84,7 +86,8 @@ bool within_sweep(double a, double b, double sweep) {
 }  // namespace
 
 void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K) {
-  const char* name = p.splines[s].id.c_str();
+  const std::string shown = tqs_shown(p.splines[s].id);  // the name as messages show it
+  const char* name = shown.c_str();
   if (K - 1 != 3) {
     TQ_RAISE(w, TQ_DATA, "spline %s [ARC] number of points %d != 3\n", name, K - 1);
     return;
@@ -135,7 +138,8 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
 
 void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
                          int K) {
-  const char* name = p.splines[s].id.c_str();
+  const std::string shown = tqs_shown(p.splines[s].id);  // the name as messages show it
+  const char* name = shown.c_str();
   if (K - 1 != 2) {
     TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] number of points %d != 2\n", name, K - 1);
     return;

@@ -1,5 +1,6 @@
 // Point categories (the role of a point in the geometry) and physical
 // references of points.
+#include "text.h"
 #include "tqg.h"
 
 namespace {
@@ -26,16 +27,16 @@ void set_category(tqw& w, data_rec& p, int ip, int required) {
                      required < CAT_COUNT;
   point.category = known ? p.cat_table[present][required] : CAT_NONE;
   if (point.category == CAT_NONE)
-    TQ_RAISE(w, TQ_DATA, "point id \"%s\" old category %d required category %d\n", point.id.c_str(),
-             present, required);
+    TQ_RAISE(w, TQ_DATA, "point id \"%s\" old category %d required category %d\n",
+             tqs_shown(point.id).c_str(), present, required);
 }
 
 void set_physique(tqw& w, data_point& point, int v) {
   if (point.ref != 0) {
-    tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)\n", v, point.id.c_str(),
-            point.ref, point.category);
+    tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)\n", v,
+            tqs_shown(point.id).c_str(), point.ref, point.category);
   } else if (point.category != CAT_ISOLATED && point.category != CAT_END) {
-    tqs_log(w, "Warning: cannot set ref. %d to point %s\n", v, point.id.c_str());
+    tqs_log(w, "Warning: cannot set ref. %d to point %s\n", v, tqs_shown(point.id).c_str());
   } else {
     point.ref = v;
   }

@@ -8,29 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "text.h"
 #include "tqg.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 40000;
-
-// What a line shows in a message: at most 80 characters, unprintable
-// bytes escaped (a binary file is not echoed raw to the terminal).
-std::string shown(const std::string& line) {
-  std::string out;
-  for (size_t i = 0; i < line.size() && out.size() < 80; ++i) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char b[8];
-      std::snprintf(b, sizeof b, "\\x%02x", c);
-      out += b;
-    }
-  }
-  if (out.size() >= 80 && line.size() > 80) out += "...";
-  return out;
-}
 
 struct reader {
   tqw& w;
@@ -53,9 +36,9 @@ struct reader {
     else if (token == "<EOF>")
       why = std::string("the file ends where ") + expected + " is expected";
     else
-      why = std::string(expected) + " is expected, not '" + shown(token) + "'";
+      why = std::string(expected) + " is expected, not '" + tqs_shown(token) + "'";
     if (hint) why += std::string("; ") + hint;
-    TQ_RAISE(w, TQ_DATA, "read error on line: %s (line %d: %s)\n", shown(line).c_str(), number,
+    TQ_RAISE(w, TQ_DATA, "read error on line: %s (line %d: %s)\n", tqs_shown(line).c_str(), number,
              why.c_str());
     return false;
   }
@@ -95,10 +78,13 @@ struct reader {
     if (!std::isfinite(*v)) return read_error("a coordinate", "it lies beyond the range of the reals");
     return true;
   }
-  void echo(const char* fmt, const char* text) {
-    if (w.env.verb >= 100) tqs_log(w, fmt, text);
+  // a word of the file, as messages show it
+  void echo(const char* fmt, const std::string& word) {
+    if (w.env.verb >= 100) tqs_log(w, fmt, tqs_shown(word).c_str());
   }
-  void header(const char* text) { echo("%s", text); }
+  void header(const char* text) {
+    if (w.env.verb >= 100) tqs_log(w, "%s", text);
+  }
 };
 
 bool read_header(reader& r) {
@@ -147,12 +133,12 @@ bool read_points(reader& r) {
     if (i == p.np_max) break;  // more points than declared
     data_point& q = new_point(p);
     q.id = r.token;
-    r.echo("%s", q.id.c_str());
+    r.echo("%s", q.id);
     r.next();
-    r.echo(" %s", r.token.c_str());
+    r.echo(" %s", r.token);
     if (!r.coordinate(&q.x)) return false;
     r.next();
-    r.echo(" %s\n", r.token.c_str());
+    r.echo(" %s\n", r.token);
     if (!r.coordinate(&q.y)) return false;
   }
   TQ_RAISE(r.w, TQ_DATA, "points: more than %d points, the declared maximum\n", p.np_max - 1);
@@ -163,10 +149,10 @@ bool read_imposed(reader& r) {
   r.hint = 0;
   r.header("######## imposed points\n");
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    r.echo("%s\n", r.token.c_str());
+    r.echo("%s\n", r.token);
     chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", shown(r.token).c_str());
+      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", tqs_shown(r.token).c_str());
       return false;
     }
     set_category(r.w, r.p, r.hint, CAT_ISOLATED);
@@ -181,7 +167,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
   data_rec& p = r.p;
   data_spline& sp = p.splines[s];
   if (K < 4) {
-    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", shown(sp.id).c_str(), K);
+    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", tqs_shown(sp.id).c_str(), K);
     return false;
   }
   if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
@@ -193,7 +179,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
         // G cannot hold a curve through point 0
         TQ_RAISE(r.w, TQ_DATA,
                  "spline %s: NULL at position %d, where only a point name may stand\n",
-                 shown(sp.id).c_str(), j);
+                 tqs_shown(sp.id).c_str(), j);
         return false;
       }
       sp.points[j] = 0;
@@ -201,7 +187,8 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
     }
     chercher_point(p, name.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", shown(sp.id).c_str(), shown(name).c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", tqs_shown(sp.id).c_str(),
+               tqs_shown(name).c_str());
       return false;
     }
     sp.points[j] = r.hint;
@@ -235,7 +222,7 @@ bool read_segments(reader& r) {
       if (++K == p.np_max) {
         TQ_RAISE(r.w, TQ_DATA,
                  "spline %s too many points (please increase their maximum number) %d\n",
-                 shown(sp.id).c_str(), p.np_max);
+                 tqs_shown(sp.id).c_str(), p.np_max);
         return false;
       }
     }
@@ -262,7 +249,7 @@ void list_categories(reader& r) {
     int total = 0;
     for (int i = 1; i <= r.p.np; ++i) {
       if (r.p.points[i].category != c) continue;
-      tqs_log(r.w, "%s %d\n", r.p.points[i].id.c_str(), i);
+      tqs_log(r.w, "%s %d\n", tqs_shown(r.p.points[i].id).c_str(), i);
       ++total;
     }
     tqs_log(r.w, "%s: total %d\n", titles[c - 1], total);
@@ -275,7 +262,7 @@ bool read_point_references(reader& r) {
     chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
       TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)\n",
-               shown(r.token).c_str());
+               tqs_shown(r.token).c_str());
       return false;
     }
     const int ip = r.hint;
@@ -292,7 +279,7 @@ bool read_segment_references(reader& r) {
     const int s = chercher_spline(r.p, r.token.c_str());
     if (s == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)\n",
-               shown(r.token).c_str());
+               tqs_shown(r.token).c_str());
       return false;
     }
     if (!r.integer(&r.p.splines[s].ref)) return false;
@@ -311,7 +298,7 @@ bool read_subdomains(reader& r) {
     data_domain& d = p.domaines[k];
     d.spline = chercher_spline(p, r.token.c_str());
     if (d.spline == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", shown(r.token).c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", tqs_shown(r.token).c_str());
       return false;
     }
     if (!r.integer(&d.orientation) || !r.integer(&d.ref)) return false;
@@ -334,19 +321,19 @@ bool read_size_map(reader& r) {
   const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
   if (!iso && p.sizemap_kind.compare(0, 5, "aniso") != 0)
     tqs_log(r.w, "Warning: the size map kind '%s' is read as anisotropic (angle and two sizes)\n",
-            shown(p.sizemap_kind).c_str());
+            tqs_shown(p.sizemap_kind).c_str());
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", shown(r.token).c_str());
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", tqs_shown(r.token).c_str());
       return false;
     }
     data_point& q = p.points[r.hint];
     if (iso) {
       if (!r.real(&q.size[0])) return false;
       if (q.size[0] < 0) {  // 0 is no size
-        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)\n", shown(q.id).c_str(),
-                 q.size[0]);
+        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)\n",
+                 tqs_shown(q.id).c_str(), q.size[0]);
         return false;
       }
       continue;
@@ -355,14 +342,14 @@ bool read_size_map(reader& r) {
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
     if (h1 < 0 || h2 < 0) {  // the metric squares them: the sign would be lost
       TQ_RAISE(r.w, TQ_DATA, "point %s: sizes %g and %g must be positive (in size map)\n",
-               shown(q.id).c_str(), h1, h2);
+               tqs_shown(q.id).c_str(), h1, h2);
       return false;
     }
     theta_to_met(theta * kRadiansPerDegree, h1, h2, q.size);
     if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
       TQ_RAISE(r.w, TQ_DATA,
                "point %s: sizes %g and %g give a metric that is not finite (in size map)\n",
-               shown(q.id).c_str(), h1, h2);
+               tqs_shown(q.id).c_str(), h1, h2);
       return false;
     }
   }

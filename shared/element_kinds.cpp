@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "element_kinds.h"
+#include "text.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -32,7 +33,8 @@ namespace {
 // The row of kind; status 4 "unknown element" for another name.
 const tq_element* known_element(tqw& w, const char* kind) {
   const tq_element* e = tqs_find_element(kind);
-  if (e == nullptr) TQ_RAISE(w, TQ_DATA, "set_element_numbers: unknown element '%s'\n", kind);
+  if (e == nullptr)
+    TQ_RAISE(w, TQ_DATA, "set_element_numbers: unknown element '%s'\n", tqs_shown(kind).c_str());
   return e;
 }
 }  // namespace

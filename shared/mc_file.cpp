@@ -8,6 +8,7 @@
 #include "element_kinds.h"
 #include "mc_file.h"
 #include "numbers.h"
+#include "text.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -215,8 +216,8 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     return;
   }
   if (word.size() >= TQ_ELEMENT_CAP) {
-    TQ_RAISE(w, TQ_DATA, "read_mc: element kind '%.20s' is longer than %d characters\n",
-             word.c_str(), TQ_ELEMENT_CAP - 1);
+    TQ_RAISE(w, TQ_DATA, "read_mc: element kind '%s' is longer than %d characters\n",
+             tqs_shown(word, 20).c_str(), TQ_ELEMENT_CAP - 1);
     return;
   }
   std::snprintf(c.element, sizeof c.element, "%s", word.c_str());

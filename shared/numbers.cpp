@@ -19,6 +19,7 @@
 
 #include "context.h"
 #include "numbers.h"
+#include "text.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -410,7 +411,7 @@ void note_bad_word(tqs_scanner& sc) {
   while (t[n] && !is_space(t[n]) && n < sizeof sc.bad - 1) ++n;
   std::memcpy(sc.bad, t, n);
   sc.bad[n] = '\0';
-  std::snprintf(sc.problem, sizeof sc.problem, "'%s' is not a number", sc.bad);
+  std::snprintf(sc.problem, sizeof sc.problem, "'%s' is not a number", tqs_shown(sc.bad).c_str());
 }
 }  // namespace
 

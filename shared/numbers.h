@@ -39,7 +39,7 @@ struct tqs_scanner {
   size_t pos = 0;    // next character to read
   bool at_end = false;        // the last failed read met the end of the text
   char bad[24] = {};          // the last word that failed to convert (cut)
-  char problem[48] = {};      // what the last failed read met, for its message
+  char problem[128] = {};     // what the last failed read met, for its message (bad escaped)
 };
 // Loads what is left of f; status 3 when the stream cannot be read.
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc);

@@ -7,6 +7,7 @@
 #include "context.h"
 #include "program.h"
 #include "settings.h"
+#include "text.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -82,7 +83,7 @@ int tqs_command_line(int argc, char** argv, const char* program, const char* usa
       known = true;
     }
     if (!known) {
-      std::fprintf(err, "%s: unknown argument '%s'\n\n", program, a);
+      std::fprintf(err, "%s: unknown argument '%s'\n\n", program, tqs_shown(a).c_str());
       common_usage(err, usage);
       return 1;
     }

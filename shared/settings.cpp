@@ -13,6 +13,7 @@
 #include "element_kinds.h"
 #include "numbers.h"
 #include "settings.h"
+#include "text.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -198,8 +199,17 @@ size_t edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-// The keyword of the dialect nearest to key.
+// The keyword of the dialect nearest to key, or nullptr for a word much
+// longer than every keyword: no misspelling, and too long to compare.
 const char* closest_keyword(tq_dialect d, const std::string& key) {
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const keyword& k : kKeywords)
+      for (const char* name : k.name)
+        if (name) n = std::max(n, std::strlen(name));
+    return n;
+  }();
+  if (key.size() > 2 * longest) return nullptr;
   const char* best = "";
   size_t best_distance = static_cast<size_t>(-1);
   std::string a = key;  // case does not count here
@@ -283,12 +293,17 @@ void set_from_command_line(tqw& w, const std::string& key, const std::string& va
   const keyword* k = resolve(w.dialect, key.c_str());
   if (k == nullptr) {
     if (is_ignored(w.dialect, key.c_str())) return;  // known, and acts on nothing here
-    TQ_RAISE(w, TQ_DATA, "command line: unknown keyword '%s' (did you mean '%s'?)\n", key.c_str(),
-             closest_keyword(w.dialect, key));
+    const char* closest = closest_keyword(w.dialect, key);
+    if (closest)
+      TQ_RAISE(w, TQ_DATA, "command line: unknown keyword '%s' (did you mean '%s'?)\n",
+               tqs_shown(key).c_str(), closest);
+    else
+      TQ_RAISE(w, TQ_DATA, "command line: unknown keyword '%s'\n", tqs_shown(key).c_str());
     return;
   }
   if (!whole_value(*k, value.c_str())) {
-    TQ_RAISE(w, TQ_DATA, "command line: %s=%s: the value is not %s\n", key.c_str(), value.c_str(),
+    TQ_RAISE(w, TQ_DATA, "command line: %s=%s: the value is not %s\n", tqs_shown(key).c_str(),
+             tqs_shown(value).c_str(),
              k->type == INT || k->type == INT3 ? "a whole number"
              : k->type == REAL                 ? "a finite number"
                                                : "a word");
@@ -331,28 +346,48 @@ void init_env(tqw& w) {
 void read_env(tqw& w, FILE* f) {
   const tq_dialect d = w.dialect;
   const tq_dialect_rules& rules = tqs_dialect_rules(d);
+  // A file of many bad lines is not echoed whole: the first warnings of
+  // each kind are printed, the rest counted.
+  constexpr int kWarningsShown = 20;
+  int unknown = 0, not_numbers = 0;
   std::string line;
   int key, value, number = 0;
   while (fgetkeyval(f, line, &key, &value, &number)) {
     const char* k = line.c_str() + key;
     const char* v = line.c_str() + value;
     const bool is_verb = std::strcmp(k, "verb") == 0;
-    if (rules.echo_settings && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (rules.echo_settings && !is_verb && w.env.verb >= 30)
+      tqs_log(w, "%s %s\n", tqs_shown(k).c_str(), tqs_shown(v).c_str());
     if (const keyword* kw = resolve(d, k)) {
       if (number_value(*kw, v))
         convert(w.env, *kw, v);
-      else
-        tqs_log(w, "Warning: tq2d.env: %s: '%.40s' is not a %s; %s keeps its value\n", k,
-                v + std::strspn(v, " "), kw->type == REAL ? "finite number" : "whole number", k);
+      else if (++not_numbers <= kWarningsShown)
+        tqs_log(w, "Warning: tq2d.env: %s: '%s' is not a %s; %s keeps its value\n", k,
+                tqs_shown(v + std::strspn(v, " "), 40).c_str(),
+                kw->type == REAL ? "finite number" : "whole number", k);
     } else if (!is_ignored(d, k)) {
-      if (w.env.verb >= rules.unknown_keyword_verb)
-        tqs_log(w, "read_env: warning, unknown keyword '%s'\n", k);
-      if (!known_to_the_suite(k))
-        tqs_log(w, "Warning: tq2d.env: unknown keyword '%s' (did you mean '%s'?)\n", k,
-                closest_keyword(d, k));
+      const bool verbose = w.env.verb >= rules.unknown_keyword_verb;
+      const bool foreign = !known_to_the_suite(k);
+      if ((verbose || foreign) && ++unknown <= kWarningsShown) {
+        const std::string shown = tqs_shown(k);
+        if (verbose) tqs_log(w, "read_env: warning, unknown keyword '%s'\n", shown.c_str());
+        const char* closest = foreign ? closest_keyword(d, k) : nullptr;
+        if (closest)
+          tqs_log(w, "Warning: tq2d.env: unknown keyword '%s' (did you mean '%s'?)\n",
+                  shown.c_str(), closest);
+        else if (foreign)
+          tqs_log(w, "Warning: tq2d.env: unknown keyword '%s'\n", shown.c_str());
+      }
     }
-    if (rules.echo_settings && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (rules.echo_settings && is_verb && w.env.verb >= 30)
+      tqs_log(w, "%s %s\n", tqs_shown(k).c_str(), tqs_shown(v).c_str());
   }
+  if (unknown > kWarningsShown)
+    tqs_log(w, "Warning: tq2d.env: %d more unknown keywords are not shown\n",
+            unknown - kWarningsShown);
+  if (not_numbers > kWarningsShown)
+    tqs_log(w, "Warning: tq2d.env: %d more values that are not numbers are not shown\n",
+            not_numbers - kWarningsShown);
   settings_read(w);
   if (rules.echo_settings && w.env.verb >= 30) tqs_log(w, "\n");
 }

@@ -1,0 +1,111 @@
+// Escaping of names and lines for a terminal, an XML file and a page's data.
+#include "text.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+void append_hex(std::string& out, const char* form, unsigned char c) {
+  char b[8];
+  std::snprintf(b, sizeof b, form, c);
+  out += b;
+}
+
+// Bytes of the UTF-8 character that starts at s[i] (at most n - i bytes
+// are there), or 0 when none starts there; XML admits no U+FFFE or U+FFFF.
+size_t utf8_length(const std::string& s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t length;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    length = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    length = 3;
+    if (c == 0xe0) low = 0xa0;   // no overlong form
+    if (c == 0xed) high = 0x9f;  // no surrogate
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    length = 4;
+    if (c == 0xf0) low = 0x90;
+    if (c == 0xf4) high = 0x8f;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if (d < (k == 1 ? low : 0x80) || d > (k == 1 ? high : 0xbf)) return 0;
+  }
+  if (c == 0xef && s[i + 1] == '\xbf' && (s[i + 2] == '\xbe' || s[i + 2] == '\xbf')) return 0;
+  return length;
+}
+}  // namespace
+
+std::string tqs_shown(const std::string& text, size_t width) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < width; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f)
+      out += static_cast<char>(c);
+    else
+      append_hex(out, "\\x%02x", c);
+  }
+  if (out.size() >= width && text.size() > width) out += "...";
+  return out;
+}
+
+std::string tqs_shown(const char* text, size_t width) {
+  // a terminated string may be long: only what can be shown is copied
+  const size_t n = strnlen(text, width + 1);
+  return tqs_shown(std::string(text, n), width);
+}
+
+std::string tqs_xml_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const size_t n = utf8_length(text, i);
+      if (n == 0) {
+        append_hex(out, "\\x%02x", c);
+        ++i;
+      } else {
+        out.append(text, i, n);
+        i += n;
+      }
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if (c < 0x20 || c == 0x7f)
+          append_hex(out, "\\x%02x", c);
+        else
+          out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string tqs_json_text(const std::string& text) {
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20 || ch == '<') {
+      append_hex(out, "\\u%04x", u);
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+  return out;
+}

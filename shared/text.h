@@ -1,0 +1,28 @@
+// Text that reaches a terminal, a page or a picture: each target's escaping
+// in one place. Names and lines come from the user's files and may hold any
+// byte; what they become here cannot move a cursor, break a tag or end a
+// script.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Characters of a name or a line that a log line or a message shows.
+constexpr size_t kShownWidth = 80;
+
+// A name or a line as a log line or a message shows it: printable ASCII as
+// it is, every other byte as \xNN; cut once width characters are shown
+// (an escape is never split), with "..." when the text is longer than width.
+std::string tqs_shown(const std::string& text, size_t width = kShownWidth);
+// The same for a terminated string.
+std::string tqs_shown(const char* text, size_t width = kShownWidth);
+
+// Text and attribute content of an XML file (the SVG picture): & < > " ' as
+// entities; a control byte, and a byte that is no part of a UTF-8
+// character, as the text \xNN (XML admits neither).
+std::string tqs_xml_text(const std::string& text);
+
+// A JSON string, quotes included, that can sit inside an HTML script
+// element: " and \ escaped, control bytes and < as \u00NN (so that no
+// "</script>" or "<!--" appears in the data).
+std::string tqs_json_text(const std::string& text);
