@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "page_script.h"
+#include "page_text.h"
+#include "text.h"
 #include "tqview.h"
 
 namespace {
@@ -25,22 +26,8 @@ struct json {
 
   void raw(const char* s) { std::fputs(s, f); }
   void text(const std::string& s) {
-    std::string t = "\"";
-    for (char ch : s) {
-      const unsigned char u = static_cast<unsigned char>(ch);
-      if (ch == '"' || ch == '\\') {
-        t += '\\';
-        t += ch;
-      } else if (u < 0x20 || ch == '<') {  // '<' keeps "</script>" out of the data
-        char b[8];
-        std::snprintf(b, sizeof b, "\\u%04x", u);
-        t += b;
-      } else {
-        t += ch;
-      }
-    }
-    t += '"';
-    raw(t.c_str());
+    const std::string t = tqs_json_text(s);
+    std::fwrite(t.data(), 1, t.size(), f);
   }
   // Starts a value: the comma before it and its key.
   void start(const char* key) {

@@ -1,71 +1,3 @@
-// The page's style and script, kept apart from the C++ that writes the data.
-#pragma once
-
-// Everything before the data.
-constexpr const char* kPageHead = R"PAGE(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>tqview</title>
-<style>
-html, body { margin: 0; height: 100%; font: 13px/1.35 system-ui, sans-serif; color: #222; }
-body { display: flex; overflow: hidden; }
-#side { width: 330px; min-width: 330px; height: 100%; overflow-y: auto; box-sizing: border-box;
-        padding: 10px 12px; border-right: 1px solid #ccc; background: #fafafa; }
-#main { position: relative; flex: 1; height: 100%; }
-#view { display: block; width: 100%; height: 100%; cursor: grab; background: #fff; }
-#tip { position: absolute; pointer-events: none; background: rgba(255,255,255,0.95);
-       border: 1px solid #888; padding: 2px 5px; display: none; white-space: nowrap; }
-#note { position: absolute; left: 8px; bottom: 6px; color: #666; }
-h1 { font-size: 15px; margin: 0 0 6px; }
-h2 { font-size: 13px; margin: 12px 0 4px; border-bottom: 1px solid #ddd; }
-table { border-collapse: collapse; }
-td { padding: 0 8px 0 0; }
-ul { margin: 2px 0; padding-left: 16px; }
-li.link { cursor: pointer; color: #1a4f9c; }
-li.link:hover { text-decoration: underline; }
-.swatch { display: inline-block; width: 14px; height: 10px; margin-right: 4px; vertical-align: middle; }
-button { font: inherit; }
-#info { min-height: 1.4em; }
-</style>
-</head>
-<body>
-<div id="side">
-<h1 id="title">tqview</h1>
-<div>
-<label><input type="checkbox" id="layer-g" checked> geometry G</label><br>
-<label><input type="checkbox" id="layer-smo" checked> smoothing mesh SMO</label><br>
-<label><input type="checkbox" id="layer-mc" checked> curve mesh MC</label><br>
-<label><input type="checkbox" id="layer-nodes" checked> nodes</label><br>
-colour <select id="colour"><option value="ratio">edge length / size</option>
-<option value="ref">curve reference</option><option value="curve">curve number</option></select>
-<button id="fit">fit</button>
-</div>
-<div id="legend"></div>
-<div id="info"></div>
-<h2>Quality</h2>
-<table>
-<tr><td>curves</td><td id="count-curves"></td></tr>
-<tr><td>nodes</td><td id="count-nodes"></td></tr>
-<tr><td>element edges</td><td id="count-edges"></td></tr>
-<tr><td>element kind</td><td id="count-kind"></td></tr>
-<tr><td>ratio min</td><td id="ratio-min"></td></tr>
-<tr><td>ratio median</td><td id="ratio-median"></td></tr>
-<tr><td>ratio max</td><td id="ratio-max"></td></tr>
-</table>
-<canvas id="histogram" width="300" height="90"></canvas>
-<h2>Worst edges</h2>
-<ul id="worst"></ul>
-<h2>Problems: <span id="count-problems"></span></h2>
-<div id="problems"></div>
-</div>
-<div id="main"><canvas id="view"></canvas><div id="tip"></div><div id="note"></div></div>
-<script id="data" type="application/json">)PAGE";
-
-// Everything after the data.
-constexpr const char* kPageTail = R"PAGE(</script>
-<script>
 "use strict";
 window.tqErrors = [];
 window.addEventListener("error", function (e) { window.tqErrors.push(String(e.message)); });
@@ -385,7 +317,3 @@ fit();
 document.body.dataset.ready = "1";
 document.body.dataset.drawnMs = String(Math.round(performance.now()));  // read by the benchmark
 })();
-</script>
-</body>
-</html>
-)PAGE";
