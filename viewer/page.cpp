@@ -1,7 +1,9 @@
 // The page: one self-contained HTML file whose data are binary arrays
 // (float32 offsets from the lower corner of the bounding box, base64) and
-// whose script draws them on a canvas.
+// whose script draws them on a canvas. The HTML, style and script around the
+// data are the files of page/.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -89,25 +91,51 @@ struct json {
   }
 };
 
-// Float32 offsets of points from the lower corner of the box.
-void push_offset(std::vector<float>& out, const double* xy, const double box[4]) {
-  out.push_back(static_cast<float>(xy[0] - box[0]));
-  out.push_back(static_cast<float>(xy[1] - box[1]));
+// The page's unit of length, 2^exponent, and the lower corner of the box in
+// that unit. The exponent makes the box's larger side less than 1: float32
+// offsets stay finite however large the domain, and a power of two changes
+// no digit of a mantissa.
+struct page_frame {
+  int exponent = 0;
+  double x0 = 0, y0 = 0;
+
+  explicit page_frame(const double box[4]) {
+    // halves: the side of a box near the largest reals is no real
+    const double half = std::fmax(box[2] / 2 - box[0] / 2, box[3] / 2 - box[1] / 2);
+    exponent = half > 0 ? std::ilogb(half) + 2 : 0;
+    x0 = length(box[0]);
+    y0 = length(box[1]);
+  }
+  double length(double v) const { return std::ldexp(v, -exponent); }
+  double x(double v) const { return length(v) - x0; }
+  double y(double v) const { return length(v) - y0; }
+};
+
+// Float32 offsets of a point from the lower corner of the box.
+void push_offset(std::vector<float>& out, const double* xy, const page_frame& fr) {
+  out.push_back(static_cast<float>(fr.x(xy[0])));
+  out.push_back(static_cast<float>(fr.y(xy[1])));
 }
 
-void geometry_layer(json& j, const view_layers& v, const double box[4]) {
+// A size or a ratio as float32; -1 (shown as none) when it has none or
+// float32 cannot hold it.
+float page_float(double v) {
+  return std::isfinite(v) && std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : -1.0f;
+}
+
+void geometry_layer(json& j, const view_layers& v, const page_frame& fr) {
   const g_data& g = v.g;
   std::vector<float> xy, poly;
   std::vector<unsigned char> type(g.np, 0);  // 0 inside a curve, 1 imposed, 2 end, 3 outer control
   std::vector<int> start(1, 0);
-  for (int k = 1; k <= g.np; ++k) push_offset(xy, &g.coor[2 * (k - 1)], box);
+  for (int k = 1; k <= g.np; ++k) push_offset(xy, &g.coor[2 * (k - 1)], fr);
   for (int i = 1; i <= g.nsplines; ++i) {
     const g_spline& s = g.splines[i];
     for (int k = 1; k <= s.count; ++k) {
       const int p = s.points[k];
       if (p < 1 || p > g.np) continue;
       if ((k == 1 || k == s.count) && type[p - 1] == 0) type[p - 1] = 3;
-      push_offset(poly, &g.coor[2 * (p - 1)], box);
+      push_offset(poly, &g.coor[2 * (p - 1)], fr);
     }
     start.push_back(static_cast<int>(poly.size() / 2));
   }
@@ -123,7 +151,8 @@ void geometry_layer(json& j, const view_layers& v, const double box[4]) {
 
 // SMO is the densest layer and only a backdrop: each curve is stored as
 // 16-bit steps of its own box (finer than the sampling tolerance).
-void smo_layer(json& j, const mc_data& smo, const double box[4]) {
+void smo_layer(json& j, const mc_data& smo, const double box[4],
+               const page_frame& fr) {
   std::vector<float> boxes;
   std::vector<unsigned short> q;
   std::vector<int> start(1, 0);
@@ -138,9 +167,12 @@ void smo_layer(json& j, const mc_data& smo, const double box[4]) {
       b[2] = std::fmax(b[2], p[0]);
       b[3] = std::fmax(b[3], p[1]);
     }
-    if (s.count == 0) b[0] = b[1] = b[2] = b[3] = box[0];
-    boxes.insert(boxes.end(), {static_cast<float>(b[0] - box[0]), static_cast<float>(b[1] - box[1]),
-                               static_cast<float>(b[2] - box[0]), static_cast<float>(b[3] - box[1])});
+    if (s.count == 0) {  // an empty box at the corner
+      b[0] = b[2] = box[0];
+      b[1] = b[3] = box[1];
+    }
+    boxes.insert(boxes.end(), {static_cast<float>(fr.x(b[0])), static_cast<float>(fr.y(b[1])),
+                               static_cast<float>(fr.x(b[2])), static_cast<float>(fr.y(b[3]))});
     const double sx = b[2] > b[0] ? 65535 / (b[2] - b[0]) : 0;
     const double sy = b[3] > b[1] ? 65535 / (b[3] - b[1]) : 0;
     for (int k = 1; k <= s.count; ++k) {
@@ -157,7 +189,7 @@ void smo_layer(json& j, const mc_data& smo, const double box[4]) {
   j.close("}");
 }
 
-void mesh_layer(json& j, const view_layers& v, const view_quality& q, const double box[4]) {
+void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {
   const mc_data& c = v.mc;
   std::vector<float> xy, size, worst, loose;
   std::vector<int> start(1, 0), node, unit, ref, loose_node;
@@ -184,20 +216,20 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const doub
     for (int k = 1; k <= s.count; ++k) {
       const int p = s.points[k];
       on_curve[p] = true;
-      push_offset(xy, node_xy(c, p), box);
+      push_offset(xy, node_xy(c, p), fr);
       if (!sequential) node.push_back(p);
-      size.push_back(static_cast<float>(q.node_size[p]));
+      size.push_back(page_float(fr.length(q.node_size[p])));
     }
     start.push_back(static_cast<int>(size.size()));
     unit.push_back(units);
     units += s.count >= 2 ? (s.count - 1) / q.step : 0;
     const bool named = v.has_g && i <= v.g.nsplines;
     ref.push_back(named ? v.g.splines[i].reference : -1);
-    worst.push_back(static_cast<float>(q.curve_worst[i]));
+    worst.push_back(page_float(q.curve_worst[i]));
   }
   for (int p = 1; p <= c.np; ++p) {
     if (on_curve[p]) continue;  // imposed nodes on no curve are drawn apart
-    push_offset(loose, node_xy(c, p), box);
+    push_offset(loose, node_xy(c, p), fr);
     loose_node.push_back(p);
   }
   j.open("mc", "{");
@@ -273,6 +305,7 @@ std::string base64(const void* data, size_t bytes) {
 void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   double box[4];
   layers_box(v, box);
+  const page_frame fr(box);
   std::fputs(kPageHead, f);
   json j = {f};
   j.open(nullptr, "{");
@@ -282,6 +315,7 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   j.open("box", "[");
   for (double x : box) j.real(nullptr, x);
   j.close("]");
+  j.integer("unitExponent", fr.exponent);
   j.integer("step", q.step);
   const tq_element* kind = tqs_find_element(q.kind);
   j.literal("middle", kind && kind->middle_nodes ? "true" : "false");
@@ -301,12 +335,15 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
     j.literal("stats", "null");
   }
   j.numbers("histogram", q.histogram);
+  std::vector<int> histogram_bin;  // the colour bin of each bar's middle ratio
+  const double bars = static_cast<double>(q.histogram.size());
+  for (size_t i = 0; i < q.histogram.size(); ++i)
+    histogram_bin.push_back(
+        ratio_bin(std::exp2(-kHistogramRange + (i + 0.5) * 2 * kHistogramRange / bars)));
+  j.numbers("histogramBin", histogram_bin);
   j.real("hrange", kHistogramRange);
   j.open("palette", "[");
   for (const char* colour : kPalette) j.string(nullptr, colour);
-  j.close("]");
-  j.open("binEdges", "[");
-  for (int b = 0; b < kRatioBins - 1; ++b) j.real(nullptr, bin_edge(b));
   j.close("]");
   j.open("binText", "[");
   for (int b = 0; b <= kRatioBins; ++b) {
@@ -331,8 +368,8 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
     j.integer(nullptr, we.curve);
     j.integer(nullptr, we.position);
     j.real(nullptr, we.ratio);
-    for (double x : {std::fmin(a[0], b[0]) - box[0], std::fmin(a[1], b[1]) - box[1],
-                     std::fmax(a[0], b[0]) - box[0], std::fmax(a[1], b[1]) - box[1]})
+    for (double x : {fr.x(std::fmin(a[0], b[0])), fr.y(std::fmin(a[1], b[1])),
+                     fr.x(std::fmax(a[0], b[0])), fr.y(std::fmax(a[1], b[1]))})
       j.real(nullptr, x);
     j.close("]");
   }
@@ -347,22 +384,22 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   for (const view_problem& p : q.problems) {
     j.open(nullptr, "[");
     j.integer(nullptr, p.kind);
-    j.real(nullptr, p.x - box[0]);
-    j.real(nullptr, p.y - box[1]);
+    j.real(nullptr, fr.x(p.x));
+    j.real(nullptr, fr.y(p.y));
     j.string(nullptr, p.text);
     j.close("]");
   }
   j.close("]");
   if (v.has_g)
-    geometry_layer(j, v, box);
+    geometry_layer(j, v, fr);
   else
     j.literal("g", "null");
   if (v.has_smo)
-    smo_layer(j, v.smo, box);
+    smo_layer(j, v.smo, box, fr);
   else
     j.literal("smo", "null");
   if (v.has_mc)
-    mesh_layer(j, v, q, box);
+    mesh_layer(j, v, q, fr);
   else
     j.literal("mc", "null");
   j.close("}");

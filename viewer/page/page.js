@@ -14,7 +14,9 @@ const i32 = (b) => (b ? new Int32Array(bytes(b)) : new Int32Array(0));
 const u8 = (b) => (b ? new Uint8Array(bytes(b)) : new Uint8Array(0));
 const $ = (id) => document.getElementById(id);
 
-// layers: coordinates are offsets from the lower corner of the box
+// layers: coordinates are offsets from the lower corner of the box, in units
+// of 2^D.unitExponent (the box's larger side is below 1); sizes in that unit
+// too, and -1 for a size or ratio that is none
 const G = D.g && { xy: f32(D.g.xy), type: u8(D.g.type), start: i32(D.g.start), poly: f32(D.g.poly) };
 const S = D.smo && (() => {  // 16-bit steps of each curve's box
   const start = i32(D.smo.start), box = f32(D.smo.box), q = new Uint16Array(bytes(D.smo.q));
@@ -33,7 +35,8 @@ const M = D.mc && { start: i32(D.mc.start), xy: f32(D.mc.xy), node: i32(D.mc.nod
                     loose: f32(D.mc.loose), looseNode: i32(D.mc.looseNode) };
 document.body.dataset.decodedMs = String(Math.round(performance.now()));  // read by the benchmark
 const [bx0, by0, bx1, by1] = D.box;
-const W0 = Math.max(bx1 - bx0, 1e-300), H0 = Math.max(by1 - by0, 1e-300);
+const unit = Math.pow(2, D.unitExponent);
+const W0 = Math.max(bx1 / unit - bx0 / unit, 1e-300), H0 = Math.max(by1 / unit - by0 / unit, 1e-300);
 const CATEGORICAL = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
                      "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939"];
 
@@ -210,8 +213,8 @@ function curveOf(p) {
   while (hi - lo > 1) { const mid = (lo + hi) >> 1; if (M.start[mid] <= p) lo = mid; else hi = mid; }
   return lo;
 }
-const fmt = (v) => (v === null || v === undefined || !isFinite(v) ? "-" : Number(v).toPrecision(4));
-const world = (x, y) => "(" + (x + bx0).toPrecision(7) + ", " + (y + by0).toPrecision(7) + ")";
+const fmt = (v) => (v === null || v === undefined || !isFinite(v) || v < 0 ? "-" : Number(v).toPrecision(4));
+const world = (x, y) => "(" + (x * unit + bx0).toPrecision(7) + ", " + (y * unit + by0).toPrecision(7) + ")";
 
 let dragging = null;
 canvas.addEventListener("mousedown", (e) => { dragging = { x: e.clientX, y: e.clientY, moved: false }; canvas.style.cursor = "grabbing"; });
@@ -229,7 +232,7 @@ canvas.addEventListener("mousemove", (e) => {
   }
   const p = nearest(px, py, 8), tip = $("tip");
   if (p < 0) { tip.style.display = "none"; return; }
-  tip.textContent = "node " + nodeAt(p) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " + fmt(M.size[p]);
+  tip.textContent = "node " + nodeAt(p) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " + fmt(M.size[p] * unit);
   tip.style.left = px + 12 + "px"; tip.style.top = py + 12 + "px"; tip.style.display = "block";
 });
 canvas.addEventListener("wheel", (e) => {
@@ -275,8 +278,7 @@ function panel() {
   const h = $("histogram"), hc = h.getContext("2d"), most = Math.max(1, ...D.histogram);
   const bw = h.width / D.histogram.length;
   D.histogram.forEach((v, i) => {
-    const mid = Math.pow(2, -D.hrange + (i + 0.5) * 2 * D.hrange / D.histogram.length);
-    hc.fillStyle = D.palette[D.binOf(mid)] || "#888";
+    hc.fillStyle = D.palette[D.histogramBin[i]] || "#888";
     const bh = (h.height - 14) * v / most;
     hc.fillRect(i * bw + 1, h.height - 14 - bh, bw - 2, bh);
   });
@@ -309,7 +311,6 @@ function panel() {
     box.appendChild(ul);
   });
 }
-D.binOf = (r) => { for (let b = 0; b < D.binEdges.length; b++) if (r < D.binEdges[b]) return b; return D.binEdges.length; };
 panel();
 legend();
 resize();
