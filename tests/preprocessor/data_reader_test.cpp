@@ -148,7 +148,7 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
   struct row {
     const char* name;
     std::string text;
-    const char* message;
+    std::string message;
   };
   const row rows[] = {
       {"coordinate without a decimal point", "1 0 0 A 1e5 0. ;",
@@ -177,6 +177,12 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
       {"imposed point unknown", "1 0 0 A 0. 0. ; B ;", "imposed point not found B\n"},
       {"point imposed twice", "1 0 0 A 0. 0. ; A A ;",
        "point id \"A\" old category 1 required category 1\n"},
+      {"a name with a terminal escape sequence is shown escaped",
+       "1 0 0 A\x1b[2J 0. 0. ; A\x1b[2J A\x1b[2J ;",
+       "point id \"A\\x1b[2J\" old category 1 required category 1\n"},
+      {"a long segment name is cut in the arc's message",
+       "9 1 0 A 0. 0. B 1. 0. ; ; " + std::string(100, 'S') + " [ARC] A B ;",
+       "spline " + std::string(80, 'S') + "... [ARC] number of points 2 != 3\n"},
       {"imposed point ending a spline", "9 1 0 A 0. 0. B 1. 0. ; A ; S NULL A B NULL ;",
        "point id \"A\" old category 1 required category 2\n"},
       {"end point controlling another spline",
@@ -246,11 +252,11 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
     read(r.text);
     EXPECT_EQ(4, w.status);
     // a whole message ends with its line break; the others are its start
-    const size_t length = std::strlen(r.message);
-    if (r.message[length - 1] == '\n') {
-      EXPECT_STREQ(r.message, w.text);
+    const std::string& message = r.message;
+    if (message.back() == '\n') {
+      EXPECT_EQ(message, w.text);
     } else {
-      EXPECT_EQ(0, std::strncmp(w.text, r.message, length)) << w.text;
+      EXPECT_EQ(0, std::strncmp(w.text, message.c_str(), message.size())) << w.text;
     }
   }
 }
