@@ -221,6 +221,61 @@ TEST(settings, read_env_cases) {
   }
 }
 
+TEST(settings, bulk_and_hostile_lines_give_short_warnings) {
+  const tq_dialect MC = TQ_DIALECT_TQMC, G = TQ_DIALECT_TQG;
+  std::string many_unknown, many_not_numbers, many_suite_keywords;
+  for (int k = 0; k < 25; ++k) many_unknown += "verbx " + std::to_string(k) + "\n";
+  for (int k = 0; k < 21; ++k) many_not_numbers += "hmin x" + std::to_string(k) + "\n";
+  for (int k = 0; k < 22; ++k) many_suite_keywords += "partbase 1\n";
+  std::string first_unknown, first_not_numbers, first_suite_keywords;
+  for (int k = 0; k < 20; ++k) {
+    first_unknown += "Warning: tq2d.env: unknown keyword 'verbx' (did you mean 'verb'?)\n";
+    first_not_numbers += "Warning: tq2d.env: hmin: 'x" + std::to_string(k) +
+                         "' is not a finite number; hmin keeps its value\n";
+    first_suite_keywords += "read_env: warning, unknown keyword 'partbase'\n";
+  }
+  const std::string huge(10 << 20, 'k');
+  const struct {
+    const char* name;
+    tq_dialect dialect;
+    std::string content;
+    std::string log;
+  } rows[] = {
+      {"a keyword of 10 MB is cut and gets no suggestion", MC, huge + " 1\n",
+       "Warning: tq2d.env: unknown keyword '" + std::string(80, 'k') + "...'\n"},
+      {"a word twice as long as the longest keyword still gets one", MC,
+       "metric_interpol" + std::string(15, 'x') + " 1\n",
+       "Warning: tq2d.env: unknown keyword 'metric_interpol" + std::string(15, 'x') +
+           "' (did you mean 'metric_interpol'?)\n"},
+      {"one character more gets none", MC, "metric_interpol" + std::string(16, 'x') + " 1\n",
+       "Warning: tq2d.env: unknown keyword 'metric_interpol" + std::string(16, 'x') + "'\n"},
+      {"unknown keywords past 20 are counted", MC, many_unknown,
+       first_unknown + "Warning: tq2d.env: 5 more unknown keywords are not shown\n"},
+      {"values that are not numbers past 20 are counted", MC, many_not_numbers,
+       first_not_numbers +
+           "Warning: tq2d.env: 1 more values that are not numbers are not shown\n"},
+      {"the verbose warning of another program's keyword counts too", MC,
+       "verb 100\n" + many_suite_keywords,
+       first_suite_keywords + "Warning: tq2d.env: 2 more unknown keywords are not shown\n"},
+      {"an escape sequence in a keyword", MC, "verb\x1b[2J 1\n",
+       "Warning: tq2d.env: unknown keyword 'verb\\x1b[2J' (did you mean 'verb'?)\n"},
+      {"an escape sequence in a value", MC, "hmin \x1b[2J\n",
+       "Warning: tq2d.env: hmin: '\\x1b[2J' is not a finite number; hmin keeps its value\n"},
+      {"a long value shows 40 characters", MC, "geom " + std::string(50, 'g') + "\n",
+       "Warning: tq2d.env: geom: '" + std::string(40, 'g') +
+           "...' is not a whole number; geom keeps its value\n"},
+      {"the echo of tqg shows lines escaped and cut", G,
+       "verb 30\nprefix a\x1b[2Jb\nprefix " + std::string(90, 'p') + "\n",
+       "verb 30\nprefix a\\x1b[2Jb\nprefix " + std::string(80, 'p') + "...\n\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    tqw w;
+    log_capture log;
+    EXPECT_SAME_TEXT(r.log, read_settings(w, log, r.dialect, r.content));
+  }
+}
+
 TEST(settings, an_empty_file_leaves_every_default) {
   for (tq_dialect d : {TQ_DIALECT_TQMC, TQ_DIALECT_TQG}) {
     tqw w;
@@ -374,6 +429,7 @@ TEST(command_line, flags_settings_help_version_and_unknown_arguments) {
       {{"prog", "--bogus"}, 1, 0, "prog: unknown argument '--bogus'\n\nusage text\n"},
       {{"prog", "geom"}, 1, 0, "prog: unknown argument 'geom'"},
       {{"prog", "=3"}, 1, 0, "prog: unknown argument '=3'"},
+      {{"prog", "-\x1b[2J"}, 1, 0, "prog: unknown argument '-\\x1b[2J'\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());
@@ -395,7 +451,7 @@ TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_chec
     tq_dialect dialect;
     std::string key, value;
     int status;
-    const char* text;  // the error, or nothing
+    std::string text;  // the error, or nothing
     std::function<void(const tqw&)> check;
   };
   const tq_dialect MC = TQ_DIALECT_TQMC, G = TQ_DIALECT_TQG;
@@ -417,6 +473,12 @@ TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_chec
       {MC, "hmax", "inf", 4, "command line: hmax=inf: the value is not a finite number\n",
        [](const tqw& w) { EXPECT_EQ(0, w.env.hmax); }},
       {MC, "prefix", "", 4, "command line: prefix=: the value is not a word\n", [](const tqw&) {}},
+      {MC, "ver\x1b[2J", "1", 4,
+       "command line: unknown keyword 'ver\\x1b[2J' (did you mean 'verb'?)\n", [](const tqw&) {}},
+      {MC, std::string(5000, 'k'), "1", 4,
+       "command line: unknown keyword '" + std::string(80, 'k') + "...'\n", [](const tqw&) {}},
+      {MC, "hmax", "1\x1b[2J", 4,
+       "command line: hmax=1\\x1b[2J: the value is not a finite number\n", [](const tqw&) {}},
       {G, "smo_tolerance", "1", 4,
        "command line: unknown keyword 'smo_tolerance' (did you mean 'toolbase'?)\n",
        [](const tqw&) {}},
@@ -427,7 +489,7 @@ TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_chec
     wrapped_read_env(w, {{r.key, r.value}});
     EXPECT_EQ(r.status, w.status);
     if (r.status) {
-      EXPECT_STREQ(r.text, w.text);
+      EXPECT_EQ(r.text, w.text);
     }
     r.check(w);
   }
