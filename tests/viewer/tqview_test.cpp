@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "curve_cases.h"
 #include "run_folder.h"
@@ -11,6 +14,57 @@
 namespace {
 
 using tqview_test = workspace_test;
+
+// The page's data, read as its script reads them: the base64 array at key
+// of the layer object (g, smo, mc), and the numbers after a top-level key.
+std::vector<unsigned char> page_bytes(const std::string& page, const std::string& layer,
+                                      const std::string& key) {
+  const size_t open = page.find("\"" + layer + "\":{");
+  const size_t close = page.find('}', open);  // a layer holds no object
+  const size_t at = page.find("\"" + key + "\":\"", open);
+  if (open == std::string::npos || at == std::string::npos || at > close) return {};
+  static const std::string digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> out;
+  unsigned v = 0;
+  int bits = 0;
+  for (size_t i = at + key.size() + 4; page[i] != '"' && page[i] != '='; ++i) {
+    v = v << 6 | static_cast<unsigned>(digits.find(page[i]));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<unsigned char>(v >> bits & 255));
+    }
+  }
+  return out;
+}
+template <class T>
+std::vector<T> page_array(const std::string& page, const std::string& layer,
+                          const std::string& key) {
+  const std::vector<unsigned char> b = page_bytes(page, layer, key);
+  std::vector<T> out(b.size() / sizeof(T));
+  if (!out.empty()) std::memcpy(out.data(), b.data(), out.size() * sizeof(T));
+  return out;
+}
+std::vector<double> page_numbers(const std::string& page, const std::string& key) {
+  std::vector<double> out;
+  size_t at = page.find("\"" + key + "\":");
+  if (at == std::string::npos) return out;
+  const char* p = page.c_str() + at + key.size() + 3;
+  if (*p != '[') return {std::strtod(p, nullptr)};
+  while (*p != ']') {  // p at the '[' or the ',' before a number
+    char* end;
+    out.push_back(std::strtod(p + 1, &end));
+    if (end == p + 1) break;
+    p = end;
+  }
+  return out;
+}
+
+// The float32 arrays of the page, by layer.
+const std::pair<const char*, const char*> kFloatArrays[] = {
+    {"g", "xy"},  {"g", "poly"}, {"smo", "box"},   {"mc", "xy"},
+    {"mc", "size"}, {"mc", "worst"}, {"mc", "loose"}};
 
 int run_tqview(std::string* log, bool check = false) {
   view_options options;
@@ -100,6 +154,102 @@ TEST_F(tqview_test, missing_layers_check_and_nothing_to_draw) {
   EXPECT_EQ(2, run_tqview(&log, true)) << log;
   EXPECT_NE(std::string::npos, log.find("crossing segments: 1\n")) << log;
   EXPECT_EQ(0, run_tqview(&log, false)) << log;
+}
+
+TEST_F(tqview_test, the_page_of_a_huge_domain_holds_finite_offsets_that_map_back) {
+  // a square of side 4e39: float32 holds no offset from its corner
+  write_file("x.0.0.data",
+             "5 4 1\nA 0. 0.\nB 4.e39 0.\nC 4.e39 4.e39\nD 0. 4.e39\nM 2.e39 2.e39\n;\nM ;\n"
+             "AB NULL A B NULL ; BC NULL B C NULL ; CD NULL C D NULL ; DA NULL D A NULL ;\n"
+             ";\n;\n;\nAB 1 1 ;\nisotropic A 4.e38 B 4.e38 C 4.e38 D 4.e38 M 2.e38 ;\n");
+  run_three_programs();
+  std::string log;
+  ASSERT_EQ(0, run_tqview(&log)) << log;
+  const std::string page = read_file("x.0.0.html");
+  for (const auto& array : kFloatArrays) {
+    SCOPED_TRACE(std::string(array.first) + "." + array.second);
+    const std::vector<float> v = page_array<float>(page, array.first, array.second);
+    EXPECT_FALSE(v.empty() && std::string(array.second) != "loose");
+    for (float x : v) ASSERT_TRUE(std::isfinite(x)) << x;
+  }
+  // the script's way back: offset * 2^unitExponent + the box's corner
+  const std::vector<double> box = page_numbers(page, "box");
+  const std::vector<double> exponent = page_numbers(page, "unitExponent");
+  ASSERT_EQ(4u, box.size());
+  ASSERT_EQ(1u, exponent.size());
+  const double unit = std::ldexp(1.0, static_cast<int>(exponent[0]));
+  const std::vector<float> g = page_array<float>(page, "g", "xy");
+  const double expected[] = {0, 0, 4e39, 0, 4e39, 4e39, 0, 4e39, 2e39, 2e39};
+  ASSERT_EQ(10u, g.size());
+  for (int k = 0; k < 10; ++k)
+    EXPECT_NEAR(expected[k], g[k] * unit + box[k % 2], 4e39 * 1e-7) << k;
+  for (float x : page_array<float>(page, "mc", "xy")) EXPECT_TRUE(x >= 0 && x < 1) << x;
+  for (float size : page_array<float>(page, "mc", "size"))
+    EXPECT_NEAR(4e38, size * unit, 4e38 * 1e-6);
+}
+
+TEST_F(tqview_test, the_page_numbers_the_nodes_of_any_mesh_as_the_mesh_does) {
+  // the script's node number at each position: from the curves' ends and
+  // first inside nodes when the inside nodes run in order, else listed
+  const auto numbers_shown = [](const std::string& page) {
+    const std::vector<int> start = page_array<int>(page, "mc", "start");
+    const std::vector<int> node = page_array<int>(page, "mc", "node");
+    const std::vector<int> seq = page_array<int>(page, "mc", "seq");
+    if (!node.empty()) return node;
+    std::vector<int> out;
+    for (size_t c = 0; c + 1 < start.size(); ++c) {
+      const int n = start[c + 1] - start[c];
+      for (int k = 0; k < n; ++k)
+        out.push_back(k == 0 ? seq[3 * c] : k == n - 1 ? seq[3 * c + 1] : seq[3 * c + 2] + k - 1);
+    }
+    return out;
+  };
+  const std::vector<double> xy = {0, 0, 1, 0, 2, 0, 3, 0, 3, 1, 0, 1};
+  const struct {
+    const char* name;
+    std::vector<std::vector<int>> curves;
+    const char* array;  // what the page holds
+  } rows[] = {
+      {"inside nodes in order", {{1, 3, 4, 5, 2}, {2, 6}}, "seq"},
+      {"inside nodes out of order", {{1, 4, 3, 5, 2}, {2, 6}}, "node"},
+      {"a closed curve out of order", {{1, 3, 2, 6, 4, 5, 1}}, "node"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    view_layers v;
+    v.has_mc = true;
+    v.mc = make_polylines(xy, r.curves);
+    view_quality q;
+    measure_quality(w, v, q);
+    ASSERT_EQ(0, w.status) << w.text;
+    const std::string page = captured([&](FILE* f) { write_page(w, f, v, q); });
+    EXPECT_FALSE(page_bytes(page, "mc", r.array).empty());
+    std::vector<int> numbers;
+    for (const std::vector<int>& curve : r.curves)
+      numbers.insert(numbers.end(), curve.begin(), curve.end());
+    EXPECT_EQ(numbers, numbers_shown(page));
+  }
+}
+
+TEST_F(tqview_test, names_cannot_break_the_page_or_the_picture) {
+  std::snprintf(w.env.prefix, sizeof w.env.prefix, "%s", "a</script><b>&'\"x");
+  view_layers v;
+  v.has_mc = true;
+  v.mc = make_polylines({0, 0, 1, 0, 1, 1}, {{1, 2, 3}});
+  view_quality q;
+  measure_quality(w, v, q);
+  ASSERT_EQ(0, w.status) << w.text;
+  const std::string page = captured([&](FILE* f) { write_page(w, f, v, q); });
+  size_t ends = 0;
+  for (size_t at = page.find("</script>"); at != std::string::npos;
+       at = page.find("</script>", at + 1))
+    ++ends;
+  EXPECT_EQ(2u, ends);  // the data's and the script's
+  EXPECT_NE(std::string::npos, page.find("\"name\":\"a\\u003c/script>\\u003cb>&'\\\"x.0.0\""));
+  const std::string svg = captured([&](FILE* f) { write_picture(w, f, v, q); });
+  EXPECT_NE(std::string::npos,
+            svg.find(">a&lt;/script&gt;&lt;b&gt;&amp;&apos;&quot;x.0.0: 1 curves"))
+      << svg.substr(0, 2000);
 }
 
 TEST_F(tqview_test, the_picture_thins_a_large_mesh_and_stays_small) {
