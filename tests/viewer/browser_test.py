@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Opens the page of an example in headless Chromium, from disk, and checks it.
 
-  browser_test.py BIN_DIR EXAMPLE_DIR WORK_DIR
+  browser_test.py BIN_DIR EXAMPLE_DIR WORK_DIR [PREFIX]
 
-Runs tqg, tqsmo, tqmc and tqview on the example in WORK_DIR, then:
+Runs tqg, tqsmo, tqmc and tqview on the example in WORK_DIR (under the
+file prefix PREFIX when given), then:
 - the page's script ran to its end and logged nothing to the console;
 - the counts the page shows (read from the DOM after its script ran) equal
-  those tqview printed;
+  those tqview printed, and its title shows the prefix as it is;
+- the SVG picture is well-formed XML whose title starts with the prefix;
 - a screenshot is not blank: the colours of the edge ratios are in its pixels.
 """
+import html
 import os
+import pathlib
 import re
 import shutil
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree
 import zlib
 
 
@@ -84,10 +89,15 @@ def png_pixels(path, left=0):
 
 def main():
     bin_dir, example, work = sys.argv[1:4]
+    prefix = sys.argv[4] if len(sys.argv) > 4 else "x"
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     for name in os.listdir(example):
         shutil.copy(os.path.join(example, name), work)
+    if prefix != "x":
+        os.rename(os.path.join(work, "x.0.0.data"), os.path.join(work, prefix + ".0.0.data"))
+        with open(os.path.join(work, "tq2d.env"), "a") as env:
+            env.write("\nprefix " + prefix + "\n")
     printed = ""
     for program in ("tqg", "tqsmo", "tqmc", "tqview"):
         done = subprocess.run([os.path.join(bin_dir, program)], cwd=work, capture_output=True,
@@ -104,13 +114,25 @@ def main():
                 "count-edges": counts.group(3), "count-kind": counts.group(4),
                 "count-problems": problems.group(1)}
 
-    url = "file://" + os.path.join(os.path.abspath(work), "x.0.0.html")
+    svg = os.path.join(work, prefix + ".0.0.svg")
+    try:
+        title = xml.etree.ElementTree.parse(svg).getroot().find("{http://www.w3.org/2000/svg}text")
+    except xml.etree.ElementTree.ParseError as e:
+        fail("the picture is not well-formed XML: %s" % e)
+    if title is None or not title.text.startswith(prefix + ".0.0: "):
+        fail("the picture's title is %r" % (title is not None and title.text))
+
+    page = os.path.join(os.path.abspath(work), prefix + ".0.0.html")
+    url = pathlib.Path(page).as_uri()
     dom, log = browse(["--dump-dom"], url, work)
     console = [line for line in log.splitlines() if ":CONSOLE" in line]
     if console:
         fail("the page wrote to the console:\n" + "\n".join(console))
     if 'data-ready="1"' not in dom:
         fail("the page's script did not run to its end")
+    shown = re.search(r'id="title">([^<]*)<', dom)
+    if not shown or html.unescape(shown.group(1)) != "tqview: " + prefix + ".0.0":
+        fail("the page's title shows %r" % (shown and shown.group(1)))
     for element, value in expected.items():
         shown = re.search(r'id="' + element + r'">([^<]*)<', dom)
         if not shown or shown.group(1) != value:
@@ -121,7 +143,8 @@ def main():
     if not os.path.exists(shot):
         fail("no screenshot")
     palette = [tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
-               for c in re.findall(r'"(#[0-9a-f]{6})"', open(url[7:]).read().split('"palette":')[1][:200])]
+               for c in re.findall(r'"(#[0-9a-f]{6})"',
+                                   open(page, encoding="utf-8").read().split('"palette":')[1][:200])]
     pixels = png_pixels(shot, left=340)  # the drawing, right of the side panel
     edge_pixels = sum(1 for p in pixels if p in palette[:-1])
     if edge_pixels < 100:
