@@ -1,8 +1,7 @@
 // The page: one self-contained HTML file whose data are binary arrays
 // (float32 offsets from the lower corner of the bounding box, in a unit
-// that keeps them below 1, base64) and
-// whose script draws them on a canvas. The HTML, style and script around the
-// data are the files of page/.
+// that keeps them below 1, base64) and whose script draws them on a canvas.
+// The HTML, style and script around the data are the files of page/.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
