@@ -348,8 +348,8 @@ void read_env(tqw& w, FILE* f) {
   const tq_dialect_rules& rules = tqs_dialect_rules(d);
   // A file of many bad lines is not echoed whole: the first warnings of
   // each kind are printed, the rest counted.
-  constexpr int kWarningsShown = 20;
-  int unknown = 0, not_numbers = 0;
+  constexpr long long kWarningsShown = 20;
+  long long unknown = 0, not_numbers = 0;  // an endless file counts far
   std::string line;
   int key, value, number = 0;
   while (fgetkeyval(f, line, &key, &value, &number)) {
@@ -383,10 +383,10 @@ void read_env(tqw& w, FILE* f) {
       tqs_log(w, "%s %s\n", tqs_shown(k).c_str(), tqs_shown(v).c_str());
   }
   if (unknown > kWarningsShown)
-    tqs_log(w, "Warning: tq2d.env: %d more unknown keywords are not shown\n",
+    tqs_log(w, "Warning: tq2d.env: %lld more unknown keywords are not shown\n",
             unknown - kWarningsShown);
   if (not_numbers > kWarningsShown)
-    tqs_log(w, "Warning: tq2d.env: %d more values that are not numbers are not shown\n",
+    tqs_log(w, "Warning: tq2d.env: %lld more values that are not numbers are not shown\n",
             not_numbers - kWarningsShown);
   settings_read(w);
   if (rules.echo_settings && w.env.verb >= 30) tqs_log(w, "\n");

@@ -11,8 +11,8 @@ void append_hex(std::string& out, const char* form, unsigned char c) {
   out += b;
 }
 
-// Bytes of the UTF-8 character that starts at s[i] (at most n - i bytes
-// are there), or 0 when none starts there; XML admits no U+FFFE or U+FFFF.
+// Bytes of the UTF-8 character that starts at s[i], or 0 when none starts
+// there (a cut, overlong or surrogate form); XML admits no U+FFFE or U+FFFF.
 size_t utf8_length(const std::string& s, size_t i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
   size_t length;
