@@ -8,6 +8,8 @@ file prefix PREFIX when given), then:
 - the page's script ran to its end and logged nothing to the console;
 - the counts the page shows (read from the DOM after its script ran) equal
   those tqview printed, and its title shows the prefix as it is;
+- every problem location tqview printed is in the page's list at the same
+  coordinates (the page maps its offsets back to the domain's);
 - the SVG picture is well-formed XML whose title starts with the prefix;
 - a screenshot is not blank: the colours of the edge ratios are in its pixels.
 """
@@ -138,19 +140,28 @@ def main():
         if not shown or shown.group(1) != value:
             fail("%s shows %r, tqview printed %r" % (element, shown and shown.group(1), value))
 
+    listed = {}
+    for x, y, text in re.findall(r'<li class="link">\(([^,<]+), ([^)<]+)\): ([^<]*)</li>', dom):
+        listed[html.unescape(text)] = (float(x), float(y))
+    for x, y, text in re.findall(r"\n    at \(([^,]+), ([^)]+)\): ([^\n]*)", printed):
+        where = listed.get(text)
+        if where is None or any(abs(a - float(b)) > 1e-5 * abs(a) for a, b in zip(where, (x, y))):
+            fail("the page places %r at %r, tqview at (%s, %s)" % (text, where, x, y))
+
     shot = os.path.join(work, "shot.png")
     browse(["--screenshot=" + shot], url, work)
     if not os.path.exists(shot):
         fail("no screenshot")
+    with open(page, encoding="utf-8") as f:
+        colours = f.read().split('"palette":')[1][:200]
     palette = [tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
-               for c in re.findall(r'"(#[0-9a-f]{6})"',
-                                   open(page, encoding="utf-8").read().split('"palette":')[1][:200])]
+               for c in re.findall(r'"(#[0-9a-f]{6})"', colours)]
     pixels = png_pixels(shot, left=340)  # the drawing, right of the side panel
     edge_pixels = sum(1 for p in pixels if p in palette[:-1])
     if edge_pixels < 100:
         fail("the screenshot shows almost no edge colour (%d pixels)" % edge_pixels)
-    print("page of %s: counts %s, %d edge pixels" % (os.path.basename(example.rstrip("/")),
-                                                             expected, edge_pixels))
+    print("page of %s: counts %s, %d problems placed, %d edge pixels"
+          % (os.path.basename(example.rstrip("/")), expected, len(listed), edge_pixels))
 
 
 if __name__ == "__main__":

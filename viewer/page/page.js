@@ -36,7 +36,8 @@ const M = D.mc && { start: i32(D.mc.start), xy: f32(D.mc.xy), node: i32(D.mc.nod
 document.body.dataset.decodedMs = String(Math.round(performance.now()));  // read by the benchmark
 const [bx0, by0, bx1, by1] = D.box;
 const unit = Math.pow(2, D.unitExponent);
-const W0 = Math.max(bx1 / unit - bx0 / unit, 1e-300), H0 = Math.max(by1 / unit - by0 / unit, 1e-300);
+const W0 = Math.max(bx1 / unit - bx0 / unit, 1e-300);
+const H0 = Math.max(by1 / unit - by0 / unit, 1e-300);
 const CATEGORICAL = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
                      "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939"];
 
@@ -213,8 +214,10 @@ function curveOf(p) {
   while (hi - lo > 1) { const mid = (lo + hi) >> 1; if (M.start[mid] <= p) lo = mid; else hi = mid; }
   return lo;
 }
-const fmt = (v) => (v === null || v === undefined || !isFinite(v) || v < 0 ? "-" : Number(v).toPrecision(4));
-const world = (x, y) => "(" + (x * unit + bx0).toPrecision(7) + ", " + (y * unit + by0).toPrecision(7) + ")";
+const fmt = (v) =>
+  (v === null || v === undefined || !isFinite(v) || v < 0 ? "-" : Number(v).toPrecision(4));
+const world = (x, y) =>
+  "(" + (x * unit + bx0).toPrecision(7) + ", " + (y * unit + by0).toPrecision(7) + ")";
 
 let dragging = null;
 canvas.addEventListener("mousedown", (e) => { dragging = { x: e.clientX, y: e.clientY, moved: false }; canvas.style.cursor = "grabbing"; });
