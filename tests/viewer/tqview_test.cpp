@@ -162,7 +162,7 @@ TEST_F(tqview_test, the_page_of_a_huge_domain_holds_finite_offsets_that_map_back
              "5 4 1\nA 0. 0.\nB 4.e39 0.\nC 4.e39 4.e39\nD 0. 4.e39\nM 2.e39 2.e39\n;\nM ;\n"
              "AB NULL A B NULL ; BC NULL B C NULL ; CD NULL C D NULL ; DA NULL D A NULL ;\n"
              ";\n;\n;\nAB 1 1 ;\nisotropic A 4.e38 B 4.e38 C 4.e38 D 4.e38 M 2.e38 ;\n");
-  run_three_programs();
+  ASSERT_TRUE(run_pipeline_through(tqmc_run));
   std::string log;
   ASSERT_EQ(0, run_tqview(&log)) << log;
   const std::string page = read_file("x.0.0.html");
