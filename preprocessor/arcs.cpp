@@ -2,7 +2,7 @@
 // circle and a ready-made spline list of 19 positions.
 #include <cmath>
 
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";

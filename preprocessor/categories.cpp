@@ -1,6 +1,6 @@
 // Point categories (the role of a point in the geometry) and physical
 // references of points.
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";
@@ -145,8 +145,7 @@ bool read_points(reader& r) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (i == p.np_max) break;  // more points than declared
-    data_point& q = new_point(p);
-    q.id = r.token;
+    data_point& q = new_point(p, r.token);
     r.echo("%s", q.id.c_str());
     r.next();
     r.echo(" %s", r.token.c_str());
@@ -223,10 +222,7 @@ bool read_segments(reader& r) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (s == p.nsplines_max) break;  // more segments than declared
-    p.splines.resize(s + 1);
-    data_spline& sp = p.splines[s];
-    sp.id = r.token;
-    p.nsplines = s;
+    data_spline& sp = new_spline(p, r.token);
     buf.resize(1);
     int K = 0;
     for (r.next(); !r.at_end_of_section(); r.next()) {

@@ -1,0 +1,119 @@
+// The work records of tqg (module tqg_m): the data record and the name
+// lookups, the point categories, arcs and circles, the data-file reader and
+// the making of G and HG from the record. Private to the preprocessor and
+// its tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tqshare.h"
+
+// ---------------------------------------------------------------------------
+// Data record (data_record.cpp)
+// ---------------------------------------------------------------------------
+// The role of a point in the geometry; requests change it by the table
+// cat_table of the data record.
+enum point_category {
+  CAT_NONE = 0,      // not used by any segment yet
+  CAT_ISOLATED = 1,  // imposed point
+  CAT_END = 2,       // end of a curve
+  CAT_INTERIOR = 3,  // inside a curve
+  CAT_CONTROL = 4,   // outer control point of a spline
+  CAT_COUNT = 5
+};
+
+struct data_point {
+  std::string id;         // name in the data file, whole; empty for points of arcs and circles
+  double x, y;            // coordinates
+  int category;           // a point_category
+  int ref;                // physical reference; 0 = none
+  double size[3];         // isotropic size in size[0], or the metric; size[0] == 0: no size
+};
+
+struct data_spline {
+  std::string id;              // name of the segment, whole
+  std::vector<int> points;     // point numbers 1..npoints (entry 0 empty); 0 = no point (NULL)
+  int npoints = 0;             // entries of points
+  int ref = 0;                 // physical reference of the segment
+};
+
+struct data_domain {
+  int spline;       // segment number
+  int orientation;  // 1: along the segment; other: against it
+  int ref;          // reference of the subdomain
+};
+
+struct data_rec {
+  std::vector<data_point> points;    // 0..np, entry 0 empty; grows as points come (new_point)
+  int np = 0;                        // points in use
+  int np_max = 0;                    // declared maximum of points + 1
+  std::vector<data_spline> splines;  // 0..nsplines, entry 0 empty; grows as segments come
+                                     // (new_spline)
+  int nsplines = 0;
+  int nsplines_max = 0;              // declared maximum of segments + 1
+  std::vector<data_domain> domaines; // 0..ndomaines, entry 0 empty; grows as entries come
+  int ndomaines = 0;
+  int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
+  std::string sizemap_kind;  // first token of the size map, or "isotropic"
+  int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
+  // The name indexes, kept by new_point and new_spline (a name never
+  // changes once given): the numbers of the points of each name in
+  // increasing order, and the first segment of each name.
+  struct name_entry {
+    int first;  // the first point of the name; 0: an empty slot
+    int group;  // index in point_groups of all its points when it has several, else -1
+  };
+  // An open-addressed table of the names, by hash of the point's id, with
+  // linear probing; its size is a power of two, at most half full.
+  std::vector<name_entry> point_names;
+  std::vector<std::vector<int>> point_groups;
+  int names_used = 0;  // slots of point_names in use
+  std::unordered_map<std::string, int> spline_names;
+};
+
+// Point number np + 1 named name (empty: a point of an arc or a circle,
+// never looked up), with room for it (np counts it).
+data_point& new_point(data_rec& p, std::string_view name = {});
+// Segment number nsplines + 1 named name, with an empty list (nsplines
+// counts it).
+data_spline& new_spline(data_rec& p, std::string_view name);
+
+// The point named name, searched circularly after *hint; *hint becomes its
+// number, or 0 when there is none.
+void chercher_point(const data_rec& p, const char* name, int* hint);
+// The first segment named name, or 0.
+int chercher_spline(const data_rec& p, const char* name);
+
+// ---------------------------------------------------------------------------
+// Point categories and physical references (categories.cpp)
+// ---------------------------------------------------------------------------
+void init_cat(data_rec& p);
+// Applies the category table to point ip; status 4 when the request is refused.
+void set_category(tqw& w, data_rec& p, int ip, int required);
+// Gives the point the reference v if its role allows it, else a warning.
+void set_physique(tqw& w, data_point& point, int v);
+
+// ---------------------------------------------------------------------------
+// Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.
+// ---------------------------------------------------------------------------
+void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K);
+void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
+                         int K);
+
+// ---------------------------------------------------------------------------
+// Data file reader (data_reader.cpp)
+// ---------------------------------------------------------------------------
+// 1 when text has the form of a coordinate: digits with a decimal point,
+// an optional sign and an optional exponent (e, E, d or D).
+int is_float(const char* text);
+// Reads the whole data file into p (whose cat_table is filled).
+void read_data(tqw& w, FILE* f, data_rec& p);
+
+// ---------------------------------------------------------------------------
+// G and HG from the data record (build_g_h.cpp)
+// ---------------------------------------------------------------------------
+void g_create(tqw& w, const data_rec& p, g_data& g);
+void h_create(tqw& w, const data_rec& p, h_data& h);
