@@ -97,7 +97,7 @@ void count_added_nodes(mc_data& c, h_data& h, int added) {
   h.np = c.np;
 }
 
-bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
+bool units_cut(const tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
   const mc_spline& a = c.splines[c1];
   const mc_spline& b = c.splines[c2];
   bool cut = AreteCoupe(w, node_xy(c, a.points[j]), node_xy(c, a.points[j + step]), node_xy(c, b.points[k]),

@@ -30,7 +30,7 @@ void set_category(tqw& w, data_rec& p, int ip, int required) {
              present, required);
 }
 
-void set_physique(tqw& w, data_point& point, int v) {
+void set_physique(const tqw& w, data_point& point, int v) {
   if (point.ref != 0) {
     tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)\n", v, point.id.c_str(),
             point.ref, point.category);

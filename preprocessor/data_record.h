@@ -94,7 +94,7 @@ void init_cat(data_rec& p);
 // Applies the category table to point ip; status 4 when the request is refused.
 void set_category(tqw& w, data_rec& p, int ip, int required);
 // Gives the point the reference v if its role allows it, else a warning.
-void set_physique(tqw& w, data_point& point, int v);
+void set_physique(const tqw& w, data_point& point, int v);
 
 // ---------------------------------------------------------------------------
 // Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.

@@ -72,7 +72,7 @@ void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out
   });
 }
 
-void warn_crossings(tqw& w, const char* what, const std::vector<segment_crossing>& found) {
+void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found) {
   if (found.empty()) return;
   std::string first;
   for (size_t i = 0; i < found.size() && i < 3; ++i) {

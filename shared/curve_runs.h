@@ -129,4 +129,4 @@ struct segment_crossing {
 void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out);
 // Logs one "Warning:" line with the count of the crossings and the first
 // few of them, after the words of what (nothing when there is none).
-void warn_crossings(tqw& w, const char* what, const std::vector<segment_crossing>& found);
+void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found);

@@ -8,7 +8,7 @@
 void brute_force_crossings(tqw& w, const mc_data& c, int step, double hlim);
 // The closeness check with every node against every edge and every
 // candidate move against every pair of edges.
-void brute_force_closeness(tqw& w, mc_data& c);
+void brute_force_closeness(const tqw& w, mc_data& c);
 
 #include "data_record.h"
 
