@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   // on the discretization's own arrays, as in tqmc; the plain scans on a copy
   const auto repairs = [&](const char* name, mc_data& c, h_data& h, crossing_scan scan,
-                           void (*closeness)(tqw&, mc_data&)) {
+                           void (*closeness)(const tqw&, mc_data&)) {
     tqw r;
     setup(r);
     const int before = c.np;

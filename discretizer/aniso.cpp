@@ -17,10 +17,10 @@ double metric_length(const double m[3], const double d[2]) {
 
 // The metric at abscissa s in interval j (entries j and j + 1), from both
 // diagonals in the interval's basis.
-void metric_at(tqw& w, const std::vector<wm_entry>& wm, int j, double s, double m[3]) {
+void metric_at(const tqw& w, const std::vector<wm_entry>& wm, int j, double s, double m[3]) {
   const double t = fraction(s, wm[j].s, wm[j + 1].s);
   double D[2];
-  interpol_diag(w, t, wm[j].Dnext, wm[j + 1].Dprev, D);
+  interpol_diag(w.env.metric_interpol, t, wm[j].Dnext, wm[j + 1].Dprev, D);
   dediag_gen(D, wm[j].P, m);
 }
 

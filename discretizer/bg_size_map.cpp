@@ -64,7 +64,7 @@ void effective_sizes(const tqw& w, double diag, double* hmin, double* hmax) {
   *hmax = w.env.hmax > 0 ? w.env.hmax : 0.2 * diag;
 }
 
-void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
+void verif_h(const tqw& w, double diag, const g_data& g, h_data& hg, int* count,
              std::vector<int>* missing) {
   const auto lacks = [&](int p) {
     ++*count;
@@ -230,7 +230,7 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
   }
 }
 
-void radii_to_hgeo(tqw& w, double diag, h_data& hsmooth) {
+void radii_to_hgeo(const tqw& w, double diag, h_data& hsmooth) {
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
   if (w.env.verb >= 30) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);

@@ -102,7 +102,7 @@ double closeness_tolerance(const mc_data& c) {
   return kClosenessFraction * (dx > dy ? dx : dy);
 }
 
-bool move_off_edge(tqw& w, mc_data& c, int N, const double X[2], int A, int B,
+bool move_off_edge(const tqw& w, mc_data& c, int N, const double X[2], int A, int B,
                    crossing_test crossing) {
   if (w.env.verb >= 50)
     tqs_log(w, "welldefhausdorff: point %d is very close to edge %d %d\n", N, A, B);
@@ -127,7 +127,7 @@ bool move_off_edge(tqw& w, mc_data& c, int N, const double X[2], int A, int B,
   return false;
 }
 
-void welldefhausdorff(tqw& w, mc_data& c) {
+void welldefhausdorff(const tqw& w, mc_data& c) {
   if (w.env.verb >= 20) tqs_log(w, "\nwelldefhausdorff\n");
   const double delta = closeness_tolerance(c);
   if (!(delta > 0)) return;  // no distance is below 0: nothing moves

@@ -109,6 +109,7 @@ namespace {
 struct iso_law {
   const std::vector<iso_entry>& work;
   int cnt;
+  int size_law;  // the metric_interpol setting
 
   void unknown_element(tqw& w) const {
     TQ_RAISE(w, TQ_DATA, "discretize_iso: element %s instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n",
@@ -138,29 +139,31 @@ struct iso_law {
     const double r = calcul_sr(w, work[j].h, work[j + 1].h, t);
     if (w.status) return;
     *s = work[j].s + (work[j + 1].s - work[j].s) * r;
-    *h = calcul_h(w, work[j].h, work[j + 1].h, r);
+    *h = calcul_h(size_law, work[j].h, work[j + 1].h, r);
   }
   void middle(tqw& w, double mid, double* h) const {
     const int j = trouver_s(w, work, cnt, mid);
     if (w.status) return;
     const double t = fraction(mid, work[j].s, work[j + 1].s);
-    *h = calcul_h(w, work[j].h, work[j + 1].h, t);
+    *h = calcul_h(size_law, work[j].h, work[j + 1].h, t);
   }
 };
 }  // namespace
 
 void discretize_iso(tqw& w, std::vector<iso_entry>& work, int cnt, spline_nodes& out, int closed,
                     int curve) {
+  const int size_law = w.env.metric_interpol;
   work[1].L = 0;
   for (int j = 1; j <= cnt - 1; ++j)
-    work[j + 1].L = work[j].L + (work[j + 1].s - work[j].s) * calcul_m(w, work[j].h, work[j + 1].h);
+    work[j + 1].L =
+        work[j].L + (work[j + 1].s - work[j].s) * calcul_m(size_law, work[j].h, work[j + 1].h);
   const double Ltot = work[cnt].L;
   if (!std::isfinite(Ltot)) {
     TQ_RAISE(w, TQ_NUMERIC, "discretize_iso: the metric length of curve %d is not finite (%g)\n",
              curve, Ltot);
     return;
   }
-  iso_law law = {work, cnt};
+  iso_law law = {work, cnt, size_law};
   place_nodes(w, law, Ltot, closed != 0, out);
 }
 

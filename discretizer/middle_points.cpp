@@ -1,5 +1,6 @@
 // Middle-point check of paired linear quadrilateral edges: a unit A-M-B
 // whose middle node strays from the chord's middle is split in two.
+#include "invariants.h"
 #include "repairs.h"
 
 namespace {
@@ -36,12 +37,11 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
       for (int p = 1; p <= sp.count - 2; p += 2) {
         const int A = sp.points[p], M = sp.points[p + 1], B = sp.points[p + 2];
         if (!strays(c, A, M, B)) continue;
-        if (++count > glo.jmax_stack || glo.PilAretes.size() < 2 * static_cast<size_t>(count)) {
+        if (++count > glo.jmax_stack || !stack_has_room<stack_flag>(glo, count)) {
           TQ_RAISE(w, TQ_MEMORY, "stack overflow (too many edges) %d\n", glo.jmax_stack);
           return;
         }
-        glo.PilAretes[2 * (count - 1)] = is;
-        glo.PilAretes[2 * (count - 1) + 1] = p;
+        put_stack_entry(glo, count, stack_flag{is, p});
         if (w.env.verb >= 100)
           tqs_log(w, "check_middle_points: ic %d ip %d points %d %d %d\n", is, p, A, M, B);
       }
@@ -51,18 +51,19 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
 
     if (!grow_node_arrays(w, c, h, c.np + 2LL * count)) return;
     int next = c.np;
+    const int size_law = w.env.metric_interpol;
     // a new node half-way in abscissa between positions p and q of curve is
     auto add_node = [&](int is, const mc_spline& sp, int p, int q, double* s) {
       *s = (sp.abscisses[p] + sp.abscisses[q]) / 2;
       const int node = ++next;
       eval_s(smo, is, *s, &c.coor[2 * (node - 1)]);
-      h.carte[node] = calcul_h(w, h.carte[sp.points[p]], h.carte[sp.points[q]], 0.5);
+      h.carte[node] = calcul_h(size_law, h.carte[sp.points[p]], h.carte[sp.points[q]], 0.5);
       return node;
     };
     for (int e = 1; e <= count;) {
-      const int is = glo.PilAretes[2 * (e - 1)];
+      const int is = stack_entry<stack_flag>(glo, e).curve;
       int f = 0;  // the flagged units of this curve are consecutive entries
-      while (e + f <= count && glo.PilAretes[2 * (e + f - 1)] == is) ++f;
+      while (e + f <= count && stack_entry<stack_flag>(glo, e + f).curve == is) ++f;
       mc_spline& sp = c.splines[is];
       const int m = sp.count;
       std::vector<int> points;
@@ -71,7 +72,8 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
       if (!TQ_ALLOC(w, abscisses, m + 2LL * f + 1, "abscisses")) return;
       int t = 0, next_flag = e;
       for (int p = 1; p <= m - 2; p += 2) {
-        const bool flagged = next_flag < e + f && glo.PilAretes[2 * (next_flag - 1) + 1] == p;
+        const bool flagged =
+            next_flag < e + f && stack_entry<stack_flag>(glo, next_flag).position == p;
         points[++t] = sp.points[p];
         abscisses[t] = sp.abscisses[p];
         if (flagged) {
@@ -88,6 +90,7 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
           abscisses[t] = sp.abscisses[p + 1];
         }
       }
+      TQ_ASSERT(next_flag == e + f);  // every flagged unit of the curve was split
       points[++t] = sp.points[m];
       abscisses[t] = sp.abscisses[m];
       sp.points.swap(points);

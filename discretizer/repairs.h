@@ -7,7 +7,7 @@
 
 // Whether the units starting at positions j of curve c1 and k of curve c2
 // cut each other: their chords, and with step >= 2 any pair of sub-edges.
-bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step);
+bool units_cut(const tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step);
 // For a cutting pair: stacks the longer unit (at equal lengths the second),
 // or reports it when it is no longer than hlim.
 void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step,
@@ -38,5 +38,5 @@ struct crossing_test {
 // Tries the two moves of node N (saved at X) off the line of edge A-B,
 // left then right; crossing tells whether an edge at N then cuts another.
 // Returns whether N moved; N is back at X when not.
-bool move_off_edge(tqw& w, mc_data& c, int N, const double X[2], int A, int B,
+bool move_off_edge(const tqw& w, mc_data& c, int N, const double X[2], int A, int B,
                    crossing_test crossing);

@@ -28,7 +28,7 @@ void effective_sizes(const tqw& w, double diag, double* hmin, double* hmax);
 // Repairs zero sizes of HG at the imposed points of g; count receives the
 // number of end and fixed points of g without a size (zero, or beyond HG),
 // missing (when given) their numbers.
-void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
+void verif_h(const tqw& w, double diag, const g_data& g, h_data& hg, int* count,
              std::vector<int>* missing = nullptr);
 // Background over the fixed points of g: coordinates and curves from smo,
 // sizes from hg. Status 2 or 4.
@@ -38,7 +38,7 @@ void create_bg_from_g(tqw& w, const g_data& g, const mc_data& smo, const h_data&
 // status 4 when smo lacks tangent vectors.
 void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth);
 // Turns the radii into sizes clamped between the effective bounds.
-void radii_to_hgeo(tqw& w, double diag, h_data& hsmooth);
+void radii_to_hgeo(const tqw& w, double diag, h_data& hsmooth);
 
 // ---------------------------------------------------------------------------
 // Curve discretization (discretize.cpp)
@@ -63,7 +63,7 @@ void EmpilerArete4(tqw& w, int curve, int position, int P, int Q);
 void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h);
 // Moves every node that lies closer than a tiny distance to a foreign edge
 // off that edge's line; never fails.
-void welldefhausdorff(tqw& w, mc_data& new_c);
+void welldefhausdorff(const tqw& w, mc_data& new_c);
 // Splits the q1.1 units whose middle node strays from the chord's middle,
 // up to ten passes; status 2.
 void check_middle_points(tqw& w, const mc_data& smo, mc_data& new_c, h_data& new_h);

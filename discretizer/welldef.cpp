@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "curve_runs.h"
+#include "invariants.h"
 #include "repairs.h"
 
 namespace {
@@ -23,10 +24,10 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
   const int stacked = glo.j_stack;
   // the entries hold the curves and positions found by the scan, before
   // any insertion
-  const auto entry = [&](int e) { return &glo.PilAretes[4 * (e - 1)]; };
+  const auto entry = [&](int e) { return stack_entry<stack_edge>(glo, e); };
   for (int e = 1; e <= stacked; ++e) {
-    const int* en = entry(e);
-    const int cv = en[0], j = en[1], P = en[2], Q = en[3];
+    const stack_edge en = entry(e);
+    const int cv = en.curve, j = en.position, P = en.P, Q = en.Q;
     if (w.env.verb >= 50) tqs_log(w, "subdivide edge %d %d\n", P, Q);
     const bool found = cv >= 1 && cv <= c.nsplines && j >= 1 && j + step <= c.splines[cv].count &&
                        c.splines[cv].points[j] == P && c.splines[cv].points[j + step] == Q;
@@ -39,14 +40,16 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
   std::vector<int> order(stacked);  // entries by curve, then position
   for (int e = 1; e <= stacked; ++e) order[e - 1] = e;
   std::sort(order.begin(), order.end(), [&](int x, int y) {
-    return entry(x)[0] != entry(y)[0] ? entry(x)[0] < entry(y)[0] : entry(x)[1] < entry(y)[1];
+    const stack_edge a = entry(x), b = entry(y);
+    return a.curve != b.curve ? a.curve < b.curve : a.position < b.position;
   });
   std::vector<int> points;
   std::vector<double> abscisses;
+  const int size_law = w.env.metric_interpol;
   for (size_t o = 0; o < order.size();) {
-    const int cv = entry(order[o])[0];
+    const int cv = entry(order[o]).curve;
     size_t end = o;
-    while (end < order.size() && entry(order[end])[0] == cv) ++end;
+    while (end < order.size() && entry(order[end]).curve == cv) ++end;
     mc_spline& sp = c.splines[cv];
     const int m = sp.count;
     const long long grown = m + static_cast<long long>(step) * static_cast<long long>(end - o);
@@ -57,13 +60,13 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
     abscisses[1] = sp.abscisses[1];
     for (int k = 2; k <= m; ++k) {
       // the sub-edge k-1 .. k, halved when it lies in the next stacked unit
-      if (o < end && k - 1 >= entry(order[o])[1]) {
-        const int e = order[o], j = entry(e)[1], i = k - j;
+      if (o < end && k - 1 >= entry(order[o]).position) {
+        const int e = order[o], j = entry(e).position, i = k - j;
         const int before = sp.points[k - 1], after = sp.points[k];
         const int node = n + step * (e - 1) + i;
         const double s = (sp.abscisses[k - 1] + sp.abscisses[k]) / 2;
         eval_s(smo, cv, s, &c.coor[2 * (node - 1)]);
-        h.carte[node] = calcul_h(w, h.carte[before], h.carte[after], 0.5);
+        h.carte[node] = calcul_h(size_law, h.carte[before], h.carte[after], 0.5);
         points[++t] = node;
         abscisses[t] = s;
         if (i == step) ++o;
@@ -71,6 +74,7 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
       points[++t] = sp.points[k];
       abscisses[t] = sp.abscisses[k];
     }
+    TQ_ASSERT(o == end);  // every unit stacked on the curve was halved
     sp.points.swap(points);
     sp.abscisses.swap(abscisses);
     sp.count = t;
@@ -93,7 +97,7 @@ void count_added_nodes(mc_data& c, h_data& h, int added) {
   h.np = c.np;
 }
 
-bool units_cut(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
+bool units_cut(const tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
   const mc_spline& a = c.splines[c1];
   const mc_spline& b = c.splines[c2];
   bool cut = AreteCoupe(w, node_xy(c, a.points[j]), node_xy(c, a.points[j + step]), node_xy(c, b.points[k]),
@@ -170,16 +174,11 @@ void EmpilerArete4(tqw& w, int curve, int position, int P, int Q) {
   // each edge once per pass, with the curve and position of the pair that
   // found it first
   if (!glo.stacked.insert(edge_key(P, Q)).second) return;
-  if (++glo.j_stack > glo.jmax_stack ||
-      glo.PilAretes.size() < 4 * static_cast<size_t>(glo.j_stack)) {
+  if (++glo.j_stack > glo.jmax_stack || !stack_has_room<stack_edge>(glo, glo.j_stack)) {
     TQ_RAISE(w, TQ_MEMORY, "stack overflow (too many edges) %d\n", glo.jmax_stack);
     return;
   }
-  int* entry = &glo.PilAretes[4 * (glo.j_stack - 1)];
-  entry[0] = curve;
-  entry[1] = position;
-  entry[2] = P;
-  entry[3] = Q;
+  put_stack_entry(glo, glo.j_stack, stack_edge{curve, position, P, Q});
 }
 
 void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h) {
@@ -257,7 +256,9 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
   for (int i = n; i > nfix; --i) {
     const int old = renum[i];
     if (old > i) {
-      const aside& a = set_aside.back();  // the set-aside nodes come in reverse
+      // the set-aside nodes come in reverse
+      TQ_ASSERT(!set_aside.empty() && set_aside.back().i == i);
+      const aside& a = set_aside.back();
       coor[2 * (i - 1)] = a.x;
       coor[2 * (i - 1) + 1] = a.y;
       carte[i] = a.size;

@@ -2,7 +2,7 @@
 // file gives a geometry and a size map that keep their counts and ranges,
 // hold finite numbers, and write and read back the same.
 #include "fuzz_support.h"
-#include "tqg.h"
+#include "data_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tqw w;

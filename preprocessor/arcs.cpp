@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "data_record.h"
 #include "text.h"
-#include "tqg.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";

@@ -1,7 +1,7 @@
 // G and HG from the data record: points sorted by role, sizes by kind.
 #include <cstring>
 
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";

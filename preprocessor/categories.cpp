@@ -1,7 +1,7 @@
 // Point categories (the role of a point in the geometry) and physical
 // references of points.
+#include "data_record.h"
 #include "text.h"
-#include "tqg.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";
@@ -31,7 +31,7 @@ void set_category(tqw& w, data_rec& p, int ip, int required) {
              tqs_shown(point.id).c_str(), present, required);
 }
 
-void set_physique(tqw& w, data_point& point, int v) {
+void set_physique(const tqw& w, data_point& point, int v) {
   if (point.ref != 0) {
     tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)\n", v,
             tqs_shown(point.id).c_str(), point.ref, point.category);

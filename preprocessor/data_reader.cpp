@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "data_record.h"
 #include "text.h"
-#include "tqg.h"
 
 namespace {
 constexpr const char* kModule = "tqg_m";
@@ -131,8 +131,7 @@ bool read_points(reader& r) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (i == p.np_max) break;  // more points than declared
-    data_point& q = new_point(p);
-    q.id = r.token;
+    data_point& q = new_point(p, r.token);
     r.echo("%s", q.id);
     r.next();
     r.echo(" %s", r.token);
@@ -210,10 +209,7 @@ bool read_segments(reader& r) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (s == p.nsplines_max) break;  // more segments than declared
-    p.splines.resize(s + 1);
-    data_spline& sp = p.splines[s];
-    sp.id = r.token;
-    p.nsplines = s;
+    data_spline& sp = new_spline(p, r.token);
     buf.resize(1);
     int K = 0;
     for (r.next(); !r.at_end_of_section(); r.next()) {

@@ -1,4 +1,5 @@
 // Driver of tqg: the data file, then G, then HG.
+#include "data_record.h"
 #include "tqg.h"
 
 namespace {

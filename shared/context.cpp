@@ -66,7 +66,7 @@ void tqs_translate_into_French(int status, char* buf, int size) {
   copy_text(buf, size, t ? t->french : "numero de statut inconnu");
 }
 
-void tqs_print_error(tqw& w) {
+void tqs_print_error(const tqw& w) {
   if (w.log == nullptr) return;
   char english[256], french[256];
   tqs_translate_into_English(w.status, english, sizeof english);
@@ -93,7 +93,7 @@ void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt
   va_end(ap);
 }
 
-void tqs_log(tqw& w, const char* fmt, ...) {
+void tqs_log(const tqw& w, const char* fmt, ...) {
   if (w.log == nullptr) return;
   va_list ap;
   va_start(ap, fmt);

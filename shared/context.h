@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <unordered_set>
@@ -69,8 +70,9 @@ struct tq_element;
 // edge store of the gradation.
 struct tqs_glo_t {
   int j_stack = 0;             // entries on the edge stack: EmpilerArete4 adds, welldef empties
-  std::vector<int> PilAretes;  // edge stack, jmax_stack entries of 4 (curve, position, P, Q),
-                               // entry e at 4(e-1); init_edge_stack sizes it, welldef reads it
+  std::vector<int> PilAretes;  // edge stack: room for jmax_stack entries of 4 ints, read and
+                               // written as stack_edge or stack_flag entries (below) only;
+                               // init_edge_stack sizes it
   int jmax_stack = 0;          // capacity of PilAretes (init_edge_stack); EntierProche
                                // also bounds the edges of one curve by it
   std::unordered_set<long long> stacked;  // the edges on the stack, whichever direction
@@ -118,6 +120,39 @@ struct tqw {
 // each); status 2 when the memory is not there.
 void init_edge_stack(tqw& w, int capacity);
 
+// The entries the edge stack holds. welldef stacks the units to subdivide;
+// the middle-point check, which never runs at the same time, flags units in
+// entries of two ints in the same storage.
+struct stack_edge {
+  int curve;     // curve number
+  int position;  // position on the curve of the unit's first node
+  int P, Q;      // the unit's first and last nodes
+};
+struct stack_flag {
+  int curve;     // curve number
+  int position;  // position on the curve of the flagged unit's first node
+};
+
+// Whether the edge stack's storage holds count entries of Entry.
+template <class Entry>
+bool stack_has_room(const tqs_glo_t& glo, int count) {
+  static_assert(sizeof(Entry) % sizeof(int) == 0, "an entry is a row of ints");
+  return count >= 0 && glo.PilAretes.size() / (sizeof(Entry) / sizeof(int)) >=
+                           static_cast<size_t>(count);
+}
+// Entry e (from 1) of the edge stack read as an Entry; the storage holds it.
+template <class Entry>
+Entry stack_entry(const tqs_glo_t& glo, int e) {
+  Entry x;
+  std::memcpy(&x, &glo.PilAretes[(sizeof(Entry) / sizeof(int)) * (e - 1)], sizeof x);
+  return x;
+}
+// Writes entry e (from 1) of the edge stack; the storage holds it.
+template <class Entry>
+void put_stack_entry(tqs_glo_t& glo, int e, const Entry& x) {
+  std::memcpy(&glo.PilAretes[(sizeof(Entry) / sizeof(int)) * (e - 1)], &x, sizeof x);
+}
+
 // ---------------------------------------------------------------------------
 // Run context and reporting (context.cpp)
 // ---------------------------------------------------------------------------
@@ -128,7 +163,7 @@ void tqs_translate_into_English(int status, char* buf, int size);
 void tqs_translate_into_French(int status, char* buf, int size);
 
 // Prints the error report of the error record to w.log; changes nothing.
-void tqs_print_error(tqw& w);
+void tqs_print_error(const tqw& w);
 
 // Fills the error record: module, statement number, status and the
 // printf-style text, cut to the 255 characters of the field.
@@ -140,7 +175,7 @@ void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt
 #define TQ_RAISE(w, status, ...) tqs_raise((w), kModule, kSite + __LINE__, (status), __VA_ARGS__)
 
 // Prints to w.log when it is present.
-void tqs_log(tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void tqs_log(const tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Sizes v to count elements (value-initialised); count <= 0 leaves v empty
 // without an error. Raises status 2 "malloc failed: name[count]" on failure.

@@ -58,7 +58,6 @@ void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out
   std::vector<grid_box> boxes;
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
-  tqw quiet;  // the predicate's diagnostics are not the caller's
   unit_pairs(c, 1, 0, runs, boxes, grid, [&](const curve_run& A, int s, const curve_run& B, int t) {
     const int j = A.first + s, k = B.first + t;
     const mc_spline& a = c.splines[A.curve];
@@ -66,14 +65,14 @@ void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out
     const int P = a.points[j], Q = a.points[j + 1], R = b.points[k], S = b.points[k + 1];
     if (R == P || R == Q || S == P || S == Q) return;  // neighbours meet at their shared node
     const double *p = node_xy(c, P), *q = node_xy(c, Q), *r = node_xy(c, R), *ss = node_xy(c, S);
-    if (!AreteCoupe(quiet, p, q, r, ss)) return;
+    if (segments_cut(p, q, r, ss, kCutTolerance) != cut_verdict::cut) return;
     double at[2];
     meeting_point(p, q, r, ss, at);
     out.push_back({A.curve, P, Q, B.curve, R, S, at[0], at[1]});
   });
 }
 
-void warn_crossings(tqw& w, const char* what, const std::vector<segment_crossing>& found) {
+void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found) {
   if (found.empty()) return;
   std::string first;
   for (size_t i = 0; i < found.size() && i < 3; ++i) {

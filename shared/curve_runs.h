@@ -11,6 +11,7 @@
 
 #include "box_grid.h"
 #include "context.h"
+#include "invariants.h"
 #include "mc_file.h"
 
 // At most this many units in a run.
@@ -62,11 +63,15 @@ inline void run_unit_boxes(const mc_data& c, const curve_run& r, int step, doubl
   for (int t = 0; t < r.count; ++t) out[t] = padded_box(unit_box(c, sp, r.first + t * step, step), base);
 }
 
-// The run that holds the unit of scan index index (runs in scan order).
+// The run that holds the unit of scan index index: runs in scan order, and
+// index the scan index of one of their units.
 inline const curve_run& run_holding(const std::vector<curve_run>& runs, int index) {
-  return *(std::upper_bound(runs.begin(), runs.end(), index,
-                            [](int i, const curve_run& r) { return i < r.index; }) -
-           1);
+  const auto after = std::upper_bound(runs.begin(), runs.end(), index,
+                                      [](int i, const curve_run& r) { return i < r.index; });
+  TQ_ASSERT(after != runs.begin());
+  const curve_run& r = *(after - 1);
+  TQ_ASSERT(index < r.index + r.count);
+  return r;
 }
 
 // Calls test(A, s, B, t) for every pair of units whose boxes (padded with
@@ -86,6 +91,7 @@ void unit_pairs(const mc_data& c, int step, double base, const std::vector<curve
   }
   grid_pairs(grid, boxes, [&](int a, int b) {
     // runs come in scan order: a's units come first
+    TQ_ASSERT(a < b);
     const curve_run& A = runs[a];
     const curve_run& B = runs[b];
     int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
@@ -123,4 +129,4 @@ struct segment_crossing {
 void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out);
 // Logs one "Warning:" line with the count of the crossings and the first
 // few of them, after the words of what (nothing when there is none).
-void warn_crossings(tqw& w, const char* what, const std::vector<segment_crossing>& found);
+void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found);

@@ -77,10 +77,11 @@ void stock_a(tqw& w, int a, int b) {
   glo.stock_head[lo] = glo.stock_count;
 }
 
-void gradate_print(tqw& w, const double* L, int n) {
+namespace {
+// gradate_print with the factor G.
+void print_gradation(tqw& w, double G, const double* L, int n) {
   const variant& v = variant_of(w);
   const tqs_glo_t& glo = w.tqs_glo;
-  const double G = w.env.gradation;
   tqs_log(w, "\n##### gradate_print: print the intrinsic gradation of the input mesh\n");
   tqs_log(w, "number of points   %d\n", n);
   tqs_log(w, "number of edges    %d\n", glo.stock_count);
@@ -135,24 +136,29 @@ void gradate_print(tqw& w, const double* L, int n) {
   }
 }
 
-void gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
+}  // namespace
+
+void gradate_print(tqw& w, const double* L, int n) {
+  print_gradation(w, w.env.gradation, L, n);
+}
+
+double gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
   const variant& v = variant_of(w);
   const tqs_glo_t& glo = w.tqs_glo;
-  if (v.off_above_9e29 && w.env.gradation > 9e29) return;
-  if (w.env.gradation < v.floor) w.env.gradation = v.floor;
-  const double G = w.env.gradation;
+  const double G = w.env.gradation < v.floor ? v.floor : w.env.gradation;
+  if (v.off_above_9e29 && G > 9e29) return G;
   if (!v.old_logs && w.env.verb >= 10) tqs_log(w, "gradate_generic: gradation %g\n", G);
-  if (v.tests_iterations && w.surface.gradation_iterations == 0) return;
+  if (v.tests_iterations && w.surface.gradation_iterations == 0) return G;
   const double goal = std::log(G);
-  if (!edges_within(w, n, "gradate_generic")) return;
+  if (!edges_within(w, n, "gradate_generic")) return G;
   if (w.env.verb >= 30) {
-    gradate_print(w, L, n);
-    if (w.status) return;
+    print_gradation(w, G, L, n);
+    if (w.status) return G;
     tqs_log(w, "\n##### gradate_generic: modify the size map to improve the gradation\n\n");
   }
   std::vector<double> tlogshock, teta;
-  if (!TQ_ALLOC(w, tlogshock, n + 1LL, "tlogshock")) return;
-  if (!TQ_ALLOC(w, teta, n + 1LL, "teta")) return;
+  if (!TQ_ALLOC(w, tlogshock, n + 1LL, "tlogshock")) return G;
+  if (!TQ_ALLOC(w, teta, n + 1LL, "teta")) return G;
   if (v.old_logs && w.env.verb >= 10) tqs_log(w, "\ngradate_generic\n");
 
   int pass = 1;
@@ -204,4 +210,5 @@ void gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
   }
   if (!v.old_logs && w.env.verb >= 10)
     tqs_log(w, "%d | goal %g = exp(%g) | end of loop\n", pass, G, goal);
+  return G;
 }

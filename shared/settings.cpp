@@ -112,6 +112,9 @@ const char* const* const kIgnored[TQ_NDIALECTS] = {kIgnoredTqmc, kIgnoredTqg, kI
 char* field_ptr(tq_env& env, const keyword& k) {
   return reinterpret_cast<char*>(&env) + k.offset;
 }
+const char* field_ptr(const tq_env& env, const keyword& k) {
+  return reinterpret_cast<const char*>(&env) + k.offset;
+}
 
 const keyword* find_keyword(tq_dialect d, const char* key) {
   for (const keyword& k : kKeywords)
@@ -410,10 +413,10 @@ void wrapped_read_env(tqw& w, const tqs_overrides& overrides) {
   if (w.env.verb >= tqs_dialect_rules(w.dialect).print_settings_verb) print_env(w);
 }
 
-void print_env(tqw& w) {
+void print_env(const tqw& w) {
   if (w.log == nullptr) return;
   const tq_dialect d = w.dialect;
-  tq_env& env = w.env;
+  const tq_env& env = w.env;
   tqs_log(w, "\nTQ2D: environment variables\n");
   const char* heading[] = {"\n-- int\n", "\n-- double\n", "\n-- char\n"};
   for (int group = 0; group < 3; ++group) {

@@ -96,7 +96,7 @@ void set_from_command_line(tqw& w, const std::string& key, const std::string& va
 // Reads keyword lines from f until its end; never raises.
 void read_env(tqw& w, FILE* f);
 // Prints the settings record to w.log with the dialect's names.
-void print_env(tqw& w);
+void print_env(const tqw& w);
 
 // Reads one line of any length into line, without its end: LF, CR and
 // CR LF each end a line. *number (when given) counts the lines read; a

@@ -13,8 +13,8 @@ constexpr const char* kModule = "tqshare";
 constexpr int kSite = 80000;
 }  // namespace
 
-double calcul_h(tqw& w, double h1, double h2, double t) {
-  switch (w.env.metric_interpol) {
+double calcul_h(int law, double h1, double h2, double t) {
+  switch (law) {
     case 1: {
       const double q = h2 / h1;
       if (q > 0.83 && q < 1.2) return h1 + (h2 - h1) * t;  // nearly equal: linear
@@ -29,14 +29,21 @@ double calcul_h(tqw& w, double h1, double h2, double t) {
   }
 }
 
-double calcul_m(tqw& w, double h1, double h2) {
-  const int law = w.env.metric_interpol;
+double calcul_h(const tqw& w, double h1, double h2, double t) {
+  return calcul_h(w.env.metric_interpol, h1, h2, t);
+}
+
+double calcul_m(int law, double h1, double h2) {
   if (law == 2) return 1 / std::sqrt(h1 * h2);
   if (law == 3) return h1 < h2 ? 1 / h1 : 1 / h2;
   const double r = (h2 - h1) / h1;
   if (std::fabs(r) <= 1e-10) return (2 - r) / (2 * h1);
   if (law == 1) return (h2 - h1) / (h1 * h2 * std::log(h2 / h1));
   return std::log(h2 / h1) / (h2 - h1);
+}
+
+double calcul_m(const tqw& w, double h1, double h2) {
+  return calcul_m(w.env.metric_interpol, h1, h2);
 }
 
 int EntierProche(tqw& w, double L) {
@@ -109,11 +116,11 @@ void donner_fixes(tqw& w, const g_data& g, std::vector<int>& fixes, int* count) 
   *count = static_cast<int>(n);
 }
 
-void interpol_diag(tqw& w, double t, const double a[2], const double b[2], double out[2]) {
+void interpol_diag(int law, double t, const double a[2], const double b[2], double out[2]) {
   for (int i = 0; i < 2; ++i) {
     const double ha = 1 / std::sqrt(a[i]);
     const double hb = 1 / std::sqrt(b[i]);
-    const double h = calcul_h(w, ha, hb, t);
+    const double h = calcul_h(law, ha, hb, t);
     out[i] = 1 / (h * h);
   }
 }
@@ -125,6 +132,6 @@ void interpol_met(tqw& w, double t, const double a[3], const double b[3], double
   double la[2], lb[2], l[2];
   donner_diag(a, p, la);
   donner_diag(b, p, lb);
-  interpol_diag(w, t, la, lb, l);
+  interpol_diag(w.env.metric_interpol, t, la, lb, l);
   dediag_gen(l, p, out);
 }

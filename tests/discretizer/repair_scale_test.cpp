@@ -110,7 +110,7 @@ struct repaired {
 };
 
 // welldef, the renumbering and the closeness check, with the given scans.
-repaired repair(const boundary& b, crossing_scan scan, void (*closeness)(tqw&, mc_data&),
+repaired repair(const boundary& b, crossing_scan scan, void (*closeness)(const tqw&, mc_data&),
                 double hmin) {
   tqw w;
   log_capture log;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "test_support.h"
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 
@@ -15,13 +15,9 @@ class arcs_test : public workspace_test {
     p = data_rec();
     init_cat(p);
     p.np_max = max + 1;
-    p.points.resize(p.np_max + 1);
-    p.splines.resize(3);
-    p.nsplines = 1;
-    p.splines[1].id = "S";
+    new_spline(p, "S");
     for (const auto& q : xy) {
-      data_point& d = p.points[++p.np];
-      d.id = "P" + std::to_string(p.np);
+      data_point& d = new_point(p, "P" + std::to_string(p.np + 1));
       d.x = q.first;
       d.y = q.second;
     }
@@ -112,8 +108,7 @@ TEST_F(arcs_test, a_circle_starts_opposite_its_second_point_and_closes) {
   EXPECT_EQ(0, p.points[2].category);
 
   // a second circle from the same first point: an end point again
-  p.splines[2].id = "T";
-  p.nsplines = 2;
+  new_spline(p, "T");
   treat_circle2points(w, p, 2, list({"[CERCLE]", "P1", "P2"}), 3);
   EXPECT_EQ(0, w.status) << w.text;
 }

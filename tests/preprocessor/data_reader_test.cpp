@@ -4,7 +4,7 @@
 #include <string>
 
 #include "test_support.h"
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 

@@ -3,16 +3,13 @@
 
 #include "brute_force.h"
 #include "test_support.h"
-#include "tqg.h"
+#include "data_record.h"
 
 namespace {
 
 data_rec named(std::initializer_list<const char*> names) {
   data_rec p;
-  p.points.resize(names.size() + 1);
-  int i = 0;
-  for (const char* n : names) p.points[++i].id = n;
-  p.np = i;
+  for (const char* n : names) new_point(p, n);
   return p;
 }
 
@@ -39,11 +36,8 @@ TEST(chercher_point, searches_circularly_after_the_hint) {
 
 TEST(chercher_spline, finds_the_first_segment_of_a_name) {
   data_rec p;
-  p.splines.resize(4);
-  p.splines[1].id = "AB";
-  p.splines[2].id = "BC";
-  p.splines[3].id = "BC";
-  p.nsplines = 3;
+  for (const char* n : {"AB", "BC", "BC"}) new_spline(p, n);
+  EXPECT_EQ(3, p.nsplines);
   EXPECT_EQ(2, chercher_spline(p, "BC"));
   EXPECT_EQ(0, chercher_spline(p, "CD"));
 }
@@ -97,19 +91,17 @@ TEST(name_lookups, the_index_gives_the_answers_of_the_plain_search) {
     data_rec p;
     const int n = 1 + static_cast<int>(rng() % 60);
     const int names = 1 + static_cast<int>(rng() % 12);  // few names: many duplicates
-    for (int i = 0; i < n; ++i) {
-      data_point& q = new_point(p);
-      if (rng() % 8 != 0) q.id = "P" + std::to_string(rng() % names);  // some unnamed
-    }
-    p.nsplines = static_cast<int>(rng() % 20);
-    p.splines.resize(p.nsplines + 1);
-    for (int s = 1; s <= p.nsplines; ++s) p.splines[s].id = "S" + std::to_string(rng() % names);
+    for (int i = 0; i < n; ++i)  // some unnamed
+      new_point(p, rng() % 8 != 0 ? "P" + std::to_string(rng() % names) : std::string());
+    const int segments = static_cast<int>(rng() % 20);
+    for (int s = 1; s <= segments; ++s) new_spline(p, "S" + std::to_string(rng() % names));
     int hint = 0, plain_hint = 0;
     for (int lookup = 0; lookup < 100; ++lookup) {
       const std::string name = "P" + std::to_string(rng() % (names + 2));  // some missing
       if (rng() % 4 == 0) hint = plain_hint = static_cast<int>(rng() % (n + 6)) - 3;
-      if (lookup == 50) {  // points added after lookups join the index
-        new_point(p).id = name;
+      if (lookup == 50) {  // points and segments added after lookups join the index
+        new_point(p, name);
+        new_spline(p, "S" + std::to_string(rng() % (names + 2)));
       }
       chercher_point(p, name.c_str(), &hint);
       plain_chercher_point(p, name.c_str(), &plain_hint);

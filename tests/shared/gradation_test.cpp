@@ -109,13 +109,13 @@ TEST_F(gradation_test, a_node_without_size_switches_its_edges_off) {
   EXPECT_EQ(1.0, h2[1]);
 }
 
-TEST_F(gradation_test, the_gradation_floor_and_switches_of_each_variant) {
+TEST_F(gradation_test, the_factor_returned_and_the_switches_of_each_variant) {
   const double L[2] = {0, 1};
   struct row {
     tq_dialect dialect;
     double gradation;
     int iterations;
-    double kept;       // the setting afterwards
+    double effective;  // the factor returned
     bool changed;      // whether the sizes changed
     const char* log;   // the beginning of the log at verb 10
   };
@@ -135,8 +135,8 @@ TEST_F(gradation_test, the_gradation_floor_and_switches_of_each_variant) {
     w.surface.gradation_iterations = r.iterations;
     store(2, {{1, 2}});
     double h[3] = {0, 1, 4};
-    gradate_generic(w, h, nullptr, 2, L);
-    EXPECT_EQ(r.kept, w.env.gradation);
+    EXPECT_EQ(r.effective, gradate_generic(w, h, nullptr, 2, L));
+    EXPECT_EQ(r.gradation, w.env.gradation);  // the setting stays as it was
     EXPECT_EQ(r.changed, h[2] != 4.0);
     EXPECT_EQ(0u, logged().find(r.log)) << logged();
     EXPECT_EQ(r.dialect == TQ_DIALECT_TQMC && r.iterations != 0,
@@ -233,9 +233,10 @@ TEST_F(gradation_test, random_graphs_end_graded_and_respect_the_flags) {
       flags_before = flags;
       w.env.gradation = 1.2 + unit(rng);
       w.env.verb = 10;
-      gradate_generic(w, h.data(), with_flags ? flags.data() : nullptr, n, L.data());
+      const double G =
+          gradate_generic(w, h.data(), with_flags ? flags.data() : nullptr, n, L.data());
       ASSERT_EQ(0, w.status);
-      const double G = w.env.gradation, goal = std::log(G);
+      const double goal = std::log(G);
       for (int i = 1; i <= n; ++i) {
         if (!with_flags || flags_before[i] == 0) continue;
         if (flags_before[i] == 1) {

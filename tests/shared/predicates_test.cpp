@@ -70,6 +70,39 @@ TEST_F(predicates_test, AreteCoupe_cases) {
   EXPECT_EQ("", logged());
 }
 
+TEST(predicates, segments_cut_with_and_without_the_tolerance) {
+  using v = cut_verdict;
+  struct row {
+    const char* name;
+    double p[2], q[2], r[2], s[2];
+    cut_verdict tolerant, exact;  // with kCutTolerance, with 0
+  };
+  const row rows[] = {
+      {"crossing diagonals", {0, 0}, {1, 1}, {0, 1}, {1, 0}, v::cut, v::cut},
+      {"shared node", {0, 0}, {1, 0}, {1, 0}, {1, 1}, v::apart, v::apart},
+      // RS starts 2e-8 from P and crosses PQ just after it
+      {"end near an end, crossing", {0, 0}, {1, 0}, {2e-8, -1e-8}, {-1, 1}, v::apart, v::cut},
+      // R on PQ, 1e-7 before Q: a T-junction without the tolerance
+      {"end on the segment near its end", {0, 0}, {1, 0}, {1 - 1e-7, 0}, {1, 1}, v::apart,
+       v::cut},
+      {"end near an end, apart", {0, 0}, {1, 0}, {1 + 1e-7, 0}, {1, 1}, v::apart, v::apart},
+      {"overlapping collinear", {0, 0}, {2, 0}, {1, 0}, {3, 0}, v::cut, v::cut},
+      {"disjoint collinear", {0, 0}, {1, 0}, {2, 0}, {3, 0}, v::apart, v::apart},
+      // 1e-9 off PQ's line: collinear and overlapping with the tolerance,
+      // parallel and apart without it
+      {"near-parallel overlap", {0, 0}, {1, 0}, {0.5, 1e-9}, {1.5, 1e-9}, v::cut, v::apart},
+      {"zero length", {1, 1}, {1, 1}, {0, 0}, {2, 2}, v::zero_length, v::zero_length},
+      {"zero length RS", {0, 0}, {2, 2}, {1, 1}, {1, 1}, v::zero_length, v::zero_length},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.tolerant, segments_cut(r.p, r.q, r.r, r.s, kCutTolerance));
+    EXPECT_EQ(r.tolerant, segments_cut(r.r, r.s, r.p, r.q, kCutTolerance));
+    EXPECT_EQ(r.exact, segments_cut(r.p, r.q, r.r, r.s, 0));
+    EXPECT_EQ(r.exact, segments_cut(r.r, r.s, r.p, r.q, 0));
+  }
+}
+
 TEST_F(predicates_test, AreteCoupe_of_a_zero_length_segment_is_0_with_a_diagnostic_at_verb_20) {
   const double p[2] = {1, 1}, r[2] = {0, 0}, s[2] = {2, 2};
   w.env.verb = 19;

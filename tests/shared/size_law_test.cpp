@@ -13,7 +13,7 @@ class size_law_test : public workspace_test {
   }
 };
 
-TEST_F(size_law_test, calcul_h_follows_each_law) {
+TEST_F(size_law_test, calcul_h_follows_each_law_and_the_run_reads_it_from_its_settings) {
   struct row {
     int law;
     double h1, h2, t, size;
@@ -23,15 +23,17 @@ TEST_F(size_law_test, calcul_h_follows_each_law) {
       {3, 1, 2, 0.5, 1},           {3, 2, 1, 0.9, 1},                 {7, 1, 2, 0.5, 1.5},
       {1, 1, 1.1, 0.5, 1.05},      {1, 1, 1.2, 0.5, std::sqrt(1.2)},  {1, 1, 0.83, 0.5, std::sqrt(0.83)},
       {1, 1, 0.84, 0.5, 0.92},     {2, 1, 2, 0.0, 1},                 {2, 1, 2, 1.0, 2},
+      {2, 1, 3, 0.25, 2 - std::sqrt(0.5)},  {-1, 4, 2, 0.25, 3.5},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "law " << r.law << " h2 " << r.h2 << " t " << r.t);
+    EXPECT_NEAR(r.size, calcul_h(r.law, r.h1, r.h2, r.t), 1e-15);
     w.env.metric_interpol = r.law;
     EXPECT_NEAR(r.size, calcul_h(w, r.h1, r.h2, r.t), 1e-15);
   }
 }
 
-TEST_F(size_law_test, calcul_m_gives_the_metric_length_of_a_unit_segment) {
+TEST_F(size_law_test, calcul_m_gives_the_metric_length_of_a_unit_segment_under_each_law) {
   const double e = std::exp(1.0);
   struct row {
     int law;
@@ -47,9 +49,12 @@ TEST_F(size_law_test, calcul_m_gives_the_metric_length_of_a_unit_segment) {
       {2, 1, 4, 0.5},
       {3, 4, 2, 0.5},
       {0, 2, 2 * (1 + 1e-11), (2 - 1e-11) / 4},  // nearly equal sizes
+      {3, 2, 4, 0.5},
+      {9, 1, e, 1 / (e - 1)},  // no such law: linear
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "law " << r.law << " h2 " << r.h2);
+    EXPECT_NEAR(r.length, calcul_m(r.law, r.h1, r.h2), 1e-15);
     w.env.metric_interpol = r.law;
     EXPECT_NEAR(r.length, calcul_m(w, r.h1, r.h2), 1e-15);
   }
@@ -161,8 +166,7 @@ TEST_F(size_law_test, interpolated_metrics_follow_the_size_law_in_the_common_bas
 
   const double la[2] = {1, 4}, lb[2] = {0.25, 4};
   double l[2];
-  w.env.metric_interpol = 3;
-  interpol_diag(w, 0.3, la, lb, l);
+  interpol_diag(3, 0.3, la, lb, l);
   EXPECT_EQ(1.0, l[0]);
   EXPECT_EQ(4.0, l[1]);
 

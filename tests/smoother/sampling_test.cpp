@@ -2,7 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqg.h"
+#include "data_record.h"
 #include "tqmc.h"
 #include "tqsmo.h"
 

@@ -11,7 +11,7 @@ const double* at(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
 
 // Chords first, then with several sub-edges every pair of sub-edges; every
 // test is made (the predicate logs what it sees).
-bool plain_units_cut(tqw& w, const mc_data& c, const mc_spline& a, int j, const mc_spline& b,
+bool plain_units_cut(const tqw& w, const mc_data& c, const mc_spline& a, int j, const mc_spline& b,
                      int k, int step) {
   int cuts = AreteCoupe(w, at(c, a.points[j]), at(c, a.points[j + step]), at(c, b.points[k]),
                         at(c, b.points[k + step]));
@@ -47,7 +47,7 @@ void plain_stack_longer(tqw& w, const mc_spline& a, int c1, int j, const mc_spli
     EmpilerArete4(w, c1, j, P, Q);
 }
 
-bool crossing_at(tqw& w, const mc_data& c, int N) {
+bool crossing_at(const tqw& w, const mc_data& c, int N) {
   for (int c1 = 1; c1 <= c.nsplines; ++c1) {
     const mc_spline& a = c.splines[c1];
     for (int k1 = 1; k1 <= a.count - 1; ++k1) {
@@ -69,7 +69,8 @@ bool crossing_at(tqw& w, const mc_data& c, int N) {
 // Node N, saved at X, goes to its foot on the line A-B shifted by delta to
 // the left of A-B, else to the right, whichever makes no crossing first;
 // otherwise it goes back to X.
-bool plain_move_off(tqw& w, mc_data& c, int N, const double X[2], int A, int B, double delta) {
+bool plain_move_off(const tqw& w, mc_data& c, int N, const double X[2], int A, int B,
+                    double delta) {
   if (w.env.verb >= 50)
     tqs_log(w, "welldefhausdorff: point %d is very close to edge %d %d\n", N, A, B);
   const double ax = at(c, A)[0], ay = at(c, A)[1];
@@ -117,7 +118,7 @@ void brute_force_crossings(tqw& w, const mc_data& c, int step, double hlim) {
   }
 }
 
-void brute_force_closeness(tqw& w, mc_data& c) {
+void brute_force_closeness(const tqw& w, mc_data& c) {
   if (w.env.verb >= 20) tqs_log(w, "\nwelldefhausdorff\n");
   const double side = std::fmax(c.xmax - c.xmin, c.ymax - c.ymin);
   const double delta = 2.980232327587376e-7 * side;

@@ -8,9 +8,9 @@
 void brute_force_crossings(tqw& w, const mc_data& c, int step, double hlim);
 // The closeness check with every node against every edge and every
 // candidate move against every pair of edges.
-void brute_force_closeness(tqw& w, mc_data& c);
+void brute_force_closeness(const tqw& w, mc_data& c);
 
-#include "tqg.h"
+#include "data_record.h"
 
 // The name lookups of the data record in their plain form: the circular
 // search from the hint over every point, the first segment of a name.

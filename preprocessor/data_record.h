@@ -1,19 +1,15 @@
-// tqg: the data-file preprocessor (module tqg_m).
+// The work records of tqg (module tqg_m): the data record and the name
+// lookups, the point categories, arcs and circles, the data-file reader and
+// the making of G and HG from the record. Private to the preprocessor and
+// its tests.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "tqshare.h"
-
-// Runs tqg with its log on log: 0 after a successful run, 1 after the report.
-int tqg_run(tqw& w, FILE* log);
-// The program entry: the command line (--help, --version, keyword=value),
-// then tqg_run with the log on standard output.
-int tqg_main(tqw& w, int argc, char** argv);
-// The driver: reads the data file and writes G and HG.
-void tqg_s(tqw& w);
 
 // ---------------------------------------------------------------------------
 // Data record (data_record.cpp)
@@ -55,6 +51,7 @@ struct data_rec {
   int np = 0;                        // points in use
   int np_max = 0;                    // declared maximum of points + 1
   std::vector<data_spline> splines;  // 0..nsplines, entry 0 empty; grows as segments come
+                                     // (new_spline)
   int nsplines = 0;
   int nsplines_max = 0;              // declared maximum of segments + 1
   std::vector<data_domain> domaines; // 0..ndomaines, entry 0 empty; grows as entries come
@@ -62,25 +59,27 @@ struct data_rec {
   int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
   std::string sizemap_kind;  // first token of the size map, or "isotropic"
   int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
-  // The name lookups' indexes, brought up to date by the lookups themselves
-  // (names never change once given): the numbers of the points of each name
-  // in increasing order, and the first segment of each name.
+  // The name indexes, kept by new_point and new_spline (a name never
+  // changes once given): the numbers of the points of each name in
+  // increasing order, and the first segment of each name.
   struct name_entry {
     int first;  // the first point of the name; 0: an empty slot
     int group;  // index in point_groups of all its points when it has several, else -1
   };
   // An open-addressed table of the names, by hash of the point's id, with
   // linear probing; its size is a power of two, at most half full.
-  mutable std::vector<name_entry> point_names;
-  mutable std::vector<std::vector<int>> point_groups;
-  mutable int points_named = 0;  // points 1..points_named are in point_names
-  mutable int names_used = 0;    // slots of point_names in use
-  mutable std::unordered_map<std::string, int> spline_names;
-  mutable int splines_named = 0;
+  std::vector<name_entry> point_names;
+  std::vector<std::vector<int>> point_groups;
+  int names_used = 0;  // slots of point_names in use
+  std::unordered_map<std::string, int> spline_names;
 };
 
-// Point number np + 1, empty, with room for it (np counts it).
-data_point& new_point(data_rec& p);
+// Point number np + 1 named name (empty: a point of an arc or a circle,
+// never looked up), with room for it (np counts it).
+data_point& new_point(data_rec& p, std::string_view name = {});
+// Segment number nsplines + 1 named name, with an empty list (nsplines
+// counts it).
+data_spline& new_spline(data_rec& p, std::string_view name);
 
 // The point named name, searched circularly after *hint; *hint becomes its
 // number, or 0 when there is none.
@@ -95,7 +94,7 @@ void init_cat(data_rec& p);
 // Applies the category table to point ip; status 4 when the request is refused.
 void set_category(tqw& w, data_rec& p, int ip, int required);
 // Gives the point the reference v if its role allows it, else a warning.
-void set_physique(tqw& w, data_point& point, int v);
+void set_physique(const tqw& w, data_point& point, int v);
 
 // ---------------------------------------------------------------------------
 // Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.
