@@ -280,13 +280,17 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
   new_c.nextremites = bgc.nextremites;
   new_c.ninterior = new_c.np - nfix;
   new_c.nsplines = bgc.nsplines;
-  std::snprintf(new_c.element, sizeof new_c.element, "%s", w.env.element);
+  new_c.kind = w.kind;
+  if (new_c.kind == nullptr) {  // no curve was spaced, so nothing has refused the setting yet
+    tqs_element_row(w, w.env.element);  // raises "unknown element"
+    return;
+  }
   new_c.xmin = smo.xmin;
   new_c.ymin = smo.ymin;
   new_c.xmax = smo.xmax;
   new_c.ymax = smo.ymax;
   if (!TQ_ALLOC(w, new_c.splines, bgc.nsplines + 1LL, "new_c->splines")) return;
-  const bool repairs = w.env.welldef > 0 || (w.kind && w.kind->middle_point_check);
+  const bool repairs = w.env.welldef > 0 || new_c.kind->middle_point_check;
   if (repairs && bgh.imax_carte == 1) {
     // room for the nodes that the repair passes add, so that they grow the
     // arrays in place instead of copying them; room never written costs

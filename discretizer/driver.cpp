@@ -163,7 +163,7 @@ void tqmc_s(tqw& w) {
   warn_crossings(w, w.env.welldef > 0 ? "the curve mesh after the welldef passes"
                                       : "the curve mesh (welldef 0: no repair asked)",
                  crossings);
-  if (w.kind && w.kind->middle_point_check && bgh.imax_carte == 1) {
+  if (new_c.kind->middle_point_check && bgh.imax_carte == 1) {
     check_middle_points(w, smo, new_c, new_h);
     if (w.status) return;
   }

@@ -198,8 +198,7 @@ void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& ne
     TQ_RAISE(w, TQ_DATA, "welldef: anisotropic metrics %d\n", bgh.imax_carte);
     return;
   }
-  const int step = edge_step(w, new_c.element);
-  if (w.status) return;
+  const int step = new_c.kind->step;
   for (int pass = 1; pass <= w.env.welldef; ++pass) {
     if (w.env.verb >= 50) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
     w.tqs_glo.j_stack = 0;

@@ -256,7 +256,7 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d) {
       const double largest = half_trace + std::sqrt(std::fmax(0.0, half_trace * half_trace - det));
       size = largest > 0 ? 1 / std::sqrt(largest) : 0;
     }
-    if (size > 0 && std::isfinite(size)) lc[k] = size / in.kind->step;
+    if (size > 0 && std::isfinite(size)) lc[k] = size / in.mc.kind->step;
     if (!(lc[k] > 0)) lc[k] = 1;  // an isolated node without size
     tqs_out_str(o, "Point(");
     tqs_out_int(o, k);

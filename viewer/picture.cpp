@@ -86,7 +86,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   char title[TQ_TEXT_CAP + 200];
   std::snprintf(title, sizeof title,
                 "<text x=\"0\" y=\"160\">%s.%d.%d: %d curves, %d nodes, %d element edges %s</text>\n",
-                w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges, q.kind);
+                w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges,
+                q.kind ? q.kind->name : "");
   p.out += title;
   if (q.sized) {  // the legend: one swatch per colour bin
     for (int b = 0; b < kRatioBins; ++b) {

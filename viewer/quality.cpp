@@ -206,13 +206,8 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q.histogram.assign(kHistogramBins, 0);
   if (!v.has_mc) return;
   const mc_data& c = v.mc;
-  const tq_element* kind = tqs_find_element(c.element);
-  if (kind == nullptr) {
-    TQ_RAISE(w, TQ_DATA, "tqview: the curve mesh has the unknown element kind '%s'\n", c.element);
-    return;
-  }
-  std::snprintf(q.kind, sizeof q.kind, "%s", kind->name);
-  q.step = kind->step;
+  q.kind = c.kind;
+  q.step = c.kind->step;
   q.curves = c.nsplines;
   q.nodes = c.np;
   q.sized = v.has_hc;
@@ -240,7 +235,7 @@ void print_quality(tqw& w, const view_quality& q) {
     return;
   }
   tqs_log(w, "tqview: %d curves, %d nodes, %d element edges (%s), %d segments\n", q.curves, q.nodes,
-          q.edges, q.kind, q.segments);
+          q.edges, q.kind->name, q.segments);
   if (q.sized && !std::isnan(q.median) && q.max > 0)
     tqs_log(w, "edge length in the size map (1 is ideal): min %.3f, median %.3f, max %.3f\n", q.min,
             q.median, q.max);

@@ -89,8 +89,7 @@ int welldef_passes(const std::string& settings) {
 }
 
 int element_edges(const mc_data& c) {
-  tqw w;
-  return (c.ninterior + c.nsplines) / edge_step(w, c.element);
+  return (c.ninterior + c.nsplines) / c.kind->step;
 }
 
 TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
@@ -125,8 +124,7 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
 
     // every element edge is about one size long, measured in the size map
     // (a split crossing halves edges: welldef's example allows half that)
-    tqw w;
-    const int step = edge_step(w, mc.element);
+    const int step = mc.kind->step;
     const bool repaired = welldef_passes(folder.example_settings()) > 0;
     const double low = repaired ? 0.25 : 0.5, high = 2.0;
     int measured = 0;
