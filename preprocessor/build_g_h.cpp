@@ -47,7 +47,7 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
 
 void h_create(tqw& w, const data_rec& p, h_data& h) {
   h = h_data();
-  const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
+  const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
   h.imax_carte = iso ? 1 : 3;
   h.np = p.np;
   if (!TQ_ALLOC(w, h.carte, iso ? p.np + 1LL : 3LL * p.np, "x_h->carte")) return;

@@ -326,15 +326,12 @@ bool read_size_map(reader& r) {
   data_rec& p = r.p;
   r.header("######## size map\n");
   r.next();
-  p.sizemap_kind = r.token;
-  if (r.at_end_of_section()) {
-    p.sizemap_kind = "isotropic";
-    return true;
-  }
-  const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
-  if (!iso && p.sizemap_kind.compare(0, 5, "aniso") != 0)
+  p.sizemap = SIZE_MAP_ISOTROPIC;
+  if (r.at_end_of_section()) return true;
+  if (!size_map_kind_of(r.token, &p.sizemap))
     tqs_log(r.w, "Warning: the size map kind '%s' is read as anisotropic (angle and two sizes)\n",
-            shown(p.sizemap_kind).c_str());
+            shown(r.token).c_str());
+  const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
@@ -369,6 +366,22 @@ bool read_size_map(reader& r) {
   return true;
 }
 }  // namespace
+
+bool size_map_kind_of(const std::string& word, size_map_kind* kind) {
+  struct named {
+    const char* start;
+    size_map_kind kind;
+  };
+  static const named kNames[] = {{"isotrop", SIZE_MAP_ISOTROPIC}, {"aniso", SIZE_MAP_ANISOTROPIC}};
+  for (const named& n : kNames) {
+    if (word.compare(0, std::strlen(n.start), n.start) == 0) {
+      *kind = n.kind;
+      return true;
+    }
+  }
+  *kind = SIZE_MAP_ANISOTROPIC;
+  return false;
+}
 
 int is_float(const char* text) {
   int state = 0;

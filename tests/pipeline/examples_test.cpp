@@ -9,6 +9,7 @@
 
 #include "curve_cases.h"
 #include "run_folder.h"
+#include "tqg.h"
 #include "tqmc.h"
 
 namespace {
@@ -31,7 +32,9 @@ std::string scaled_sizes(const std::string& data, double factor) {
   std::string kind, token, out;
   in >> kind;
   out = kind;
-  const bool iso = kind.compare(0, 7, "isotrop") == 0;
+  size_map_kind sizes;
+  size_map_kind_of(kind, &sizes);
+  const bool iso = sizes == SIZE_MAP_ISOTROPIC;
   int k = 0;
   while (in >> token) {
     const int group = iso ? 2 : 4;
