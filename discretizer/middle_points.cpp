@@ -56,7 +56,7 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
       *s = (sp.abscisses[p] + sp.abscisses[q]) / 2;
       const int node = ++next;
       eval_s(smo, is, *s, &c.coor[2 * (node - 1)]);
-      h.carte[node] = calcul_h(w, h.carte[sp.points[p]], h.carte[sp.points[q]], 0.5);
+      h.size(node) = calcul_h(w, h.size(sp.points[p]), h.size(sp.points[q]), 0.5);
       return node;
     };
     for (int e = 1; e <= count;) {

@@ -63,7 +63,7 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
         const int node = n + step * (e - 1) + i;
         const double s = (sp.abscisses[k - 1] + sp.abscisses[k]) / 2;
         eval_s(smo, cv, s, &c.coor[2 * (node - 1)]);
-        h.carte[node] = calcul_h(w, h.carte[before], h.carte[after], 0.5);
+        h.size(node) = calcul_h(w, h.size(before), h.size(after), 0.5);
         points[++t] = node;
         abscisses[t] = s;
         if (i == step) ++o;
@@ -194,7 +194,7 @@ void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& ne
     return;
   }
   const double hlim = w.env.hmin / 2;  // the setting itself: 0 lets every unit be split
-  if (bgh.imax_carte != 1) {
+  if (!bgh.isotropic()) {
     TQ_RAISE(w, TQ_DATA, "welldef: anisotropic metrics %d\n", bgh.imax_carte);
     return;
   }
@@ -249,22 +249,21 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
     }
     if (old > i)
       set_aside.push_back({i, new_c.coor[2 * (old - 1)], new_c.coor[2 * (old - 1) + 1],
-                           new_h.carte[old]});
+                           new_h.size(old)});
   }
   double* coor = new_c.coor.data();
-  double* carte = new_h.carte.data();
   for (int i = n; i > nfix; --i) {
     const int old = renum[i];
     if (old > i) {
       const aside& a = set_aside.back();  // the set-aside nodes come in reverse
       coor[2 * (i - 1)] = a.x;
       coor[2 * (i - 1) + 1] = a.y;
-      carte[i] = a.size;
+      new_h.size(i) = a.size;
       set_aside.pop_back();
     } else if (old < i) {
       coor[2 * (i - 1)] = coor[2 * (old - 1)];
       coor[2 * (i - 1) + 1] = coor[2 * (old - 1) + 1];
-      carte[i] = carte[old];
+      new_h.size(i) = new_h.size(old);
     }
   }
 }

@@ -141,7 +141,7 @@ void check_g(const tqw& w, const g_data& g) {
 void check_h(const tqw& w, const h_data& h) {
   FUZZ_CHECK(w, h.imax_carte == 1 || h.imax_carte == 3, "size map kind");
   FUZZ_CHECK(w, h.np >= 0, "size map count");
-  const size_t first = h.imax_carte == 1 ? 1 : 0;
+  const size_t first = h.isotropic() ? 1 : 0;
   FUZZ_CHECK(w, all_finite(h.carte, first, static_cast<size_t>(h.imax_carte) * h.np),
              "size map holds its values, all finite");
 }

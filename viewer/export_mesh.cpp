@@ -45,12 +45,12 @@ void xyz(tqs_out& o, const double* p) {
 }
 // The sizes of node k: one, or the metric as a 3 x 3 tensor (z row empty).
 void size_values(tqs_out& o, const h_data& h, int k) {
-  if (h.imax_carte == 1) {
+  if (h.isotropic()) {
     tqs_out_str(o, " ");
-    tqs_out_real(o, h.carte[k]);
+    tqs_out_real(o, h.size(k));
     return;
   }
-  const double* m = &h.carte[3 * (k - 1)];
+  const double* m = h.metric(k);
   for (double v : {m[0], m[1], 0.0, m[1], m[2], 0.0, 0.0, 0.0, 0.0}) {
     tqs_out_str(o, " ");
     tqs_out_real(o, v);
@@ -59,7 +59,7 @@ void size_values(tqs_out& o, const h_data& h, int k) {
 
 void node_data(tqs_out& o, const export_input& in) {
   if (!in.has_hc) return;
-  const bool iso = in.hc.imax_carte == 1;
+  const bool iso = in.hc.isotropic();
   line(o, "$NodeData");
   line(o, "1");
   line(o, iso ? "\"size\"" : "\"metric\"");
@@ -251,7 +251,7 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
   tqs_out_int(o, static_cast<long long>(lines.size()));
   tqs_out_str(o, "\">\n");
   if (in.has_hc) {
-    const bool iso = in.hc.imax_carte == 1;
+    const bool iso = in.hc.isotropic();
     tqs_out_str(o, iso ? "<PointData Scalars=\"size\">\n<DataArray type=\"Float64\" Name=\"size\" "
                          "format=\"ascii\">\n"
                        : "<PointData Tensors=\"metric\">\n<DataArray type=\"Float64\" "

@@ -68,13 +68,13 @@ double metric_length(const pipeline_run& r, int a, int b) {
   const double* q = node_xy(r.mc, b);
   const double d[2] = {q[0] - p[0], q[1] - p[1]};
   const double length = std::hypot(d[0], d[1]);
-  if (r.hc.imax_carte == 1) {
-    const double ha = r.hc.carte[a], hb = r.hc.carte[b];
+  if (r.hc.isotropic()) {
+    const double ha = r.hc.size(a), hb = r.hc.size(b);
     return std::fabs(hb - ha) < 1e-12 * ha ? length / ha : length * std::log(hb / ha) / (hb - ha);
   }
   double sum = 0;
   for (int n : {a, b}) {
-    const double* m = &r.hc.carte[3 * (n - 1)];
+    const double* m = r.hc.metric(n);
     sum += std::sqrt(m[0] * d[0] * d[0] + 2 * m[1] * d[0] * d[1] + m[2] * d[1] * d[1]);
   }
   return sum / 2;
