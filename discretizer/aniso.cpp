@@ -209,7 +209,7 @@ struct aniso_law {
              w.env.element);
   }
   void log_edges(tqw& w, int M) const {
-    if (w.env.verb >= 50) tqs_log(w, "Spline %d/%d --> %d edges\n", is, nsplines, M);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "Spline %d/%d --> %d edges\n", is, nsplines, M);
   }
   bool allocate(tqw& w, spline_nodes& out, int nnodes) const {
     return TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "splines[is].nodes_s") &&

@@ -74,7 +74,7 @@ void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
   *count = 0;
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
-  if (w.env.verb >= 20) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   for (int i = 1; i <= g.nimposes; ++i) {
     const int p = g.imposes[i].point;
     if (p > hg.np) {
@@ -82,7 +82,7 @@ void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
       continue;
     }
     if (!without_size(hg, p)) continue;
-    if (w.env.verb >= 100) tqs_log(w, "Warning: null metric at isolated point %d\n", p);
+    if (w.env.verb >= kVerbAll) tqs_log(w, "Warning: null metric at isolated point %d\n", p);
     hg.set_point_size(p, hmax);
   }
   for (int i = 1; i <= g.nextremites; ++i) {
@@ -92,7 +92,7 @@ void verif_h(tqw& w, double diag, const g_data& g, h_data& hg, int* count,
       continue;
     }
     if (!without_size(hg, p)) continue;
-    if (w.env.verb >= 100) tqs_log(w, "Warning: null metric at end point %d\n", p);
+    if (w.env.verb >= kVerbAll) tqs_log(w, "Warning: null metric at end point %d\n", p);
     lacks(p);
   }
   // The background reads HG at every fixed point inside the curves too.
@@ -183,7 +183,7 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
   }
   if (w.env.nparts < 2) return;
 
-  if (w.env.verb >= 20) tqs_log(w, "computing radii at corners\n");
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "computing radii at corners\n");
   // (node, curve) for the first and the last node of every curve, so that
   // the curves ending at a node are found in curve order without a scan.
   std::vector<std::pair<int, int>> ends;
@@ -209,7 +209,7 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
           other = sk.points[sk.count - 1];
       }
       if (other == 0) continue;
-      if (w.env.verb >= 20) tqs_log(w, "%8d %8d %8d\n", O, N, other);
+      if (w.env.verb >= kVerbPhases) tqs_log(w, "%8d %8d %8d\n", O, N, other);
       lower(hsmooth.size(N), interior_radius(smo, O, N, other));
     }
   }
@@ -218,7 +218,7 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
 void radii_to_hgeo(tqw& w, double diag, h_data& hsmooth) {
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
-  if (w.env.verb >= 30) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
+  if (w.env.verb >= kVerbDetails) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   // the chord of a circle of radius r that subtends twice angle_geom
   const double s = 2 * std::sin(w.env.angle_geom * kRadiansPerDegree);
   for (int i = 1; i <= hsmooth.np; ++i) {

@@ -116,7 +116,7 @@ struct iso_law {
              w.env.element);
   }
   void log_edges(tqw& w, int M) const {
-    if (w.env.verb >= 50) tqs_log(w, "Spline --> %d edges\n", M);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "Spline --> %d edges\n", M);
   }
   bool allocate(tqw& w, spline_nodes& out, int nnodes) const {
     return TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "nodes_s") &&
@@ -234,7 +234,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
                       mc_data& new_c, h_data& new_h) {
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
-  if (w.env.verb >= 20) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   const bool iso = bgh.isotropic();
   if (iso) {
     for (int i = 1; i <= bgh.np; ++i) {

@@ -133,7 +133,7 @@ void tqmc_s(tqw& w) {
     }
   }
   if (geometric) {
-    if (w.env.verb >= 20) tqs_log(w, "Computing geometric metrics\n");
+    if (w.env.verb >= kVerbPhases) tqs_log(w, "Computing geometric metrics\n");
     compute_radii(w, smo, bgh);
     if (w.status) return;
     radii_to_hgeo(w, diag, bgh);
@@ -156,7 +156,7 @@ void tqmc_s(tqw& w) {
     if (w.status) return;
     welldefhausdorff(w, new_c);
   }
-  if (w.env.verb >= 20)
+  if (w.env.verb >= kVerbPhases)
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
   std::vector<segment_crossing> crossings;
   find_segment_crossings(new_c, crossings);

@@ -27,7 +27,7 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
   for (int e = 1; e <= stacked; ++e) {
     const int* en = entry(e);
     const int cv = en[0], j = en[1], P = en[2], Q = en[3];
-    if (w.env.verb >= 50) tqs_log(w, "subdivide edge %d %d\n", P, Q);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "subdivide edge %d %d\n", P, Q);
     const bool found = cv >= 1 && cv <= c.nsplines && j >= 1 && j + step <= c.splines[cv].count &&
                        c.splines[cv].points[j] == P && c.splines[cv].points[j + step] == Q;
     if (!found) {
@@ -115,7 +115,7 @@ void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, i
   const mc_spline& a = c.splines[c1];
   const mc_spline& b = c.splines[c2];
   const int P = a.points[j], Q = a.points[j + step], R = b.points[k], S = b.points[k + step];
-  if (w.env.verb >= 50) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
+  if (w.env.verb >= kVerbCurves) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
   // a unit's length is that of its first sub-edge along the curve
   const double lPQ = a.abscisses[j + 1] - a.abscisses[j];
   const double lRS = b.abscisses[k + 1] - b.abscisses[k];
@@ -188,7 +188,7 @@ void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_da
 
 void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c,
                       h_data& new_h, crossing_scan scan) {
-  if (w.env.verb >= 20) tqs_log(w, "\nwelldef\n");
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "\nwelldef\n");
   if (w.env.hmin < 0) {
     TQ_RAISE(w, TQ_DATA, "welldef: hmin %g\n", w.env.hmin);
     return;
@@ -200,7 +200,7 @@ void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& ne
   }
   const int step = new_c.kind->step;
   for (int pass = 1; pass <= w.env.welldef; ++pass) {
-    if (w.env.verb >= 50) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
     w.tqs_glo.j_stack = 0;
     scan(w, new_c, step, hlim);
     if (w.status) return;

@@ -96,7 +96,7 @@ struct reader {
     return true;
   }
   void echo(const char* fmt, const char* text) {
-    if (w.env.verb >= 100) tqs_log(w, fmt, text);
+    if (w.env.verb >= kVerbAll) tqs_log(w, fmt, text);
   }
   void header(const char* text) { echo("%s", text); }
 };
@@ -106,7 +106,7 @@ bool read_header(reader& r) {
   int max[3];
   for (int& m : max)
     if (!r.integer(&m)) return false;
-  if (r.w.env.verb >= 100) {
+  if (r.w.env.verb >= kVerbAll) {
     tqs_log(r.w, "maximum number of points:   %d\n", max[0]);
     tqs_log(r.w, "maximum number of segments: %d\n", max[1]);
     tqs_log(r.w, "maximum number of domains:  %d\n", max[2]);
@@ -255,7 +255,7 @@ bool read_segments(reader& r) {
 }
 
 void list_categories(reader& r) {
-  if (r.w.env.verb < 50) return;
+  if (r.w.env.verb < kVerbCurves) return;
   const char* titles[2] = {"Isolated points", "End points"};
   for (int c = CAT_ISOLATED; c <= CAT_END; ++c) {
     tqs_log(r.w, "\n%s:\n", titles[c - 1]);

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "predicates.h"
+#include "verbosity.h"
 
 void normalize2d(double v[2]) {
   const double len = std::sqrt(v[0] * v[0] + v[1] * v[1]);
@@ -53,7 +54,7 @@ int AreteCoupe(tqw& w, const double p[2], const double q[2], const double r[2],
   const double lrs = std::sqrt(dist2(s, r));
   const double eps = 1e-06 * (lpq < lrs ? lpq : lrs);
   if (eps == 0) {
-    if (w.env.verb >= 20)
+    if (w.env.verb >= kVerbPhases)
       tqs_log(w,
               "AreteCoupe: zero length for edge PQ or RS - P %g %g Q %g %g R %g %g S %g %g\n",
               p[0], p[1], q[0], q[1], r[0], r[1], s[0], s[1]);

@@ -13,6 +13,7 @@
 #include "element_kinds.h"
 #include "numbers.h"
 #include "settings.h"
+#include "verbosity.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -374,7 +375,7 @@ void read_env(tqw& w, FILE* f) {
     const char* k = line.c_str() + key;
     const char* v = line.c_str() + value;
     const bool is_verb = std::strcmp(k, "verb") == 0;
-    if (rules.echo_settings && !is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (rules.echo_settings && !is_verb && w.env.verb >= kVerbDetails) tqs_log(w, "%s %s\n", k, v);
     if (const keyword* kw = resolve(d, k)) {
       if (number_value(*kw, v))
         convert(w.env, *kw, v);
@@ -394,10 +395,10 @@ void read_env(tqw& w, FILE* f) {
         tqs_log(w, "Warning: tq2d.env: unknown keyword '%s' (did you mean '%s'?)\n", k,
                 closest_keyword(d, k));
     }
-    if (rules.echo_settings && is_verb && w.env.verb >= 30) tqs_log(w, "%s %s\n", k, v);
+    if (rules.echo_settings && is_verb && w.env.verb >= kVerbDetails) tqs_log(w, "%s %s\n", k, v);
   }
   settings_read(w);
-  if (rules.echo_settings && w.env.verb >= 30) tqs_log(w, "\n");
+  if (rules.echo_settings && w.env.verb >= kVerbDetails) tqs_log(w, "\n");
 }
 
 void wrapped_read_env(tqw& w, const tqs_overrides& overrides) {

@@ -15,3 +15,4 @@
 #include "program.h"
 #include "settings.h"
 #include "size_law.h"
+#include "verbosity.h"
