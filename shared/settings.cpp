@@ -258,8 +258,8 @@ bool number_value(const keyword& k, const char* text) {
   }
 }
 
-// Whether the value of a KIND keyword names an element kind (an empty one
-// leaves the setting as it was and does); other keywords always do.
+// Whether the value of a KIND keyword names an element kind; an empty value
+// (which changes nothing) and the values of other keywords pass.
 bool kind_value(const keyword& k, const char* text) {
   if (k.type != KIND) return true;
   size_t n;
