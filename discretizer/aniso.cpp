@@ -103,21 +103,21 @@ void calculer_l(tqw& w, double sa, double sb, double la, double lb, double segle
 namespace {
 // Step 1: the metric nodes of curve is (those with a metric), with the
 // common basis of every interval; cnt receives their count.
-bool metric_nodes(tqw& w, const mc_data& bgc, const double* carte, int is,
+bool metric_nodes(tqw& w, const mc_data& bgc, const h_data& bgh, int is,
                   std::vector<wm_entry>& wm, int* cnt) {
   const mc_spline& sp = bgc.splines[is];
   const int n = sp.count;
   for (int k : {1, n}) {
-    if (carte[3 * (sp.points[k] - 1)] == 0) {
+    if (bgh.metric(sp.points[k])[0] == 0) {
       TQ_RAISE(w, TQ_DATA, "mc_aniso: h = 0 at point %d %d %d %d\n", is, n, k, sp.points[k]);
       return false;
     }
   }
   *cnt = 1;
   wm[1] = wm_entry();
-  copy_metric(&carte[3 * (sp.points[1] - 1)], wm[1].M);
+  copy_metric(bgh.metric(sp.points[1]), wm[1].M);
   for (int k = 2; k <= n; ++k) {
-    const double* m = &carte[3 * (sp.points[k] - 1)];
+    const double* m = bgh.metric(sp.points[k]);
     if (m[0] == 0) continue;  // no metric: interpolated across
     wm_entry& prev = wm[*cnt];
     wm_entry& e = wm[++*cnt];
@@ -209,7 +209,7 @@ struct aniso_law {
              w.env.element);
   }
   void log_edges(tqw& w, int M) const {
-    if (w.env.verb >= 50) tqs_log(w, "Spline %d/%d --> %d edges\n", is, nsplines, M);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "Spline %d/%d --> %d edges\n", is, nsplines, M);
   }
   bool allocate(tqw& w, spline_nodes& out, int nnodes) const {
     return TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "splines[is].nodes_s") &&
@@ -263,7 +263,7 @@ void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
 
   for (int is = 1; is <= bgc.nsplines; ++is) {
     int cnt, nwg;
-    if (!metric_nodes(w, bgc, bgh.carte.data(), is, wm, &cnt)) return;
+    if (!metric_nodes(w, bgc, bgh, is, wm, &cnt)) return;
     if (!metric_samples(w, smo, is, wm, cnt, wg, &nwg)) return;
     const mc_spline& sp = bgc.splines[is];
     aniso_law law = {wm, cnt, wg, nwg, is, bgc.nsplines};

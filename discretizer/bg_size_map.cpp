@@ -14,7 +14,7 @@ constexpr int kSite = 20000;
 // the end of hg counts as one without a size.
 bool without_size(const h_data& hg, int p) {
   if (p < 1 || p > hg.np) return true;
-  return hg.imax_carte == 1 ? hg.carte[p] == 0 : hg.carte[3 * (p - 1)] == 0;
+  return hg.isotropic() ? hg.size(p) == 0 : hg.metric(p)[0] == 0;
 }
 
 // Radius of the parabola b = (kappa / 2) a^2 through the two neighbours,
@@ -74,8 +74,7 @@ void verif_h(const tqw& w, double diag, const g_data& g, h_data& hg, int* count,
   *count = 0;
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
-  if (w.env.verb >= 20) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
-  const bool iso = hg.imax_carte == 1;
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   for (int i = 1; i <= g.nimposes; ++i) {
     const int p = g.imposes[i].point;
     if (p > hg.np) {
@@ -83,15 +82,8 @@ void verif_h(const tqw& w, double diag, const g_data& g, h_data& hg, int* count,
       continue;
     }
     if (!without_size(hg, p)) continue;
-    if (w.env.verb >= 100) tqs_log(w, "Warning: null metric at isolated point %d\n", p);
-    if (iso) {
-      hg.carte[p] = hmax;
-    } else {
-      double* m = &hg.carte[3 * (p - 1)];
-      m[0] = 1 / (hmax * hmax);
-      m[1] = 0;
-      m[2] = 1 / (hmax * hmax);
-    }
+    if (w.env.verb >= kVerbAll) tqs_log(w, "Warning: null metric at isolated point %d\n", p);
+    hg.set_point_size(p, hmax);
   }
   for (int i = 1; i <= g.nextremites; ++i) {
     const int p = g.extremites[i].point;
@@ -100,7 +92,7 @@ void verif_h(const tqw& w, double diag, const g_data& g, h_data& hg, int* count,
       continue;
     }
     if (!without_size(hg, p)) continue;
-    if (w.env.verb >= 100) tqs_log(w, "Warning: null metric at end point %d\n", p);
+    if (w.env.verb >= kVerbAll) tqs_log(w, "Warning: null metric at end point %d\n", p);
     lacks(p);
   }
   // The background reads HG at every fixed point inside the curves too.
@@ -155,14 +147,8 @@ void create_bg_from_g(tqw& w, const g_data& g, const mc_data& smo, const h_data&
   bgh = h_data();
   bgh.np = nf;
   bgh.imax_carte = hg.imax_carte;
-  if (hg.imax_carte == 1) {
-    if (!TQ_ALLOC(w, bgh.carte, nf + 1LL, "bgh->carte")) return;
-    for (int i = 1; i <= nf; ++i) bgh.carte[i] = hg.carte[fixes[i]];
-  } else {
-    if (!TQ_ALLOC(w, bgh.carte, 3LL * nf, "bgh->carte")) return;
-    for (int i = 1; i <= nf; ++i)
-      for (int k = 0; k < 3; ++k) bgh.carte[3 * (i - 1) + k] = hg.carte[3 * (fixes[i] - 1) + k];
-  }
+  if (!TQ_ALLOC(w, bgh.carte, h_layout_size(bgh.imax_carte, nf), "bgh->carte")) return;
+  for (int i = 1; i <= nf; ++i) bgh.copy_point(i, hg, fixes[i]);
 }
 
 void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
@@ -179,7 +165,6 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
              smo.ntgvectors, smo.nsplines);
     return;
   }
-  std::vector<double>& carte = hsmooth.carte;
   for (int is = 1; is <= smo.nsplines; ++is) {
     const mc_spline& sp = smo.splines[is];
     const int m = sp.count;
@@ -193,12 +178,12 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
         r = end_radius(smo, tg + 2, N, sp.points[m - 1]);
       else
         r = interior_radius(smo, sp.points[j - 1], N, sp.points[j + 1]);
-      lower(carte[N], r);
+      lower(hsmooth.size(N), r);
     }
   }
   if (w.env.nparts < 2) return;
 
-  if (w.env.verb >= 20) tqs_log(w, "computing radii at corners\n");
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "computing radii at corners\n");
   // (node, curve) for the first and the last node of every curve, so that
   // the curves ending at a node are found in curve order without a scan.
   std::vector<std::pair<int, int>> ends;
@@ -224,8 +209,8 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
           other = sk.points[sk.count - 1];
       }
       if (other == 0) continue;
-      if (w.env.verb >= 20) tqs_log(w, "%8d %8d %8d\n", O, N, other);
-      lower(carte[N], interior_radius(smo, O, N, other));
+      if (w.env.verb >= kVerbPhases) tqs_log(w, "%8d %8d %8d\n", O, N, other);
+      lower(hsmooth.size(N), interior_radius(smo, O, N, other));
     }
   }
 }
@@ -233,13 +218,13 @@ void compute_radii(tqw& w, const mc_data& smo, h_data& hsmooth) {
 void radii_to_hgeo(const tqw& w, double diag, h_data& hsmooth) {
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
-  if (w.env.verb >= 30) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
+  if (w.env.verb >= kVerbDetails) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   // the chord of a circle of radius r that subtends twice angle_geom
   const double s = 2 * std::sin(w.env.angle_geom * kRadiansPerDegree);
   for (int i = 1; i <= hsmooth.np; ++i) {
-    double h = s * hsmooth.carte[i];
+    double h = s * hsmooth.size(i);
     if (h <= hmin) h = hmin;
     if (h >= hmax) h = hmax;
-    hsmooth.carte[i] = h;
+    hsmooth.size(i) = h;
   }
 }

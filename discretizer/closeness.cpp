@@ -104,7 +104,7 @@ double closeness_tolerance(const mc_data& c) {
 
 bool move_off_edge(const tqw& w, mc_data& c, int N, const double X[2], int A, int B,
                    crossing_test crossing) {
-  if (w.env.verb >= 50)
+  if (w.env.verb >= kVerbCurves)
     tqs_log(w, "welldefhausdorff: point %d is very close to edge %d %d\n", N, A, B);
   const double delta = closeness_tolerance(c);
   const double* a = node_xy(c, A);
@@ -117,10 +117,11 @@ bool move_off_edge(const tqw& w, mc_data& c, int N, const double X[2], int A, in
     x[0] = a[0] + s * u[0] + dir * delta * -u[1];
     x[1] = a[1] + s * u[1] + dir * delta * u[0];
     if (crossing.at(crossing.context, N)) continue;
-    if (w.env.verb >= 50) tqs_log(w, "              ==> point %d moved (direction %d)\n", N, dir);
+    if (w.env.verb >= kVerbCurves)
+      tqs_log(w, "              ==> point %d moved (direction %d)\n", N, dir);
     return true;
   }
-  if (w.env.verb >= 50)
+  if (w.env.verb >= kVerbCurves)
     tqs_log(w, "              ==> point %d NOT moved (continuing anyway)\n", N);
   node_xy(c, N)[0] = X[0];
   node_xy(c, N)[1] = X[1];
@@ -128,7 +129,7 @@ bool move_off_edge(const tqw& w, mc_data& c, int N, const double X[2], int A, in
 }
 
 void welldefhausdorff(const tqw& w, mc_data& c) {
-  if (w.env.verb >= 20) tqs_log(w, "\nwelldefhausdorff\n");
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "\nwelldefhausdorff\n");
   const double delta = closeness_tolerance(c);
   if (!(delta > 0)) return;  // no distance is below 0: nothing moves
   // Edge boxes are widened by 6 delta: a node moves at most 2 delta, so a

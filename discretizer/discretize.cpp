@@ -1,5 +1,6 @@
 // Curve discretization: the frame common to both kinds of size map and the
 // isotropic spacing of the nodes along each curve.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -116,7 +117,7 @@ struct iso_law {
              w.env.element);
   }
   void log_edges(tqw& w, int M) const {
-    if (w.env.verb >= 50) tqs_log(w, "Spline --> %d edges\n", M);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "Spline --> %d edges\n", M);
   }
   bool allocate(tqw& w, spline_nodes& out, int nnodes) const {
     return TQ_ALLOC(w, out.nodes_s, nnodes + 1LL, "nodes_s") &&
@@ -187,14 +188,14 @@ void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_no
     const mc_spline& sp = bgc.splines[is];
     const int n = sp.count;
     for (int k : {1, n}) {
-      if (bgh.carte[sp.points[k]] == 0) {
+      if (bgh.size(sp.points[k]) == 0) {
         TQ_RAISE(w, TQ_DATA, "mc_iso: h = 0 at point %d %d %d %d\n", is, n, k, sp.points[k]);
         return;
       }
     }
     int cnt = 0;
     for (int k = 1; k <= n; ++k) {
-      const double h = bgh.carte[sp.points[k]];
+      const double h = bgh.size(sp.points[k]);
       if (h == 0) continue;  // no size here: interpolated across
       ++cnt;
       work[cnt].s = sp.abscisses[k];
@@ -236,11 +237,11 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
                       mc_data& new_c, h_data& new_h) {
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
-  if (w.env.verb >= 20) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
-  const bool iso = bgh.imax_carte == 1;
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
+  const bool iso = bgh.isotropic();
   if (iso) {
     for (int i = 1; i <= bgh.np; ++i) {
-      double& h = bgh.carte[i];
+      double& h = bgh.size(i);
       if (h == 0) continue;  // a point without a size stays so
       if (h < hmin)
         h = hmin;
@@ -249,10 +250,12 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
     }
   }
   if (w.kind && w.kind->paired) {
-    if (iso)
-      for (int i = 1; i <= bgh.np; ++i) bgh.carte[i] *= 2;
-    else
-      for (double& v : bgh.carte) v *= 0.25;
+    for (int i = 1; i <= bgh.np; ++i) {
+      if (iso)
+        bgh.size(i) *= 2;
+      else
+        for (int c = 0; c < 3; ++c) bgh.metric(i)[c] *= 0.25;
+    }
   }
   if (!check_curves(w, smo, bgc, bgh.np)) return;
 
@@ -283,14 +286,18 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
   new_c.nextremites = bgc.nextremites;
   new_c.ninterior = new_c.np - nfix;
   new_c.nsplines = bgc.nsplines;
-  std::snprintf(new_c.element, sizeof new_c.element, "%s", w.env.element);
+  new_c.kind = w.kind;
+  if (new_c.kind == nullptr) {  // no curve was spaced, so nothing has refused the setting yet
+    tqs_element_row(w, w.env.element);  // raises "unknown element"
+    return;
+  }
   new_c.xmin = smo.xmin;
   new_c.ymin = smo.ymin;
   new_c.xmax = smo.xmax;
   new_c.ymax = smo.ymax;
   if (!TQ_ALLOC(w, new_c.splines, bgc.nsplines + 1LL, "new_c->splines")) return;
-  const bool repairs = w.env.welldef > 0 || (w.kind && w.kind->middle_point_check);
-  if (repairs && bgh.imax_carte == 1) {
+  const bool repairs = w.env.welldef > 0 || new_c.kind->middle_point_check;
+  if (repairs && bgh.isotropic()) {
     // room for the nodes that the repair passes add, so that they grow the
     // arrays in place instead of copying them; room never written costs
     // no memory
@@ -301,14 +308,11 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
   if (!TQ_ALLOC(w, new_c.coor, 2 * np, "new_c->coor")) return;
   std::copy(smo.coor.begin(), smo.coor.begin() + 2 * nfix, new_c.coor.begin());
 
-  const int m = bgh.imax_carte == 1 ? 1 : 3;
   new_h.imax_carte = bgh.imax_carte;
   new_h.np = new_c.np;
-  if (!TQ_ALLOC(w, new_h.carte, m == 1 ? np + 1 : 3 * np, "new_h->carte")) return;
-  if (m == 1)
-    std::copy(bgh.carte.begin() + 1, bgh.carte.begin() + 1 + nfix, new_h.carte.begin() + 1);
-  else
-    std::copy(bgh.carte.begin(), bgh.carte.begin() + 3 * nfix, new_h.carte.begin());
+  if (!TQ_ALLOC(w, new_h.carte, h_layout_size(new_h.imax_carte, new_h.np), "new_h->carte"))
+    return;
+  for (int i = 1; i <= nfix; ++i) new_h.copy_point(i, bgh, i);
 
   int counter = nfix;
   for (int is = 1; is <= bgc.nsplines; ++is) {
@@ -326,11 +330,10 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
       to.points[k] = p;
       to.abscisses[k] = row.nodes_s[k];
       eval_s(smo, is, row.nodes_s[k], &new_c.coor[2 * (p - 1)]);
-      if (m == 1)
-        new_h.carte[p] = row.nodes_carte[k];
+      if (new_h.isotropic())
+        new_h.size(p) = row.nodes_carte[k];
       else
-        for (int c = 0; c < 3; ++c)
-          new_h.carte[3 * (p - 1) + c] = row.nodes_carte[3 * (k - 1) + c];
+        std::copy_n(&row.nodes_carte[3 * (k - 1)], 3, new_h.metric(p));
     }
     to.points[nn] = from.points[from.count];
     to.abscisses[nn] = from.abscisses[from.count];

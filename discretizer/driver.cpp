@@ -22,14 +22,14 @@ int first_curve_under_two_nodes(const mc_data& c) {
 // definite unless it is all zero.
 void check_sizes(tqw& w, const h_data& h, const char* name) {
   for (int k = 1; k <= h.np; ++k) {
-    if (h.imax_carte == 1) {
-      if (h.carte[k] < 0) {
-        TQ_RAISE(w, TQ_DATA, "tqmc: %s: the size %g of point %d is negative\n", name, h.carte[k], k);
+    if (h.isotropic()) {
+      if (h.size(k) < 0) {
+        TQ_RAISE(w, TQ_DATA, "tqmc: %s: the size %g of point %d is negative\n", name, h.size(k), k);
         return;
       }
       continue;
     }
-    const double* m = &h.carte[3 * (k - 1)];
+    const double* m = h.metric(k);
     if (m[0] == 0 && m[1] == 0 && m[2] == 0) continue;  // no size
     if (!(m[0] > 0 && m[2] > 0 && m[0] * m[2] - m[1] * m[1] > 0)) {
       TQ_RAISE(w, TQ_DATA, "tqmc: %s: the metric (%g, %g, %g) of point %d is not positive definite\n",
@@ -133,7 +133,7 @@ void tqmc_s(tqw& w) {
     }
   }
   if (geometric) {
-    if (w.env.verb >= 20) tqs_log(w, "Computing geometric metrics\n");
+    if (w.env.verb >= kVerbPhases) tqs_log(w, "Computing geometric metrics\n");
     compute_radii(w, smo, bgh);
     if (w.status) return;
     radii_to_hgeo(w, diag, bgh);
@@ -156,14 +156,14 @@ void tqmc_s(tqw& w) {
     if (w.status) return;
     welldefhausdorff(w, new_c);
   }
-  if (w.env.verb >= 20)
+  if (w.env.verb >= kVerbPhases)
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
   std::vector<segment_crossing> crossings;
   find_segment_crossings(new_c, crossings);
   warn_crossings(w, w.env.welldef > 0 ? "the curve mesh after the welldef passes"
                                       : "the curve mesh (welldef 0: no repair asked)",
                  crossings);
-  if (w.kind && w.kind->middle_point_check && bgh.imax_carte == 1) {
+  if (new_c.kind->middle_point_check && bgh.isotropic()) {
     check_middle_points(w, smo, new_c, new_h);
     if (w.status) return;
   }

@@ -30,7 +30,7 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
     }
   }
   for (int pass = 1; pass <= 10; ++pass) {
-    if (w.env.verb >= 50) tqs_log(w, "check_middle_points: %d/%d\n", pass, 10);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "check_middle_points: %d/%d\n", pass, 10);
     int count = 0;
     for (int is = 1; is <= c.nsplines; ++is) {
       const mc_spline& sp = c.splines[is];
@@ -42,11 +42,11 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
           return;
         }
         put_stack_entry(glo, count, stack_flag{is, p});
-        if (w.env.verb >= 100)
+        if (w.env.verb >= kVerbAll)
           tqs_log(w, "check_middle_points: ic %d ip %d points %d %d %d\n", is, p, A, M, B);
       }
     }
-    if (w.env.verb >= 20) tqs_log(w, "check_middle_points: %d edges\n", count);
+    if (w.env.verb >= kVerbPhases) tqs_log(w, "check_middle_points: %d edges\n", count);
     if (count == 0) return;
 
     if (!grow_node_arrays(w, c, h, c.np + 2LL * count)) return;
@@ -57,7 +57,7 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
       *s = (sp.abscisses[p] + sp.abscisses[q]) / 2;
       const int node = ++next;
       eval_s(smo, is, *s, &c.coor[2 * (node - 1)]);
-      h.carte[node] = calcul_h(size_law, h.carte[sp.points[p]], h.carte[sp.points[q]], 0.5);
+      h.size(node) = calcul_h(size_law, h.size(sp.points[p]), h.size(sp.points[q]), 0.5);
       return node;
     };
     for (int e = 1; e <= count;) {

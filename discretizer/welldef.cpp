@@ -28,7 +28,7 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
   for (int e = 1; e <= stacked; ++e) {
     const stack_edge en = entry(e);
     const int cv = en.curve, j = en.position, P = en.P, Q = en.Q;
-    if (w.env.verb >= 50) tqs_log(w, "subdivide edge %d %d\n", P, Q);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "subdivide edge %d %d\n", P, Q);
     const bool found = cv >= 1 && cv <= c.nsplines && j >= 1 && j + step <= c.splines[cv].count &&
                        c.splines[cv].points[j] == P && c.splines[cv].points[j + step] == Q;
     if (!found) {
@@ -66,7 +66,7 @@ void subdivide(tqw& w, const mc_data& smo, int step, mc_data& c, h_data& h) {
         const int node = n + step * (e - 1) + i;
         const double s = (sp.abscisses[k - 1] + sp.abscisses[k]) / 2;
         eval_s(smo, cv, s, &c.coor[2 * (node - 1)]);
-        h.carte[node] = calcul_h(size_law, h.carte[before], h.carte[after], 0.5);
+        h.size(node) = calcul_h(size_law, h.size(before), h.size(after), 0.5);
         points[++t] = node;
         abscisses[t] = s;
         if (i == step) ++o;
@@ -119,7 +119,7 @@ void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, i
   const mc_spline& a = c.splines[c1];
   const mc_spline& b = c.splines[c2];
   const int P = a.points[j], Q = a.points[j + step], R = b.points[k], S = b.points[k + step];
-  if (w.env.verb >= 50) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
+  if (w.env.verb >= kVerbCurves) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
   // a unit's length is that of its first sub-edge along the curve
   const double lPQ = a.abscisses[j + 1] - a.abscisses[j];
   const double lRS = b.abscisses[k + 1] - b.abscisses[k];
@@ -187,20 +187,19 @@ void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_da
 
 void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c,
                       h_data& new_h, crossing_scan scan) {
-  if (w.env.verb >= 20) tqs_log(w, "\nwelldef\n");
+  if (w.env.verb >= kVerbPhases) tqs_log(w, "\nwelldef\n");
   if (w.env.hmin < 0) {
     TQ_RAISE(w, TQ_DATA, "welldef: hmin %g\n", w.env.hmin);
     return;
   }
   const double hlim = w.env.hmin / 2;  // the setting itself: 0 lets every unit be split
-  if (bgh.imax_carte != 1) {
+  if (!bgh.isotropic()) {
     TQ_RAISE(w, TQ_DATA, "welldef: anisotropic metrics %d\n", bgh.imax_carte);
     return;
   }
-  const int step = edge_step(w, new_c.element);
-  if (w.status) return;
+  const int step = new_c.kind->step;
   for (int pass = 1; pass <= w.env.welldef; ++pass) {
-    if (w.env.verb >= 50) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
+    if (w.env.verb >= kVerbCurves) tqs_log(w, "\nwelldef: %d/%d\n", pass, w.env.welldef);
     w.tqs_glo.j_stack = 0;
     scan(w, new_c, step, hlim);
     if (w.status) return;
@@ -249,10 +248,9 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
     }
     if (old > i)
       set_aside.push_back({i, new_c.coor[2 * (old - 1)], new_c.coor[2 * (old - 1) + 1],
-                           new_h.carte[old]});
+                           new_h.size(old)});
   }
   double* coor = new_c.coor.data();
-  double* carte = new_h.carte.data();
   for (int i = n; i > nfix; --i) {
     const int old = renum[i];
     if (old > i) {
@@ -261,12 +259,12 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
       const aside& a = set_aside.back();
       coor[2 * (i - 1)] = a.x;
       coor[2 * (i - 1) + 1] = a.y;
-      carte[i] = a.size;
+      new_h.size(i) = a.size;
       set_aside.pop_back();
     } else if (old < i) {
       coor[2 * (i - 1)] = coor[2 * (old - 1)];
       coor[2 * (i - 1) + 1] = coor[2 * (old - 1) + 1];
-      carte[i] = carte[old];
+      new_h.size(i) = new_h.size(old);
     }
   }
 }

@@ -89,7 +89,7 @@ bool same_h(const h_data& a, const h_data& b) {
 }
 
 bool same_mc(const mc_data& a, const mc_data& b) {
-  if (std::strcmp(a.element, b.element) != 0 || a.np != b.np || a.nimposes != b.nimposes ||
+  if (a.kind != b.kind || a.np != b.np || a.nimposes != b.nimposes ||
       a.nextremites != b.nextremites || a.ninterior != b.ninterior || a.nsplines != b.nsplines ||
       a.xmin != b.xmin || a.ymin != b.ymin || a.xmax != b.xmax || a.ymax != b.ymax ||
       a.coor != b.coor || a.ntgvectors != b.ntgvectors || a.tgvectors != b.tgvectors)
@@ -141,13 +141,13 @@ void check_g(const tqw& w, const g_data& g) {
 void check_h(const tqw& w, const h_data& h) {
   FUZZ_CHECK(w, h.imax_carte == 1 || h.imax_carte == 3, "size map kind");
   FUZZ_CHECK(w, h.np >= 0, "size map count");
-  const size_t first = h.imax_carte == 1 ? 1 : 0;
+  const size_t first = h.isotropic() ? 1 : 0;
   FUZZ_CHECK(w, all_finite(h.carte, first, static_cast<size_t>(h.imax_carte) * h.np),
              "size map holds its values, all finite");
 }
 
 void check_mc(const tqw& w, const mc_data& c) {
-  FUZZ_CHECK(w, tqs_find_element(c.element) != nullptr, "element kind known");
+  FUZZ_CHECK(w, c.kind != nullptr, "element kind known");
   FUZZ_CHECK(w, c.np >= 0 && c.nimposes >= 0 && c.nextremites >= 0 && c.ninterior >= 0 &&
                     c.nsplines >= 0 && c.ntgvectors >= 0,
              "curve mesh counts are not negative");

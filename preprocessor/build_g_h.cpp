@@ -47,14 +47,14 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
 
 void h_create(tqw& w, const data_rec& p, h_data& h) {
   h = h_data();
-  const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
+  const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
   h.imax_carte = iso ? 1 : 3;
   h.np = p.np;
-  if (!TQ_ALLOC(w, h.carte, iso ? p.np + 1LL : 3LL * p.np, "x_h->carte")) return;
+  if (!TQ_ALLOC(w, h.carte, h_layout_size(h.imax_carte, p.np), "x_h->carte")) return;
   for (int i = 1; i <= p.np; ++i) {
     if (iso)
-      h.carte[i] = p.points[i].size[0];
+      h.size(i) = p.points[i].size[0];
     else
-      for (int k = 0; k < 3; ++k) h.carte[3 * (i - 1) + k] = p.points[i].size[k];
+      for (int k = 0; k < 3; ++k) h.metric(i)[k] = p.points[i].size[k];
   }
 }

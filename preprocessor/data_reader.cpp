@@ -80,10 +80,10 @@ struct reader {
   }
   // a word of the file, as messages show it
   void echo(const char* fmt, const std::string& word) {
-    if (w.env.verb >= 100) tqs_log(w, fmt, tqs_shown(word).c_str());
+    if (w.env.verb >= kVerbAll) tqs_log(w, fmt, tqs_shown(word).c_str());
   }
   void header(const char* text) {
-    if (w.env.verb >= 100) tqs_log(w, "%s", text);
+    if (w.env.verb >= kVerbAll) tqs_log(w, "%s", text);
   }
 };
 
@@ -92,7 +92,7 @@ bool read_header(reader& r) {
   int max[3];
   for (int& m : max)
     if (!r.integer(&m)) return false;
-  if (r.w.env.verb >= 100) {
+  if (r.w.env.verb >= kVerbAll) {
     tqs_log(r.w, "maximum number of points:   %d\n", max[0]);
     tqs_log(r.w, "maximum number of segments: %d\n", max[1]);
     tqs_log(r.w, "maximum number of domains:  %d\n", max[2]);
@@ -238,7 +238,7 @@ bool read_segments(reader& r) {
 }
 
 void list_categories(reader& r) {
-  if (r.w.env.verb < 50) return;
+  if (r.w.env.verb < kVerbCurves) return;
   const char* titles[2] = {"Isolated points", "End points"};
   for (int c = CAT_ISOLATED; c <= CAT_END; ++c) {
     tqs_log(r.w, "\n%s:\n", titles[c - 1]);
@@ -309,15 +309,12 @@ bool read_size_map(reader& r) {
   data_rec& p = r.p;
   r.header("######## size map\n");
   r.next();
-  p.sizemap_kind = r.token;
-  if (r.at_end_of_section()) {
-    p.sizemap_kind = "isotropic";
-    return true;
-  }
-  const bool iso = p.sizemap_kind.compare(0, 7, "isotrop") == 0;
-  if (!iso && p.sizemap_kind.compare(0, 5, "aniso") != 0)
+  p.sizemap = SIZE_MAP_ISOTROPIC;
+  if (r.at_end_of_section()) return true;
+  if (!size_map_kind_of(r.token, &p.sizemap))
     tqs_log(r.w, "Warning: the size map kind '%s' is read as anisotropic (angle and two sizes)\n",
-            tqs_shown(p.sizemap_kind).c_str());
+            tqs_shown(r.token).c_str());
+  const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
@@ -352,6 +349,22 @@ bool read_size_map(reader& r) {
   return true;
 }
 }  // namespace
+
+bool size_map_kind_of(const std::string& word, size_map_kind* kind) {
+  struct named {
+    const char* start;
+    size_map_kind kind;
+  };
+  static const named kNames[] = {{"isotrop", SIZE_MAP_ISOTROPIC}, {"aniso", SIZE_MAP_ANISOTROPIC}};
+  for (const named& n : kNames) {
+    if (word.compare(0, std::strlen(n.start), n.start) == 0) {
+      *kind = n.kind;
+      return true;
+    }
+  }
+  *kind = SIZE_MAP_ANISOTROPIC;
+  return false;
+}
 
 int is_float(const char* text) {
   int state = 0;

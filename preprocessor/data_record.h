@@ -46,6 +46,10 @@ struct data_domain {
   int ref;          // reference of the subdomain
 };
 
+// What the entries of the size map are: a size, or an angle and two sizes
+// (a metric).
+enum size_map_kind { SIZE_MAP_ISOTROPIC, SIZE_MAP_ANISOTROPIC };
+
 struct data_rec {
   std::vector<data_point> points;    // 0..np, entry 0 empty; grows as points come (new_point)
   int np = 0;                        // points in use
@@ -57,7 +61,7 @@ struct data_rec {
   std::vector<data_domain> domaines; // 0..ndomaines, entry 0 empty; grows as entries come
   int ndomaines = 0;
   int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
-  std::string sizemap_kind;  // first token of the size map, or "isotropic"
+  size_map_kind sizemap = SIZE_MAP_ISOTROPIC;  // set by the size map's first word
   int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
   // The name indexes, kept by new_point and new_spline (a name never
   // changes once given): the numbers of the points of each name in
@@ -111,6 +115,9 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
 int is_float(const char* text);
 // Reads the whole data file into p (whose cat_table is filled).
 void read_data(tqw& w, FILE* f, data_rec& p);
+// The kind that the size map's first word names: "isotrop..." isotropic,
+// "aniso..." anisotropic; false for another word, which reads as anisotropic.
+bool size_map_kind_of(const std::string& word, size_map_kind* kind);
 
 // ---------------------------------------------------------------------------
 // G and HG from the data record (build_g_h.cpp)

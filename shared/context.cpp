@@ -12,6 +12,7 @@
 #include <string>
 
 #include "context.h"
+#include "verbosity.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -35,9 +36,9 @@ const status_text kStatusTexts[] = {
 
 //  digits  open verb  lowercase  echo  unknown  print  rigid  older gradation
 const tq_dialect_rules kDialects[TQ_NDIALECTS] = {
-    /* tqmc  */ {16, 10, false, false, 100, 100, false, false},
-    /* tqg   */ {17, 30, true, true, 30, 70, true, true},
-    /* tqsmo */ {16, 10, false, false, 100, 100, false, false},
+    /* tqmc  */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false},
+    /* tqg   */ {17, kVerbDetails, true, true, kVerbDetails, kVerbRecord, true, true},
+    /* tqsmo */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false},
 };
 
 const status_text* find_status(int status) {

@@ -53,7 +53,7 @@ struct tq_dialect_rules {
   int real_digits;           // digits after the point of the reals it writes (%1.<n>e)
   int open_log_verb;         // a file open is logged from this verb on
   bool open_log_lowercase;   // "open NAME (mode M)" instead of "OPEN-M NAME"
-  bool echo_settings;        // the settings lines are echoed as they are read (from verb 30)
+  bool echo_settings;        // the settings lines are echoed as read (from kVerbDetails)
   int unknown_keyword_verb;  // an unknown keyword is warned about from this verb on
   int print_settings_verb;   // the settings record is printed after reading from this verb on
   bool quadrilateral_clears_rigid;  // a quadrilateral element kind sets rigid to 0

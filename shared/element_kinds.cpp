@@ -1,6 +1,7 @@
 // The element kinds of the curve meshes: one row per kind, and the counts
 // that the files and the spacing read from it.
 #include <cstring>
+#include <string>
 
 #include "context.h"
 #include "element_kinds.h"
@@ -29,35 +30,43 @@ const tq_element* tqs_find_element(const char* name) {
   return nullptr;
 }
 
-namespace {
-// The row of kind; status 4 "unknown element" for another name.
-const tq_element* known_element(tqw& w, const char* kind) {
+const tq_element* tqs_element_row(tqw& w, const char* kind) {
   const tq_element* e = tqs_find_element(kind);
   if (e == nullptr)
     TQ_RAISE(w, TQ_DATA, "set_element_numbers: unknown element '%s'\n", tqs_shown(kind).c_str());
   return e;
 }
-}  // namespace
+
+const tq_element* tqs_first_element() { return &kElements[0]; }
+
+const char* tqs_element_names() {
+  static const std::string names = [] {
+    std::string s;
+    for (const tq_element& e : kElements) s += (s.empty() ? "" : ", ") + std::string(e.name);
+    return s;
+  }();
+  return names.c_str();
+}
 
 void set_element_numbers(tqw& w, const char* kind, int numbers[3]) {
   numbers[0] = numbers[1] = numbers[2] = 0;
-  const tq_element* e = known_element(w, kind);
+  const tq_element* e = tqs_element_row(w, kind);
   if (e == nullptr) return;
   numbers[0] = e->nodes_edge;
   numbers[1] = e->nodes_face;  // the third count is read by no program here
 }
 
 int nodes_edge(tqw& w, const char* kind) {
-  const tq_element* e = known_element(w, kind);
+  const tq_element* e = tqs_element_row(w, kind);
   return e ? e->nodes_edge : 0;
 }
 
 int nodes_face(tqw& w, const char* kind) {
-  const tq_element* e = known_element(w, kind);
+  const tq_element* e = tqs_element_row(w, kind);
   return e ? e->nodes_face : 0;
 }
 
 int edge_step(tqw& w, const char* kind) {
-  const tq_element* e = known_element(w, kind);
+  const tq_element* e = tqs_element_row(w, kind);
   return e ? e->step : 0;
 }

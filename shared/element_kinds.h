@@ -18,6 +18,13 @@ struct tq_element {
 };
 // The row of a kind, or nullptr for a name that is not one of the six.
 const tq_element* tqs_find_element(const char* name);
+// The row of kind; status 4 "unknown element" (nullptr) for another name.
+const tq_element* tqs_element_row(tqw& w, const char* kind);
+// The kind of a curve mesh until it is read or made: "p1".
+const tq_element* tqs_first_element();
+// The names of the six kinds in the table's order, for the messages:
+// "p1, p2, q1.0, q1.1, q2.0, q2.1".
+const char* tqs_element_names();
 
 // Fills nodes per edge, nodes per face and a third count (0) of an element
 // kind; status 4 "unknown element" (zeros) for another name.

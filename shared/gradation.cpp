@@ -6,6 +6,7 @@
 
 #include "context.h"
 #include "gradation.h"
+#include "verbosity.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
@@ -147,11 +148,11 @@ double gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
   const tqs_glo_t& glo = w.tqs_glo;
   const double G = w.env.gradation < v.floor ? v.floor : w.env.gradation;
   if (v.off_above_9e29 && G > 9e29) return G;
-  if (!v.old_logs && w.env.verb >= 10) tqs_log(w, "gradate_generic: gradation %g\n", G);
+  if (!v.old_logs && w.env.verb >= kVerbFiles) tqs_log(w, "gradate_generic: gradation %g\n", G);
   if (v.tests_iterations && w.surface.gradation_iterations == 0) return G;
   const double goal = std::log(G);
   if (!edges_within(w, n, "gradate_generic")) return G;
-  if (w.env.verb >= 30) {
+  if (w.env.verb >= kVerbDetails) {
     print_gradation(w, G, L, n);
     if (w.status) return G;
     tqs_log(w, "\n##### gradate_generic: modify the size map to improve the gradation\n\n");
@@ -159,7 +160,7 @@ double gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
   std::vector<double> tlogshock, teta;
   if (!TQ_ALLOC(w, tlogshock, n + 1LL, "tlogshock")) return G;
   if (!TQ_ALLOC(w, teta, n + 1LL, "teta")) return G;
-  if (v.old_logs && w.env.verb >= 10) tqs_log(w, "\ngradate_generic\n");
+  if (v.old_logs && w.env.verb >= kVerbFiles) tqs_log(w, "\ngradate_generic\n");
 
   int pass = 1;
   for (; v.max_passes == 0 || pass <= v.max_passes; ++pass) {
@@ -195,20 +196,20 @@ double gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
       }
     }
     if (v.old_logs) {
-      if (w.env.verb >= 30) {
+      if (w.env.verb >= kVerbDetails) {
         if (cur != 0)
           tqs_log(w, "Goal %g = exp(%g) | Current = exp(%g)\n", G, goal, cur);
         else
           tqs_log(w, "Goal %g = exp(%g) | Current < Goal\n", G, goal);
       }
-    } else if (w.env.verb >= 20 && cur != 0) {
+    } else if (w.env.verb >= kVerbPhases && cur != 0) {
       tqs_log(w, "%d | goal %g = exp(%g) | current = exp(%g)\n", pass, G, goal, cur);
     }
     if (cur - goal < v.stop) break;
     for (int i = 1; i <= n; ++i)
       if (tlogshock[i] > goal) h[i] *= teta[i];
   }
-  if (!v.old_logs && w.env.verb >= 10)
+  if (!v.old_logs && w.env.verb >= kVerbFiles)
     tqs_log(w, "%d | goal %g = exp(%g) | end of loop\n", pass, G, goal);
   return G;
 }

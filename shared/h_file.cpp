@@ -18,7 +18,7 @@ void write_h_noimp(tqw& w, FILE* f, const h_data& h, int s) {
     return;
   }
   if (m == 1 || m == 3) {
-    const size_t need = m == 1 ? static_cast<size_t>(h.np) + 1 : 3 * static_cast<size_t>(h.np);
+    const size_t need = static_cast<size_t>(h_layout_size(m, h.np));
     if (h.np > 0 && h.carte.size() < need) {
       TQ_RAISE(w, TQ_DATA, "write_h: x_h holds %zu values for %d points\n", h.carte.size(), h.np);
       return;
@@ -37,18 +37,18 @@ void write_h_noimp(tqw& w, FILE* f, const h_data& h, int s) {
   tqs_out_str(o, " ");
   tqs_out_int(o, m);
   tqs_out_str(o, "\n");
-  if (m == 1) {
+  if (h.isotropic()) {
     for (int k = s + 1; k <= h.np; ++k) {
-      if (h.carte[k] == 0) {
+      if (h.size(k) == 0) {
         tqs_out_str(o, "0.\n");  // a point without a size
       } else {
-        tqs_out_real(o, h.carte[k]);
+        tqs_out_real(o, h.size(k));
         tqs_out_str(o, "\n");
       }
     }
   } else if (m == 3) {
     for (int k = s + 1; k <= h.np; ++k) {
-      const double* v = &h.carte[3 * static_cast<size_t>(k - 1)];
+      const double* v = h.metric(k);
       tqs_out_real(o, v[0]);
       tqs_out_str(o, " ");
       tqs_out_real(o, v[1]);
@@ -89,7 +89,7 @@ void read_h(tqw& w, FILE* f, h_data& h) {
   }
   h.imax_carte = m;
   h.np = np;
-  if (!TQ_ALLOC(w, h.carte, m == 1 ? np + 1LL : 3LL * np, "x_h->carte")) return;
+  if (!TQ_ALLOC(w, h.carte, h_layout_size(m, np), "x_h->carte")) return;
   const size_t first = m == 1 ? 1 : 0;
   for (long long k = 0; k < values; ++k) {
     double& v = h.carte[first + static_cast<size_t>(k)];

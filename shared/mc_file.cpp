@@ -103,8 +103,11 @@ bool read_real(tqw& w, tqs_scanner& sc, double* v, const char* what, int which) 
 }  // namespace
 
 void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
-  const int step = edge_step(w, c.element);
-  if (w.status) return;
+  if (c.kind == nullptr) {
+    TQ_RAISE(w, TQ_DATA, "write_mc: the curve mesh has no element kind\n");
+    return;
+  }
+  const int step = c.kind->step;
   const long long segments = static_cast<long long>(c.ninterior) + c.nsplines;
   if (segments % step != 0) {
     TQ_RAISE(w, TQ_DATA, "write_mc: the total number of edges %lld should be a multiple of %d\n",
@@ -125,7 +128,7 @@ void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
 
   tqs_out o = tqs_out_open(w, f);
   char head[32];
-  std::snprintf(head, sizeof head, "%8s\n", c.element);
+  std::snprintf(head, sizeof head, "%8s\n", c.kind->name);
   tqs_out_str(o, head);
   tqs_out_int(o, c.np - s);
   tqs_out_str(o, " ");
@@ -220,9 +223,10 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
              tqs_shown(word, 20).c_str(), TQ_ELEMENT_CAP - 1);
     return;
   }
-  std::snprintf(c.element, sizeof c.element, "%s", word.c_str());
-  const int step = edge_step(w, c.element);
-  if (w.status) return;
+  const tq_element* kind = tqs_element_row(w, word.c_str());
+  if (kind == nullptr) return;
+  c.kind = kind;
+  const int step = kind->step;
 
   int P, E, D;
   if (!tqs_scan_int(sc, &P) || !tqs_scan_int(sc, &E) || !tqs_scan_int(sc, &D)) {
@@ -340,7 +344,7 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     // counted as interior nodes
     if (count < 2 || (count - 1) % step != 0) {
       TQ_RAISE(w, TQ_DATA, "read_mc: curve %d has %d nodes, not a whole number of %s edges\n", i,
-               count, c.element);
+               count, c.kind->name);
       return;
     }
     const int ends[2] = {sp.points[1], sp.points[count]};

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "element_kinds.h"
 #include "g_file.h"
-#include "settings.h"
 
 struct tqw;
 
@@ -17,7 +17,8 @@ struct mc_spline {
 };
 
 struct mc_data {
-  char element[TQ_ELEMENT_CAP] = "p1";  // element kind
+  const tq_element* kind = tqs_first_element();  // element kind: its row, set by read_mc and
+                                                // the discretization; "p1" until then
   int np = 0;           // nodes
   int nimposes = 0;     // imposed nodes: 1..nimposes
   int nextremites = 0;  // curve end nodes, next
@@ -35,11 +36,11 @@ struct mc_data {
 inline const double* node_xy(const mc_data& c, int k) { return &c.coor[2 * (k - 1)]; }
 inline double* node_xy(mc_data& c, int k) { return &c.coor[2 * (k - 1)]; }
 
-// Writes the mesh without its first s nodes, renumbered; status 4 for
-// counts that do not fit the element kind, a subdomain of g naming a curve
+// Writes the mesh without its first s nodes, renumbered; status 4 for no
+// element kind, counts that do not fit it, a subdomain of g naming a curve
 // the mesh lacks, or a skip outside 0..nimposes; 7 for a real not finite.
 void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s);
 void write_mc(tqw& w, FILE* f, const g_data& g, const mc_data& c);
-// Reads MC or SMO, with the optional supplement and tangent vectors;
-// status 2 or 4.
+// Reads MC or SMO, with the optional supplement and tangent vectors, and
+// sets the kind's row; status 2 or 4 (an unknown kind: "unknown element").
 void read_mc(tqw& w, FILE* f, mc_data& c);

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "predicates.h"
+#include "verbosity.h"
 
 void normalize2d(double v[2]) {
   const double len = std::sqrt(v[0] * v[0] + v[1] * v[1]);
@@ -85,7 +86,7 @@ cut_verdict segments_cut(const double p[2], const double q[2], const double r[2]
 int AreteCoupe(const tqw& w, const double p[2], const double q[2], const double r[2],
                const double s[2]) {
   const cut_verdict found = segments_cut(p, q, r, s, kCutTolerance);
-  if (found == cut_verdict::zero_length && w.env.verb >= 20)
+  if (found == cut_verdict::zero_length && w.env.verb >= kVerbPhases)
     tqs_log(w, "AreteCoupe: zero length for edge PQ or RS - P %g %g Q %g %g R %g %g S %g %g\n",
             p[0], p[1], q[0], q[1], r[0], r[1], s[0], s[1]);
   return found == cut_verdict::cut ? 1 : 0;

@@ -14,12 +14,15 @@
 #include "numbers.h"
 #include "settings.h"
 #include "text.h"
+#include "verbosity.h"
 
 namespace {
 constexpr const char* kModule = "tqshare";
 constexpr int kSite = 20000;
 
-enum kind { INT, INT3, REAL, ELEMENT, TEXT };
+// ELEMENT: a word of at most 7 characters; KIND: an ELEMENT that names one of
+// the element kinds.
+enum kind { INT, INT3, REAL, ELEMENT, KIND, TEXT };
 
 struct keyword {
   const char* name[TQ_NDIALECTS];  // {tqmc, tqg, tqsmo}
@@ -85,7 +88,7 @@ const keyword kKeywords[] = {
     {TQ_ALL("LSS"), REAL, TQ_FIELD(LSS), {0.5, 0.5, 0.5}, nullptr},
     {{nullptr, nullptr, "smo_tolerance"}, REAL, TQ_FIELD(smo_tolerance), {1e-4, 1e-4, 1e-4}, nullptr},
 
-    {TQ_ALL("element"), ELEMENT, TQ_FIELD(element), {0, 0, 0}, "p1"},
+    {TQ_ALL("element"), KIND, TQ_FIELD(element), {0, 0, 0}, "p1"},
     {TQ_ALL("element_bms"), ELEMENT, TQ_FIELD(element_bms), {0, 0, 0}, "p1"},
     {TQ_ALL("element_mc"), ELEMENT, TQ_FIELD(element_mc), {0, 0, 0}, "p1"},
     {{"part_base", "partbase", "part_base"}, TEXT, TQ_FIELD(part_base), {0, 0, 0}, "part"},
@@ -122,12 +125,20 @@ const keyword* find_keyword(tq_dialect d, const char* key) {
   return nullptr;
 }
 
+// The first word of a text value: where it starts and its length.
+const char* first_word(const char* text, size_t* length) {
+  while (*text && std::isspace(static_cast<unsigned char>(*text))) ++text;
+  size_t n = 0;
+  while (text[n] && !std::isspace(static_cast<unsigned char>(text[n]))) ++n;
+  *length = n;
+  return text;
+}
+
 // "%Ns" semantics: the first word of the value, cut to the field.
 void convert_text(const char* value, char* field, size_t cap) {
-  while (*value && std::isspace(static_cast<unsigned char>(*value))) ++value;
-  if (*value == '\0') return;  // nothing to convert: field unchanged
-  size_t n = 0;
-  while (value[n] && !std::isspace(static_cast<unsigned char>(value[n]))) ++n;
+  size_t n;
+  value = first_word(value, &n);
+  if (n == 0) return;  // nothing to convert: field unchanged
   if (n > cap - 1) n = cap - 1;
   std::memcpy(field, value, n);
   field[n] = '\0';
@@ -158,6 +169,7 @@ void convert(tq_env& env, const keyword& k, const char* value) {
       break;
     }
     case ELEMENT:
+    case KIND:
       convert_text(value, p, TQ_ELEMENT_CAP);
       break;
     case TEXT:
@@ -259,6 +271,30 @@ bool number_value(const keyword& k, const char* text) {
   }
 }
 
+// Whether the value of a KIND keyword names an element kind; an empty value
+// (which changes nothing) and the values of other keywords pass.
+bool kind_value(const keyword& k, const char* text) {
+  if (k.type != KIND) return true;
+  size_t n;
+  const char* word = first_word(text, &n);
+  return n == 0 || tqs_find_element(std::string(word, n).c_str()) != nullptr;
+}
+
+// What a value of keyword k must be, for the command line's message.
+std::string wanted_value(const keyword& k) {
+  switch (k.type) {
+    case INT:
+    case INT3:
+      return "a whole number";
+    case REAL:
+      return "a finite number";
+    case KIND:
+      return std::string("an element kind (") + tqs_element_names() + ")";
+    default:
+      return "a word";
+  }
+}
+
 // Whether text holds a whole value of keyword k (numbers finite, nothing
 // left over).
 bool whole_value(const keyword& k, const char* text) {
@@ -281,14 +317,17 @@ bool whole_value(const keyword& k, const char* text) {
       break;
     }
     case ELEMENT:
-    case TEXT:
-      while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-      if (*end == '\0') return false;
-      while (*end && !std::isspace(static_cast<unsigned char>(*end))) ++end;
+    case KIND:
+    case TEXT: {
+      size_t n;
+      end = first_word(text, &n);
+      if (n == 0) return false;
+      end += n;
       break;
+    }
   }
   while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-  return *end == '\0';
+  return *end == '\0' && kind_value(k, text);
 }
 }  // namespace
 
@@ -306,10 +345,7 @@ void set_from_command_line(tqw& w, const std::string& key, const std::string& va
   }
   if (!whole_value(*k, value.c_str())) {
     TQ_RAISE(w, TQ_DATA, "command line: %s=%s: the value is not %s\n", tqs_shown(key).c_str(),
-             tqs_shown(value).c_str(),
-             k->type == INT || k->type == INT3 ? "a whole number"
-             : k->type == REAL                 ? "a finite number"
-                                               : "a word");
+             tqs_shown(value).c_str(), wanted_value(*k).c_str());
     return;
   }
   convert(w.env, *k, value.c_str());
@@ -336,6 +372,7 @@ void init_env(tqw& w) {
         std::memcpy(p, &v, sizeof v);
         break;
       case ELEMENT:
+      case KIND:
         std::snprintf(p, TQ_ELEMENT_CAP, "%s", k.text);
         break;
       case TEXT:
@@ -359,7 +396,7 @@ void read_env(tqw& w, FILE* f) {
     const char* k = line.c_str() + key;
     const char* v = line.c_str() + value;
     const bool is_verb = std::strcmp(k, "verb") == 0;
-    if (rules.echo_settings && !is_verb && w.env.verb >= 30)
+    if (rules.echo_settings && !is_verb && w.env.verb >= kVerbDetails)
       tqs_log(w, "%s %s\n", tqs_shown(k).c_str(), tqs_shown(v).c_str());
     if (const keyword* kw = resolve(d, k)) {
       if (number_value(*kw, v))
@@ -368,6 +405,12 @@ void read_env(tqw& w, FILE* f) {
         tqs_log(w, "Warning: tq2d.env: %s: '%s' is not a %s; %s keeps its value\n", k,
                 tqs_shown(v + std::strspn(v, " "), 40).c_str(),
                 kw->type == REAL ? "finite number" : "whole number", k);
+      if (!kind_value(*kw, v)) {  // taken all the same: the run refuses it when it needs it
+        size_t n;
+        const char* word = first_word(v, &n);
+        tqs_log(w, "Warning: tq2d.env: %s: '%s' is not an element kind (%s)\n", k,
+                tqs_shown(std::string(word, n), 40).c_str(), tqs_element_names());
+      }
     } else if (!is_ignored(d, k)) {
       const bool verbose = w.env.verb >= rules.unknown_keyword_verb;
       const bool foreign = !known_to_the_suite(k);
@@ -382,7 +425,7 @@ void read_env(tqw& w, FILE* f) {
           tqs_log(w, "Warning: tq2d.env: unknown keyword '%s'\n", shown.c_str());
       }
     }
-    if (rules.echo_settings && is_verb && w.env.verb >= 30)
+    if (rules.echo_settings && is_verb && w.env.verb >= kVerbDetails)
       tqs_log(w, "%s %s\n", tqs_shown(k).c_str(), tqs_shown(v).c_str());
   }
   if (unknown > kWarningsShown)
@@ -392,7 +435,7 @@ void read_env(tqw& w, FILE* f) {
     tqs_log(w, "Warning: tq2d.env: %lld more values that are not numbers are not shown\n",
             not_numbers - kWarningsShown);
   settings_read(w);
-  if (rules.echo_settings && w.env.verb >= 30) tqs_log(w, "\n");
+  if (rules.echo_settings && w.env.verb >= kVerbDetails) tqs_log(w, "\n");
 }
 
 void wrapped_read_env(tqw& w, const tqs_overrides& overrides) {
@@ -446,6 +489,7 @@ void print_env(const tqw& w) {
           break;
         }
         case ELEMENT:
+        case KIND:
         case TEXT:
           tqs_log(w, "%-15s %s\n", name, p);
           break;

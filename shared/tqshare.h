@@ -16,3 +16,4 @@
 #include "settings.h"
 #include "size_law.h"
 #include "text.h"
+#include "verbosity.h"

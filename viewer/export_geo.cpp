@@ -248,15 +248,15 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d) {
   }
   for (int k = 1; k <= c.np; ++k) {
     double size = 0;
-    if (in.has_hc && in.hc.imax_carte == 1) {
-      size = in.hc.carte[k];
+    if (in.has_hc && in.hc.isotropic()) {
+      size = in.hc.size(k);
     } else if (in.has_hc) {
-      const double* m = &in.hc.carte[3 * (k - 1)];
+      const double* m = in.hc.metric(k);
       const double half_trace = (m[0] + m[2]) / 2, det = m[0] * m[2] - m[1] * m[1];
       const double largest = half_trace + std::sqrt(std::fmax(0.0, half_trace * half_trace - det));
       size = largest > 0 ? 1 / std::sqrt(largest) : 0;
     }
-    if (size > 0 && std::isfinite(size)) lc[k] = size / in.kind->step;
+    if (size > 0 && std::isfinite(size)) lc[k] = size / in.mc.kind->step;
     if (!(lc[k] > 0)) lc[k] = 1;  // an isolated node without size
     tqs_out_str(o, "Point(");
     tqs_out_int(o, k);

@@ -45,12 +45,12 @@ void xyz(tqs_out& o, const double* p) {
 }
 // The sizes of node k: one, or the metric as a 3 x 3 tensor (z row empty).
 void size_values(tqs_out& o, const h_data& h, int k) {
-  if (h.imax_carte == 1) {
+  if (h.isotropic()) {
     tqs_out_str(o, " ");
-    tqs_out_real(o, h.carte[k]);
+    tqs_out_real(o, h.size(k));
     return;
   }
-  const double* m = &h.carte[3 * (k - 1)];
+  const double* m = h.metric(k);
   for (double v : {m[0], m[1], 0.0, m[1], m[2], 0.0, 0.0, 0.0, 0.0}) {
     tqs_out_str(o, " ");
     tqs_out_real(o, v);
@@ -59,7 +59,7 @@ void size_values(tqs_out& o, const h_data& h, int k) {
 
 void node_data(tqs_out& o, const export_input& in) {
   if (!in.has_hc) return;
-  const bool iso = in.hc.imax_carte == 1;
+  const bool iso = in.hc.isotropic();
   line(o, "$NodeData");
   line(o, "1");
   line(o, iso ? "\"size\"" : "\"metric\"");
@@ -170,10 +170,10 @@ void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_li
     ints(o, {0, k, kGmshPoint, 1});
     ints(o, {++tag, k});
   }
-  const int nodes = in.kind->nodes_edge;
+  const int nodes = in.mc.kind->nodes_edge;
   for (size_t at = 0; at < lines.size();) {
     const int i = lines[at].curve;
-    ints(o, {1, i, in.kind->gmsh_line, per_curve[i]});
+    ints(o, {1, i, in.mc.kind->gmsh_line, per_curve[i]});
     for (; at < lines.size() && lines[at].curve == i; ++at) {
       tqs_out_int(o, ++tag);
       for (int n = 0; n < nodes; ++n) {
@@ -205,12 +205,12 @@ void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_li
   for (const export_line& l : lines) {
     tqs_out_int(o, ++tag);
     tqs_out_str(o, " ");
-    tqs_out_int(o, in.kind->gmsh_line);
+    tqs_out_int(o, in.mc.kind->gmsh_line);
     tqs_out_str(o, " 2 ");
     tqs_out_int(o, tags.tag(curve_reference(in, l.curve)));
     tqs_out_str(o, " ");
     tqs_out_int(o, l.curve);
-    for (int n = 0; n < in.kind->nodes_edge; ++n) {
+    for (int n = 0; n < in.mc.kind->nodes_edge; ++n) {
       tqs_out_str(o, " ");
       tqs_out_int(o, l.node[n]);
     }
@@ -241,7 +241,7 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
   const mc_data& c = in.mc;
   std::vector<export_line> lines;
   export_lines(in, lines);
-  const int nodes = in.kind->nodes_edge;
+  const int nodes = in.mc.kind->nodes_edge;
   tqs_out o = tqs_out_open(w, f);
   tqs_out_str(o, "<?xml version=\"1.0\"?>\n"
                  "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
@@ -251,7 +251,7 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
   tqs_out_int(o, static_cast<long long>(lines.size()));
   tqs_out_str(o, "\">\n");
   if (in.has_hc) {
-    const bool iso = in.hc.imax_carte == 1;
+    const bool iso = in.hc.isotropic();
     tqs_out_str(o, iso ? "<PointData Scalars=\"size\">\n<DataArray type=\"Float64\" Name=\"size\" "
                          "format=\"ascii\">\n"
                        : "<PointData Tensors=\"metric\">\n<DataArray type=\"Float64\" "
@@ -284,7 +284,7 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
   tqs_out_str(o, "</DataArray>\n<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">\n");
   for (size_t e = 1; e <= lines.size(); ++e) ints(o, {static_cast<long long>(e) * nodes});
   tqs_out_str(o, "</DataArray>\n<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">\n");
-  for (size_t e = 0; e < lines.size(); ++e) ints(o, {in.kind->vtk_cell});
+  for (size_t e = 0; e < lines.size(); ++e) ints(o, {in.mc.kind->vtk_cell});
   tqs_out_str(o, "</DataArray>\n</Cells>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n");
   TQ_OUT_FLUSH(w, o);
 }

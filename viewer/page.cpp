@@ -317,13 +317,12 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   j.close("]");
   j.integer("unitExponent", fr.exponent);
   j.integer("step", q.step);
-  const tq_element* kind = tqs_find_element(q.kind);
-  j.literal("middle", kind && kind->middle_nodes ? "true" : "false");
+  j.literal("middle", q.kind && q.kind->middle_nodes ? "true" : "false");
   j.open("counts", "{");
   j.integer("curves", q.curves);
   j.integer("nodes", q.nodes);
   j.integer("edges", q.edges);
-  j.string("kind", q.kind);
+  j.string("kind", q.kind ? q.kind->name : "");
   j.close("}");
   if (q.sized && q.max > 0) {
     j.open("stats", "{");

@@ -86,7 +86,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   p.out += "</style>\n<rect x=\"-100\" y=\"-100\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   char title[TQ_TEXT_CAP + 200];
   std::snprintf(title, sizeof title, "%s.%d.%d: %d curves, %d nodes, %d element edges %s",
-                w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges, q.kind);
+                w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges,
+                q.kind ? q.kind->name : "");
   p.out += "<text x=\"0\" y=\"160\">" + tqs_xml_text(title) + "</text>\n";
   if (q.sized) {  // the legend: one swatch per colour bin
     for (int b = 0; b < kRatioBins; ++b) {

@@ -56,8 +56,8 @@ void add_problem(view_quality& q, int kind, double x, double y, const char* fmt,
 double edge_ratio(tqw& w, const view_layers& v, const mc_spline& sp, int j, int step) {
   const mc_data& c = v.mc;
   const h_data& h = v.hc;
-  if (h.imax_carte == 1) {
-    const double ha = h.carte[sp.points[j]], hb = h.carte[sp.points[j + step]];
+  if (h.isotropic()) {
+    const double ha = h.size(sp.points[j]), hb = h.size(sp.points[j + step]);
     if (!(ha > 0 && hb > 0)) return NAN;
     double length = 0;
     for (int i = j; i < j + step; ++i) length += distance(c, sp.points[i], sp.points[i + 1]);
@@ -66,8 +66,8 @@ double edge_ratio(tqw& w, const view_layers& v, const mc_spline& sp, int j, int 
   double length = 0;  // each segment by the mean of its ends' metric lengths
   for (int i = j; i < j + step; ++i) {
     const int a = sp.points[i], b = sp.points[i + 1];
-    const double* ma = &h.carte[3 * (a - 1)];
-    const double* mb = &h.carte[3 * (b - 1)];
+    const double* ma = h.metric(a);
+    const double* mb = h.metric(b);
     if (!(ma[0] > 0 && mb[0] > 0)) return NAN;
     const double dx = node_xy(c, b)[0] - node_xy(c, a)[0], dy = node_xy(c, b)[1] - node_xy(c, a)[1];
     length += (metric_norm(ma, dx, dy) + metric_norm(mb, dx, dy)) / 2;
@@ -206,20 +206,15 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q.histogram.assign(kHistogramBins, 0);
   if (!v.has_mc) return;
   const mc_data& c = v.mc;
-  const tq_element* kind = tqs_find_element(c.element);
-  if (kind == nullptr) {
-    TQ_RAISE(w, TQ_DATA, "tqview: the curve mesh has the unknown element kind '%s'\n", c.element);
-    return;
-  }
-  std::snprintf(q.kind, sizeof q.kind, "%s", kind->name);
-  q.step = kind->step;
+  q.kind = c.kind;
+  q.step = c.kind->step;
   q.curves = c.nsplines;
   q.nodes = c.np;
   q.sized = v.has_hc;
   q.node_size.assign(c.np + 1, 0);
   if (q.sized) {
     for (int k = 1; k <= c.np; ++k)
-      q.node_size[k] = v.hc.imax_carte == 1 ? v.hc.carte[k] : smallest_size(&v.hc.carte[3 * (k - 1)]);
+      q.node_size[k] = v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k));
   }
   measure_edges(w, v, q);
   if (w.status) return;
@@ -240,7 +235,7 @@ void print_quality(tqw& w, const view_quality& q) {
     return;
   }
   tqs_log(w, "tqview: %d curves, %d nodes, %d element edges (%s), %d segments\n", q.curves, q.nodes,
-          q.edges, q.kind, q.segments);
+          q.edges, q.kind->name, q.segments);
   if (q.sized && !std::isnan(q.median) && q.max > 0)
     tqs_log(w, "edge length in the size map (1 is ideal): min %.3f, median %.3f, max %.3f\n", q.min,
             q.median, q.max);

@@ -35,12 +35,6 @@ void tqexport_s(tqw& w, void* context) {
   }
   export_input in;
   if (!TQ_READ_PART(w, w.env.adapt, "mc", read_mc, in.mc)) return;
-  in.kind = tqs_find_element(in.mc.element);
-  if (in.kind == nullptr) {
-    TQ_RAISE(w, TQ_DATA, "tqexport: the curve mesh has the unknown element kind '%s'\n",
-             in.mc.element);
-    return;
-  }
   in.has_hc = TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, in.hc);
   if (w.status) return;
   if (in.has_hc && in.hc.np != in.mc.np) {
@@ -70,7 +64,7 @@ void tqexport_s(tqw& w, void* context) {
 
 void export_lines(const export_input& in, std::vector<export_line>& lines) {
   const mc_data& c = in.mc;
-  const int span = in.kind->nodes_edge - 1;  // segments of one line
+  const int span = in.mc.kind->nodes_edge - 1;  // segments of one line
   lines.clear();
   lines.reserve((static_cast<size_t>(c.ninterior) + c.nsplines) / span + 1);
   for (int i = 1; i <= c.nsplines; ++i) {

@@ -28,7 +28,6 @@ struct export_input {
   h_data hc;
   bool has_g = false;
   g_data g;
-  const tq_element* kind = nullptr;  // MC's element kind
 };
 
 // One line of the exports: nodes_edge nodes of one curve, the ends first.

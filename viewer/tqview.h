@@ -67,7 +67,7 @@ struct view_edge {
 
 struct view_quality {
   int curves = 0, nodes = 0, edges = 0, segments = 0;
-  char kind[TQ_ELEMENT_CAP] = "";
+  const tq_element* kind = nullptr;  // the curve mesh's element kind; nullptr: no curve mesh
   int step = 1;                       // segments of one element edge
   bool sized = false;                 // HC was there: the edges have ratios
   std::vector<double> ratio;          // per element edge, curve after curve; NaN without size
@@ -87,7 +87,7 @@ constexpr int kWorstEdges = 20;
 constexpr int kProblemsKept = 500;
 
 // Measures the edges of v.mc against v.hc (metric_interpol law, or the
-// metric) and finds the problems; status 4 for an unknown element kind.
+// metric) and finds the problems.
 void measure_quality(tqw& w, const view_layers& v, view_quality& q);
 // Prints the summary: counts, ratio statistics, each kind of problem with
 // its count and first locations.

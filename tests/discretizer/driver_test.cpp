@@ -70,7 +70,7 @@ TEST_F(driver_test, every_element_kind_gets_its_edges_nodes_and_middle_nodes) {
     std::string log;
     ASSERT_EQ(0, run_tqmc(&log)) << log;
     const mc_data mc = read_mc_file("x.0.0.mc");
-    EXPECT_STREQ(r.element, mc.element);
+    EXPECT_STREQ(r.element, mc.kind->name);
     EXPECT_EQ(4 + 4 * (r.nodes_per_side - 2), mc.np);
     const mc_spline& s = mc.splines[1];
     ASSERT_EQ(r.nodes_per_side, s.count);
@@ -265,6 +265,39 @@ TEST_F(driver_test, driver_failures_end_with_their_report) {
     EXPECT_NE(std::string::npos, log.find(r.text)) << log;
     EXPECT_FALSE(file_exists("x.0.0.mc"));
   }
+}
+
+TEST_F(driver_test, an_element_that_is_no_kind_stops_the_command_line_and_warns_in_the_file) {
+  write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+  const char* no_kind = "is not an element kind (p1, p2, q1.0, q1.1, q2.0, q2.1)\n";
+
+  // on the command line: refused before any file is read
+  write_file("tq2d.env", "");
+  const char* argv[] = {"tqmc", "verb=10", "element=q1.1extra"};
+  testing::internal::CaptureStdout();
+  tqw cl;
+  const int code = tqmc_main(cl, 3, const_cast<char**>(argv));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(1, code);
+  EXPECT_NE(std::string::npos, out.find("status 4\n")) << out;
+  EXPECT_NE(std::string::npos,
+            out.find(std::string("command line: element=q1.1extra: the value ") + no_kind))
+      << out;
+  EXPECT_EQ(std::string::npos, out.find("OPEN-r")) << out;
+  EXPECT_FALSE(file_exists("x.0.0.mc"));
+
+  // in tq2d.env: a warning, and the spacing refuses the kind cut to its field
+  write_file("tq2d.env", "element q1.1extra\n");
+  std::string log;
+  EXPECT_EQ(1, run_tqmc(&log));
+  const size_t warning =
+      log.find(std::string("Warning: tq2d.env: element: 'q1.1extra' ") + no_kind);
+  const size_t failure =
+      log.find("discretize_iso: element q1.1ext instead of p1 q1.0 q1.1 p2 q2.0 q2.1\n");
+  EXPECT_NE(std::string::npos, warning) << log;
+  EXPECT_NE(std::string::npos, failure) << log;
+  EXPECT_LT(warning, failure);
+  EXPECT_FALSE(file_exists("x.0.0.mc"));
 }
 
 // First two values zero: no pair. The run echoes the setting as read and

@@ -51,7 +51,7 @@ boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
   }
   boundary b;
   mc_data& c = b.c;
-  std::snprintf(c.element, sizeof c.element, "%s", element);
+  c.kind = tqs_find_element(element);
   c.nextremites = static_cast<int>(ends.size());
   for (const auto& e : ends) c.coor.insert(c.coor.end(), {e.first, e.second});
   c.nsplines = ncurves;
@@ -197,7 +197,7 @@ boundary from_curves(const std::vector<std::vector<double>>& curves, const char*
   b.c = make_polylines(xy, nodes);
   b.c.nextremites = 2 * static_cast<int>(curves.size());
   b.c.ninterior = b.c.np - b.c.nextremites;
-  std::snprintf(b.c.element, sizeof b.c.element, "%s", element);
+  b.c.kind = tqs_find_element(element);
   b.c.xmin = b.c.ymin = 1e300;
   b.c.xmax = b.c.ymax = -1e300;
   for (size_t k = 0; k < xy.size(); k += 2) {

@@ -19,7 +19,7 @@ class repair_test : public workspace_test {
     c = make_polylines(xy, curves);
     c.nextremites = nends;
     c.ninterior = c.np - nends;
-    std::snprintf(c.element, sizeof c.element, "%s", element);
+    c.kind = tqs_find_element(element);
     h = make_h(std::vector<double>(c.np, 1.0));
     bgh.imax_carte = 1;
   }

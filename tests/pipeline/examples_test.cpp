@@ -9,6 +9,7 @@
 
 #include "curve_cases.h"
 #include "run_folder.h"
+#include "data_record.h"
 #include "tqmc.h"
 
 namespace {
@@ -31,7 +32,9 @@ std::string scaled_sizes(const std::string& data, double factor) {
   std::string kind, token, out;
   in >> kind;
   out = kind;
-  const bool iso = kind.compare(0, 7, "isotrop") == 0;
+  size_map_kind sizes;
+  size_map_kind_of(kind, &sizes);
+  const bool iso = sizes == SIZE_MAP_ISOTROPIC;
   int k = 0;
   while (in >> token) {
     const int group = iso ? 2 : 4;
@@ -65,13 +68,13 @@ double metric_length(const pipeline_run& r, int a, int b) {
   const double* q = node_xy(r.mc, b);
   const double d[2] = {q[0] - p[0], q[1] - p[1]};
   const double length = std::hypot(d[0], d[1]);
-  if (r.hc.imax_carte == 1) {
-    const double ha = r.hc.carte[a], hb = r.hc.carte[b];
+  if (r.hc.isotropic()) {
+    const double ha = r.hc.size(a), hb = r.hc.size(b);
     return std::fabs(hb - ha) < 1e-12 * ha ? length / ha : length * std::log(hb / ha) / (hb - ha);
   }
   double sum = 0;
   for (int n : {a, b}) {
-    const double* m = &r.hc.carte[3 * (n - 1)];
+    const double* m = r.hc.metric(n);
     sum += std::sqrt(m[0] * d[0] * d[0] + 2 * m[1] * d[0] * d[1] + m[2] * d[1] * d[1]);
   }
   return sum / 2;
@@ -89,8 +92,7 @@ int welldef_passes(const std::string& settings) {
 }
 
 int element_edges(const mc_data& c) {
-  tqw w;
-  return (c.ninterior + c.nsplines) / edge_step(w, c.element);
+  return (c.ninterior + c.nsplines) / c.kind->step;
 }
 
 TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
@@ -125,8 +127,7 @@ TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
 
     // every element edge is about one size long, measured in the size map
     // (a split crossing halves edges: welldef's example allows half that)
-    tqw w;
-    const int step = edge_step(w, mc.element);
+    const int step = mc.kind->step;
     const bool repaired = welldef_passes(folder.example_settings()) > 0;
     const double low = repaired ? 0.25 : 0.5, high = 2.0;
     int measured = 0;

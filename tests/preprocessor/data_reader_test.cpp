@@ -52,7 +52,7 @@ TEST_F(data_reader_test, the_square_example_is_read_whole) {
   EXPECT_EQ(10, p.splines[1].ref);
   EXPECT_EQ(7, p.domaines[1].ref);
   EXPECT_EQ(0.05, p.points[5].size[0]);
-  EXPECT_EQ("isotropic", p.sizemap_kind);
+  EXPECT_EQ(SIZE_MAP_ISOTROPIC, p.sizemap);
   EXPECT_EQ("", logged());
 }
 
@@ -97,12 +97,12 @@ TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
        [](const data_rec& p) { EXPECT_EQ(3, p.np_max); }},
       {"an empty size map is isotropic without sizes", "1 0 0 A 0. 0. ; ; ; ; ; ; ;",
        [](const data_rec& p) {
-         EXPECT_EQ("isotropic", p.sizemap_kind);
+         EXPECT_EQ(SIZE_MAP_ISOTROPIC, p.sizemap);
          EXPECT_EQ(0.0, p.points[1].size[0]);
        }},
       {"an anisotropic entry becomes a metric", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 90 0.1 0.2 ;",
        [](const data_rec& p) {
-         EXPECT_EQ("aniso", p.sizemap_kind);
+         EXPECT_EQ(SIZE_MAP_ANISOTROPIC, p.sizemap);
          EXPECT_NEAR(25.0, p.points[1].size[0], 1e-9);  // size 0.2 along x
          EXPECT_NEAR(0.0, p.points[1].size[1], 1e-9);
          EXPECT_NEAR(100.0, p.points[1].size[2], 1e-9);  // size 0.1 along y
@@ -267,6 +267,28 @@ TEST_F(data_reader_test, a_size_map_kind_of_neither_name_is_read_as_anisotropic_
   EXPECT_EQ("Warning: the size map kind 'isotopic' is read as anisotropic (angle and two sizes)\n",
             logged());
   EXPECT_NEAR(100.0, p.points[1].size[0], 1e-9);  // size 0.1 along x
+  EXPECT_EQ(SIZE_MAP_ANISOTROPIC, p.sizemap);
+}
+
+TEST(size_map_kind, the_first_word_names_the_kind_by_its_start) {
+  struct row {
+    const char* word;
+    bool named;
+    size_map_kind kind;
+  };
+  const row rows[] = {
+      {"isotropic", true, SIZE_MAP_ISOTROPIC}, {"isotrop", true, SIZE_MAP_ISOTROPIC},
+      {"isotropy", true, SIZE_MAP_ISOTROPIC},  {"isotro", false, SIZE_MAP_ANISOTROPIC},
+      {"anisotropic", true, SIZE_MAP_ANISOTROPIC}, {"aniso", true, SIZE_MAP_ANISOTROPIC},
+      {"anis", false, SIZE_MAP_ANISOTROPIC},   {"Isotropic", false, SIZE_MAP_ANISOTROPIC},
+      {"", false, SIZE_MAP_ANISOTROPIC},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.word);
+    size_map_kind kind = r.kind == SIZE_MAP_ISOTROPIC ? SIZE_MAP_ANISOTROPIC : SIZE_MAP_ISOTROPIC;
+    EXPECT_EQ(r.named, size_map_kind_of(r.word, &kind));
+    EXPECT_EQ(r.kind, kind);
+  }
 }
 
 TEST_F(data_reader_test, declared_maxima_are_limits_that_cost_no_memory) {

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -60,6 +61,61 @@ TEST_F(h_file_test, skipping_points_shifts_the_map) {
   m.carte = {1, 0, 1, 4, 0.5, 2};
   EXPECT_EQ("1 3\n4.0000000000000000e+00 5.0000000000000000e-01 2.0000000000000000e+00\n",
             write_h_text(w, m, 1));
+}
+
+// The accessors number the points from 1 in both layouts: the sizes sit at
+// carte[k], the metrics at carte[3(k-1)] .. carte[3(k-1)+2].
+TEST(h_data_layout, a_size_map_gives_each_point_its_size) {
+  h_data h;  // three points: 0.5, no size, 0.25
+  h.np = 3;
+  h.carte = {0, 0.5, 0, 0.25};
+  EXPECT_TRUE(h.isotropic());
+  EXPECT_EQ(4, h_layout_size(h.imax_carte, h.np));
+  EXPECT_EQ(0.5, h.size(1));
+  EXPECT_EQ(0.25, h.size(3));
+  double m[3] = {-1, -1, -1};
+  h.point_metric(1, m);
+  EXPECT_EQ(4.0, m[0]);
+  EXPECT_EQ(0.0, m[1]);
+  EXPECT_EQ(4.0, m[2]);
+  h.point_metric(3, m);
+  EXPECT_EQ(16.0, m[0]);
+  EXPECT_EQ(16.0, m[2]);
+  h.point_metric(2, m);  // no size: the zero metric, not an infinite one
+  EXPECT_EQ(0.0, m[0]);
+  EXPECT_EQ(0.0, m[1]);
+  EXPECT_EQ(0.0, m[2]);
+
+  h.size(2) = 2;
+  h.set_point_size(1, 0.125);
+  h_data other = h;
+  other.carte = {0, 7, 8, 9};
+  h.copy_point(3, other, 2);
+  EXPECT_EQ((std::vector<double>{0, 0.125, 2, 8}), h.carte);
+}
+
+TEST(h_data_layout, a_metric_map_gives_each_point_its_three_values) {
+  h_data h;  // two points: (4, 1, 9) and (16, 0, 16)
+  h.imax_carte = 3;
+  h.np = 2;
+  h.carte = {4, 1, 9, 16, 0, 16};
+  EXPECT_FALSE(h.isotropic());
+  EXPECT_EQ(6, h_layout_size(h.imax_carte, h.np));
+  EXPECT_EQ(&h.carte[0], h.metric(1));
+  EXPECT_EQ(&h.carte[3], h.metric(2));
+  double m[3];
+  h.point_metric(1, m);
+  EXPECT_EQ(4.0, m[0]);
+  EXPECT_EQ(1.0, m[1]);
+  EXPECT_EQ(9.0, m[2]);
+
+  h.set_point_size(2, 0.5);
+  EXPECT_EQ((std::vector<double>{4, 1, 9, 4, 0, 4}), h.carte);
+  h_data other = h;
+  other.carte = {1, 2, 3, 5, 6, 7};
+  h.copy_point(1, other, 2);
+  h.metric(2)[1] = -1;
+  EXPECT_EQ((std::vector<double>{5, 6, 7, 4, -1, 4}), h.carte);
 }
 
 TEST_F(h_file_test, an_anisotropic_map_of_no_points_has_no_values) {

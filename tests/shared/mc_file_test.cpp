@@ -32,7 +32,7 @@ g_data subdomains(std::initializer_list<g_domain> list) {
 mc_data mesh(const char* kind, int np, int nimposes, int nextremites,
              std::initializer_list<std::vector<int>> curves) {
   mc_data c;
-  std::snprintf(c.element, sizeof c.element, "%s", kind);
+  c.kind = tqs_find_element(kind);
   c.np = np;
   c.nimposes = nimposes;
   c.nextremites = nextremites;
@@ -110,7 +110,7 @@ TEST_F(mc_file_test, golden_mesh_reads_and_writes_back_byte_for_byte) {
   mc_data c = read_mc_text(w, golden);
   ASSERT_EQ(0, w.status) << w.text;
   EXPECT_EQ("", logged());
-  EXPECT_STREQ("q1.1", c.element);
+  EXPECT_EQ(tqs_find_element("q1.1"), c.kind);
   EXPECT_EQ(1, c.nimposes);
   EXPECT_TRUE(c.edges.empty());  // dropped with the supplement
   ASSERT_EQ(2, c.ntgvectors);
@@ -172,8 +172,8 @@ TEST_F(mc_file_test, the_writer_follows_the_kind_and_refuses_what_it_cannot_writ
        "write_mc: coordinate of node 2 is not finite\n", nullptr, "", nullptr, nullptr},
       {"a curve naming a node the mesh lacks", mesh("p1", 2, 0, 2, {{1, 3}}), subdomains({}), 4,
        nullptr, nullptr, "", nullptr, nullptr},
-      {"an unknown kind", mesh("q4", 2, 0, 2, {{1, 2}}), subdomains({}), 4,
-       "set_element_numbers: unknown element 'q4'\n", nullptr, "", nullptr, nullptr},
+      {"no kind", mesh("q4", 2, 0, 2, {{1, 2}}), subdomains({}), 4,
+       "write_mc: the curve mesh has no element kind\n", nullptr, "", nullptr, nullptr},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -128,19 +128,32 @@ TEST(settings, read_env_cases) {
          EXPECT_EQ(3.0, e.hmax);
          EXPECT_EQ(-7, e.memory);
        }},
-      {"a comment marker inside a value cuts it", MC, "prefix a--b\ntool t#x\nelement q2!0\n", "",
+      {"a comment marker inside a value cuts it", MC, "prefix a--b\ntool t#x\nelement q2!0\n",
+       "Warning: tq2d.env: element: 'q2' is not an element kind (p1, p2, q1.0, q1.1, q2.0, q2.1)\n",
        [](const tq_env& e) {
          EXPECT_STREQ("a", e.prefix);
          EXPECT_STREQ("t", e.tool);
          EXPECT_STREQ("q2", e.element);
        }},
       {"a text value is its first word, cut to the field", MC,
-       "prefix   two words\nelement q1.1extra\n", "",
+       "prefix   two words\nelement q1.1extra\nelement_mc q3.0\n",
+       "Warning: tq2d.env: element: 'q1.1extra' is not an element kind "
+       "(p1, p2, q1.0, q1.1, q2.0, q2.1)\n",
        [](const tq_env& e) {
          EXPECT_STREQ("two", e.prefix);
          EXPECT_STREQ("q1.1ext", e.element);
          EXPECT_STREQ("p1", e.element_bms);  // the next field is untouched
+         EXPECT_STREQ("q3.0", e.element_mc);  // printed only: any word
        }},
+      {"an element that is no kind is warned about at every verbosity and kept", MC,
+       "element p2\nelement  P1  \nelement\n",
+       "Warning: tq2d.env: element: 'P1' is not an element kind (p1, p2, q1.0, q1.1, q2.0, q2.1)\n",
+       [](const tq_env& e) { EXPECT_STREQ("P1", e.element); }},
+      {"tqg warns about it after echoing the line", G, "verb 30\nelement tri3\n",
+       "verb 30\nelement tri3\n"
+       "Warning: tq2d.env: element: 'tri3' is not an element kind "
+       "(p1, p2, q1.0, q1.1, q2.0, q2.1)\n\n",
+       [](const tq_env& e) { EXPECT_STREQ("tri3", e.element); }},
       {"a line longer than 255 characters is read whole", MC, "verb 100\n" + split_line + "geom 4\n",
        "", [](const tq_env& e) {
          EXPECT_EQ(std::string(255, 'a'), e.prefix);  // cut to its field
@@ -479,6 +492,15 @@ TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_chec
        "command line: unknown keyword '" + std::string(80, 'k') + "...'\n", [](const tqw&) {}},
       {MC, "hmax", "1\x1b[2J", 4,
        "command line: hmax=1\\x1b[2J: the value is not a finite number\n", [](const tqw&) {}},
+      {MC, "element", "q1.1extra", 4,
+       "command line: element=q1.1extra: the value is not an element kind "
+       "(p1, p2, q1.0, q1.1, q2.0, q2.1)\n",
+       [](const tqw& w) { EXPECT_STREQ("p1", w.kind->name); }},
+      {G, "element", "p3", 4,
+       "command line: element=p3: the value is not an element kind "
+       "(p1, p2, q1.0, q1.1, q2.0, q2.1)\n",
+       [](const tqw& w) { EXPECT_EQ(1, w.env.rigid); }},
+      {MC, "element_mc", "p3", 0, "", [](const tqw& w) { EXPECT_STREQ("p3", w.env.element_mc); }},
       {G, "smo_tolerance", "1", 4,
        "command line: unknown keyword 'smo_tolerance' (did you mean 'toolbase'?)\n",
        [](const tqw&) {}},

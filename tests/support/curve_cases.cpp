@@ -146,7 +146,7 @@ void write_smo_file(const std::string& name, const mc_data& c) {
   // counts do not add up.
   FILE* f = std::fopen(name.c_str(), "w");
   ASSERT_NE(nullptr, f) << name;
-  std::fprintf(f, "%8s\n%d 0 0\n%.17g %.17g\n%.17g %.17g\n\n", c.element, c.np, c.xmin, c.ymin,
+  std::fprintf(f, "%8s\n%d 0 0\n%.17g %.17g\n%.17g %.17g\n\n", c.kind->name, c.np, c.xmin, c.ymin,
                c.xmax, c.ymax);
   for (int k = 0; k < c.np; ++k) std::fprintf(f, "%.17g %.17g\n", c.coor[2 * k], c.coor[2 * k + 1]);
   std::fprintf(f, "\n\nsupplement\n%d %d %d %d %d\n", c.np, c.nimposes, c.nextremites,

@@ -15,7 +15,7 @@ class quality_test : public workspace_test {
     v = view_layers();
     v.has_mc = true;
     v.mc = make_polylines(xy, curves);
-    std::snprintf(v.mc.element, sizeof v.mc.element, "%s", kind);
+    v.mc.kind = tqs_find_element(kind);
     if (!sizes.empty()) {
       v.has_hc = true;
       v.hc = make_h(sizes);
@@ -157,13 +157,6 @@ TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
   measure();
   print_quality(w, q);
   EXPECT_EQ("tqview: no curve mesh: the picture shows the geometry only\n", logged());
-}
-
-TEST_F(quality_test, an_unknown_element_kind_is_refused) {
-  mesh(line(1), {nodes(1, 2)}, "p3");
-  measure_quality(w, v, q);
-  EXPECT_EQ(4, w.status);
-  EXPECT_STREQ("tqview: the curve mesh has the unknown element kind 'p3'\n", w.text);
 }
 
 TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {

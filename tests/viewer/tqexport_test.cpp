@@ -15,8 +15,7 @@ export_input input(const std::vector<double>& xy, const std::vector<std::vector<
                    const std::vector<g_domain>& entries, const char* kind = "p1") {
   export_input in;
   in.mc = make_polylines(xy, curves);
-  std::snprintf(in.mc.element, sizeof in.mc.element, "%s", kind);
-  in.kind = tqs_find_element(kind);
+  in.mc.kind = tqs_find_element(kind);
   in.has_g = true;
   in.g.nsplines = static_cast<int>(curves.size());
   in.g.splines.resize(curves.size() + 1);

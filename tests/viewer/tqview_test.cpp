@@ -8,6 +8,7 @@
 #include "run_folder.h"
 #include "tqg.h"
 #include "tqmc.h"
+#include "tqexport.h"
 #include "tqsmo.h"
 #include "tqview.h"
 
@@ -129,6 +130,23 @@ TEST_F(tqview_test, a_run_draws_every_layer_into_a_page_and_a_picture) {
   EXPECT_EQ(0u, svg.find("<?xml"));
   EXPECT_NE(std::string::npos, svg.find("class=\"b5\""));  // edges of ratio about 1
   EXPECT_EQ(std::string::npos, svg.find("thinned"));
+}
+
+TEST_F(tqview_test, a_curve_mesh_of_an_unknown_kind_stops_the_viewer_and_the_exporter) {
+  std::string mc = read_file(data_path("formats/paired_quads.mc"));
+  mc.replace(mc.find("q1.1"), 4, "q3.0");
+  write_file("x.0.0.mc", mc);
+  std::string log;
+  EXPECT_EQ(1, run_tqview(&log));
+  EXPECT_NE(std::string::npos, log.find("set_element_numbers: unknown element 'q3.0'\n")) << log;
+  EXPECT_FALSE(file_exists("x.0.0.html"));
+  export_options options;
+  tqw w2;
+  log_capture capture;
+  EXPECT_EQ(1, tqexport_run(w2, capture.stream(), options));
+  EXPECT_NE(std::string::npos, capture.text().find("set_element_numbers: unknown element 'q3.0'\n"))
+      << capture.text();
+  EXPECT_FALSE(file_exists("x.0.0.msh"));
 }
 
 TEST_F(tqview_test, missing_layers_check_and_nothing_to_draw) {
