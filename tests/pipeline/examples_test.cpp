@@ -9,6 +9,7 @@
 
 #include "curve_cases.h"
 #include "run_folder.h"
+#include "mesh_quality.h"
 #include "tqmc.h"
 
 namespace {
@@ -71,8 +72,7 @@ double metric_length(const pipeline_run& r, int a, int b) {
   }
   double sum = 0;
   for (int n : {a, b}) {
-    const double* m = &r.hc.carte[3 * (n - 1)];
-    sum += std::sqrt(m[0] * d[0] * d[0] + 2 * m[1] * d[0] * d[1] + m[2] * d[1] * d[1]);
+    sum += ::metric_length(&r.hc.carte[3 * (n - 1)], d);
   }
   return sum / 2;
 }

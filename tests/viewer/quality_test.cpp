@@ -16,6 +16,7 @@ class quality_test : public workspace_test {
     v.has_mc = true;
     v.mc = make_polylines(xy, curves);
     std::snprintf(v.mc.element, sizeof v.mc.element, "%s", kind);
+    v.kind = tqs_find_element(kind);
     if (!sizes.empty()) {
       v.has_hc = true;
       v.hc = make_h(sizes);
@@ -148,6 +149,7 @@ TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
 
   v = view_layers();
   v.has_mc = true;  // a mesh of no curve and no node
+  v.kind = tqs_find_element("p1");
   measure();
   EXPECT_EQ(0, q.curves);
   EXPECT_EQ(0, q.edges);
@@ -160,10 +162,15 @@ TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
 }
 
 TEST_F(quality_test, an_unknown_element_kind_is_refused) {
-  mesh(line(1), {nodes(1, 2)}, "p3");
-  measure_quality(w, v, q);
+  mc_data c = make_polylines(line(1), {nodes(1, 2)});
+  c.nextremites = 2;
+  c.ninterior = 0;
+  write_mc_file("x.0.0.mc", c);
+  std::string text = read_file("x.0.0.mc");
+  write_file("x.0.0.mc", text.replace(text.find("p1"), 2, "p3"));
+  read_layers(w, v);  // the curve mesh's reader refuses it
   EXPECT_EQ(4, w.status);
-  EXPECT_STREQ("tqview: the curve mesh has the unknown element kind 'p3'\n", w.text);
+  EXPECT_STREQ("set_element_numbers: unknown element 'p3'\n", w.text);
 }
 
 TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {

@@ -264,6 +264,7 @@ TEST_F(tqview_test, the_picture_thins_a_large_mesh_and_stays_small) {
   view_layers v;
   v.has_mc = true;
   v.mc = make_polylines(xy, {curve});
+  v.kind = tqs_find_element("p1");
   view_quality q;
   measure_quality(w, v, q);
   ASSERT_EQ(0, w.status) << w.text;
