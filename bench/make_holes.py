@@ -10,8 +10,8 @@ import sys
 k = int(sys.argv[1])
 n = k * k
 side = float(k)
-names, lines = [], []
-print("# %d circular holes of radius 0.3 in a %g x %g square, a point beside each" % (n, side, side))
+print("# %d circular holes of radius 0.3 in a %g x %g square, a point beside each"
+      % (n, side, side))
 print("%d %d 1" % (4 + 3 * n + 15 * n, 4 + n))
 for name, x, y in (("A", 0, 0), ("B", side, 0), ("C", side, side), ("D", 0, side)):
     print("%s %g %g" % (name, x, y))

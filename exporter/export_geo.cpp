@@ -21,7 +21,8 @@ const char* const kProblemTexts[FACE_PROBLEM_KINDS] = {
 };
 }  // namespace
 
-void trace_export_faces(const export_input& in, domain_faces& d, std::vector<std::string>& reports) {
+void trace_export_faces(const export_input& in, domain_faces& d,
+                        std::vector<std::string>& reports) {
   trace_faces(in.has_g ? in.g : g_data(), in.mc, d);
   reports.clear();
   for (const face_problem& p : d.problems) {

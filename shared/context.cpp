@@ -196,8 +196,9 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
     for (const file_origin& o : kOrigins) {
       if (std::strcmp(o.ext, ext) != 0) continue;
       // the report says which program makes the missing input
-      tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s): %s is written by %s\n",
-                composed.c_str(), mode, composed.c_str() + std::strlen(w.directory), o.writer);
+      tqs_raise(w, module, line, TQ_FILE,
+                "fopen failed: filename %s (mode %s): %s is written by %s\n", composed.c_str(),
+                mode, composed.c_str() + std::strlen(w.directory), o.writer);
     }
   }
   return f;

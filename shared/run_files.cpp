@@ -46,7 +46,8 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         if (!run.has_hc) break;
         tqs_part_name(w, adapt, "hc", run.hc_name);
         if (run.hc.np != run.mc.np) {
-          tqs_log(w, "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",
+          tqs_log(w,
+                  "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",
                   run.hc_name.c_str(), run.hc.np, run.mc.np);
           run.has_hc = false;
         }
