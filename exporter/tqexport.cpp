@@ -32,10 +32,6 @@ const run_step kExportSteps[] = {RUN_MC_REQUIRED, RUN_KIND, RUN_HC, RUN_G};
 
 void tqexport_s(tqw& w, export_options& o) {
   if (!o.msh && !o.msh2 && !o.vtu && !o.geo) o.msh = o.msh2 = o.vtu = o.geo = true;
-  if (w.env.adapt < 0) {
-    TQ_RAISE(w, TQ_DATA, "tqexport: adapt %d: the iteration cannot be negative\n", w.env.adapt);
-    return;
-  }
   export_input in;
   const run_reading reading = {"tqexport", kModule, kExportSteps,
                                static_cast<int>(sizeof kExportSteps / sizeof kExportSteps[0])};

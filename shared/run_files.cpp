@@ -20,6 +20,11 @@ bool read_file(tqw& w, const run_reading& r, int line, int iteration, const char
 
 void read_run(tqw& w, const run_reading& r, run_files& run) {
   const int adapt = w.env.adapt;
+  if (adapt < 0) {
+    tqs_raise(w, r.module, kSite + __LINE__, TQ_DATA,
+              "%s: adapt %d: the iteration cannot be negative\n", r.program, adapt);
+    return;
+  }
   for (int s = 0; s < r.nsteps && w.status == 0; ++s) {
     switch (r.steps[s]) {
       case RUN_G:

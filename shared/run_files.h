@@ -52,5 +52,5 @@ struct run_files {
 
 // Takes the steps of r in order; stops at the first error (the readers'
 // statuses for a file that is there but wrong, 3 for a missing required
-// file, 4 for an unknown kind or nothing to draw).
+// file, 4 for a negative adapt, an unknown kind or nothing to draw).
 void read_run(tqw& w, const run_reading& r, run_files& run);

@@ -30,10 +30,6 @@ const char* const kUsage =
 const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER, RUN_KIND};
 
 void tqview_s(tqw& w, view_options& options) {
-  if (w.env.adapt < 0) {
-    TQ_RAISE(w, TQ_DATA, "tqview: adapt %d: the iteration cannot be negative\n", w.env.adapt);
-    return;
-  }
   view_layers v;
   read_layers(w, v);
   if (w.status) return;

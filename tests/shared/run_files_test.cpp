@@ -77,28 +77,33 @@ TEST_F(run_files_test, errors_name_the_program_and_sign_with_its_module) {
   struct row {
     const char* name;
     const char* kind;  // of the mesh written; nullptr: no mesh
+    int adapt;
     std::vector<run_step> steps;
     int status;
+    const char* module;
     const char* text;
   };
   const row rows[] = {
-      {"an unknown kind, refused by the reader", "p3", {RUN_MC, RUN_KIND}, 4,
+      {"an unknown kind, refused by the mesh's reader", "p3", 0, {RUN_MC, RUN_KIND}, 4, "tqshare",
        "set_element_numbers: unknown element 'p3'\n"},
-      {"nothing to draw", nullptr, kEveryLayer, 4,
+      {"nothing to draw", nullptr, 0, kEveryLayer, 4, "tqlook_m",
        "tqlook: none of ./x.0.0.g, .0.smo or .0.mc is here: nothing to draw (run tqg, tqsmo and "
        "tqmc first, in this folder)\n"},
-      {"a required mesh missing", nullptr, {RUN_MC_REQUIRED}, 3,
+      {"a required mesh missing", nullptr, 0, {RUN_MC_REQUIRED}, 3, "tqlook_m",
        "fopen failed: filename ./x.0.0.mc (mode r): x.0.0.mc is written by tqmc\n"},
+      {"a negative iteration, before any file", "p1", -1, {RUN_MC}, 4, "tqlook_m",
+       "tqlook: adapt -1: the iteration cannot be negative\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     std::remove("x.0.0.mc");
     if (r.kind) write_mesh(r.kind);
+    w.env.adapt = r.adapt;
     read(r.steps);
     EXPECT_EQ(r.status, w.status);
-    EXPECT_STREQ(r.text, w.status ? w.text : "");
-    // the reader of the file signs its own report
-    EXPECT_STREQ(r.kind ? "tqshare" : "tqlook_m", w.module);
+    EXPECT_STREQ(r.text, w.text);
+    EXPECT_STREQ(r.module, w.module);
+    EXPECT_FALSE(run.has_mc);
   }
 }
 
