@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 // Half-edges: curve i walked along is 2(i-1), against it 2(i-1)+1.
@@ -226,7 +227,7 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
     l.area = twice / 2;
     l.component = find(parent, wk.node(h0, 1));
     x.ring_start.push_back(static_cast<int>(x.ring.size()));
-    d.loops.push_back(l);
+    d.loops.push_back(std::move(l));
   }
 
   const int n = static_cast<int>(d.loops.size());
