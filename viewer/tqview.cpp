@@ -61,10 +61,9 @@ int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides
 }
 
 int tqview_run(tqw& w, FILE* log, view_options& options, const tqs_overrides& overrides) {
-  const tqs_program program = {TQ_DIALECT_TQVIEW,
-                               "########## tqview (begin) - picture and quality report ##########\n",
-                               "########## tqview (end) ##########\n",
-                               [&options](tqw& run) { tqview_s(run, options); }};
+  const tqs_program program = {
+      TQ_DIALECT_TQVIEW, "########## tqview (begin) - picture and quality report ##########\n",
+      "########## tqview (end) ##########\n", [&options](tqw& run) { tqview_s(run, options); }};
   const int code = tqs_run_program(w, log, program, overrides);
   if (code == 0 && options.check && options.problems > 0) return 2;
   return code;

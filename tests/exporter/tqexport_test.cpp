@@ -120,7 +120,8 @@ TEST_F(tqexport_test, a_run_writes_what_is_asked_and_needs_the_curve_mesh) {
   tqw w1;
   log_capture capture;
   EXPECT_EQ(1, tqexport_run(w1, capture.stream(), none));
-  EXPECT_NE(std::string::npos, capture.text().find("fopen failed: filename ./x.0.0.mc")) << capture.text();
+  EXPECT_NE(std::string::npos, capture.text().find("fopen failed: filename ./x.0.0.mc"))
+      << capture.text();
   EXPECT_NE(std::string::npos, capture.text().find("Error detected by program file tqexport_m"));
 
   ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\nhmax 10\n").through(tqmc_run));

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "run_folder.h"
 #include "mesh_quality.h"
+#include "run_folder.h"
 #include "tqmc.h"
 
 namespace {

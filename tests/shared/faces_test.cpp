@@ -215,7 +215,8 @@ TEST(faces, a_long_loop_answers_as_the_even_odd_rule_over_all_its_sides) {
       if (t % 4 == 0) p[1] = xy[2 * (t % n) + 1];  // level with a node
       const bool expected = inside_polygon(xy, p);
       inside += expected;
-      for (int l = 0; l < 2; ++l) ASSERT_EQ(expected, inside_loop(c, d, l, p)) << p[0] << " " << p[1];
+      for (int l = 0; l < 2; ++l)
+        ASSERT_EQ(expected, inside_loop(c, d, l, p)) << p[0] << " " << p[1];
     }
     EXPECT_GT(inside, 100);
   }
