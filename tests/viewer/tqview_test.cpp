@@ -219,6 +219,7 @@ TEST_F(tqview_test, the_page_numbers_the_nodes_of_any_mesh_as_the_mesh_does) {
     view_layers v;
     v.has_mc = true;
     v.mc = make_polylines(xy, r.curves);
+    v.kind = tqs_find_element("p1");
     view_quality q;
     measure_quality(w, v, q);
     ASSERT_EQ(0, w.status) << w.text;
@@ -236,6 +237,7 @@ TEST_F(tqview_test, names_cannot_break_the_page_or_the_picture) {
   view_layers v;
   v.has_mc = true;
   v.mc = make_polylines({0, 0, 1, 0, 1, 1}, {{1, 2, 3}});
+  v.kind = tqs_find_element("p1");
   view_quality q;
   measure_quality(w, v, q);
   ASSERT_EQ(0, w.status) << w.text;
