@@ -4,16 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh_quality.h"
 #include "spacing.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 40000;
-
-// |d| in metric m.
-double metric_length(const double m[3], const double d[2]) {
-  return std::sqrt(m[0] * d[0] * d[0] + 2 * m[1] * d[0] * d[1] + m[2] * d[1] * d[1]);
-}
 
 // The metric at abscissa s in interval j (entries j and j + 1), from both
 // diagonals in the interval's basis.

@@ -95,15 +95,18 @@ void tqmc_s(tqw& w) {
     const int previous = w.env.adapt - 1;
     if (!TQ_READ_PART(w, previous, "mc", read_mc, bgc_own)) return;
     if (!TQ_READ_PART(w, previous, "h", read_h, bgh)) return;
-    check_sizes(w, bgh, w.filename);
+    std::string h_name;
+    tqs_part_name(w, previous, "h", h_name);  // it fits: the file was just read under it
+    check_sizes(w, bgh, h_name.c_str());
     if (w.status) return;
     check_previous_mesh(w, smo, bgc_own);
     if (w.status) return;
   } else {
-    FILE* f = TQ_OPEN_PART(w, "r", 0, "hg");
+    std::string hg_name;
+    FILE* f = TQ_OPEN_PART(w, "r", 0, "hg", &hg_name);
     if (f == nullptr) {
       if (w.status != TQ_FILE) return;  // a name too long is no missing file
-      tqs_log(w, "File not found: %s\n", w.filename);
+      tqs_log(w, "File not found: %s\n", hg_name.c_str());
       w.status = 0;
       geometric = true;
     } else {
@@ -111,7 +114,7 @@ void tqmc_s(tqw& w) {
       read_h(w, f, hg);
       std::fclose(f);
       if (w.status) return;
-      check_sizes(w, hg, w.filename);
+      check_sizes(w, hg, hg_name.c_str());
       if (w.status) return;
       int count = 0;
       std::vector<int> missing;
@@ -127,7 +130,7 @@ void tqmc_s(tqw& w) {
         tqs_log(w,
                 "Warning: the size map %s is set aside: %d points of G that stay nodes have no "
                 "size (points %s%s); the sizes come from the curvature of the curves\n",
-                w.filename, count, first.c_str(), missing.size() > 5 ? ", ..." : "");
+                hg_name.c_str(), count, first.c_str(), missing.size() > 5 ? ", ..." : "");
       }
       if (w.status) return;
     }

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "box.h"
+
 // A box touching more cells than this is kept apart.
 constexpr long long kGridMaxCells = 256;
 
-struct grid_box {
-  double x0, y0, x1, y1;
-};
+using grid_box = tq_box;
 
 struct box_grid {
   double x0 = 0, y0 = 0;   // lower corner of cell (0, 0)

@@ -36,9 +36,12 @@ const status_text kStatusTexts[] = {
 
 //  digits  open verb  lowercase  echo  unknown  print  rigid  older gradation
 const tq_dialect_rules kDialects[TQ_NDIALECTS] = {
-    /* tqmc  */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false},
-    /* tqg   */ {17, kVerbDetails, true, true, kVerbDetails, kVerbRecord, true, true},
-    /* tqsmo */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false},
+    /* tqmc     */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
+    /* tqg      */ {17, kVerbDetails, true, true, kVerbDetails, kVerbRecord, true, true, 1},
+    /* tqsmo    */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 2},
+    // the viewer and the exporter read and speak as tqmc does
+    /* tqview   */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
+    /* tqexport */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
 };
 
 const status_text* find_status(int status) {
@@ -118,16 +121,9 @@ void log_open(tqw& w, const char* mode) {
 }
 
 // A cut name would open some other file.
-void name_too_long(tqw& w, const char* module, int line) {
+void name_too_long(tqw& w, const char* module, int line, const char* name) {
   tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
-            TQ_TEXT_CAP - 1, w.filename);
-}
-
-// The name of a file of this part: "<directory><prefix>.<geom>.<iteration>.<ext>".
-bool compose_part(tqw& w, int iteration, const char* ext) {
-  const int n = std::snprintf(w.filename, sizeof w.filename, "%s%s.%d.%d.%s", w.directory,
-                              w.env.prefix, w.env.geom, iteration, ext);
-  return n >= 0 && n < static_cast<int>(sizeof w.filename);
+            TQ_TEXT_CAP - 1, name);
 }
 
 bool compose_filename(tqw& w, const char* fmt, va_list ap) {
@@ -150,7 +146,7 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
   const bool fits = compose_filename(w, fmt, ap);
   va_end(ap);
   if (!fits) {
-    name_too_long(w, module, line);
+    name_too_long(w, module, line, w.filename);
     return nullptr;
   }
   log_open(w, mode);
@@ -180,31 +176,43 @@ const file_origin kOrigins[] = {
 };
 }  // namespace
 
+bool tqs_part_name(const tqw& w, int iteration, const char* ext, std::string& name) {
+  char text[TQ_TEXT_CAP];
+  const int n = std::snprintf(text, sizeof text, "%s%s.%d.%d.%s", w.directory, w.env.prefix,
+                              w.env.geom, iteration, ext);
+  name = text;
+  return n >= 0 && n < static_cast<int>(sizeof text);
+}
+
 FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
-                    const char* ext) {
-  if (!compose_part(w, iteration, ext)) {
-    name_too_long(w, module, line);
+                    const char* ext, std::string* name) {
+  std::string own;
+  std::string& composed = name ? *name : own;
+  if (!tqs_part_name(w, iteration, ext, composed)) {
+    name_too_long(w, module, line, composed.c_str());
     return nullptr;
   }
-  FILE* f = tqs_open(w, module, line, mode, "%s", std::string(w.filename).c_str());
+  FILE* f = tqs_open(w, module, line, mode, "%s", composed.c_str());
   if (f == nullptr && w.status == TQ_FILE && mode[0] == 'r') {
     for (const file_origin& o : kOrigins) {
       if (std::strcmp(o.ext, ext) != 0) continue;
       // the report says which program makes the missing input
-      tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s): %s is written by %s\n",
-                w.filename, mode, w.filename + std::strlen(w.directory), o.writer);
+      tqs_raise(w, module, line, TQ_FILE,
+                "fopen failed: filename %s (mode %s): %s is written by %s\n", composed.c_str(),
+                mode, composed.c_str() + std::strlen(w.directory), o.writer);
     }
   }
   return f;
 }
 
 FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {
-  if (!compose_part(w, iteration, ext)) {
-    name_too_long(w, module, line);
+  std::string name;
+  if (!tqs_part_name(w, iteration, ext, name)) {
+    name_too_long(w, module, line, name.c_str());
     return nullptr;
   }
+  std::snprintf(w.filename, sizeof w.filename, "%s", name.c_str());  // for the write reports
   log_open(w, "w");
-  const std::string name = w.filename;
   struct stat st;
   FILE* f = nullptr;
   if (stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {  // a folder cannot be replaced
@@ -242,9 +250,9 @@ void tqs_finish_outputs(tqw& w) {
   w.outputs.clear();
 }
 
-bool tqs_part_exists(tqw& w, int iteration, const char* ext) {
-  return compose_part(w, iteration, ext) &&
-         access(w.filename, F_OK) == 0;
+bool tqs_part_exists(const tqw& w, int iteration, const char* ext) {
+  std::string name;
+  return tqs_part_name(w, iteration, ext, name) && access(name.c_str(), F_OK) == 0;
 }
 
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {

@@ -46,7 +46,17 @@ enum {
 // Each program chooses its dialect at its entry. The dialect is a row of
 // rules (below) and the column of the settings keywords and defaults; the
 // library reads the row and never asks which program it serves.
-enum tq_dialect { TQ_DIALECT_TQMC = 0, TQ_DIALECT_TQG = 1, TQ_DIALECT_TQSMO = 2, TQ_NDIALECTS = 3 };
+enum tq_dialect {
+  TQ_DIALECT_TQMC = 0,
+  TQ_DIALECT_TQG = 1,
+  TQ_DIALECT_TQSMO = 2,
+  TQ_DIALECT_TQVIEW = 3,
+  TQ_DIALECT_TQEXPORT = 4,
+  TQ_NDIALECTS = 5
+};
+// The columns of the settings table (settings.cpp): the keywords and
+// defaults of tqmc, tqg and tqsmo; a dialect reads one of them.
+constexpr int TQ_SETTINGS_COLUMNS = 3;
 
 // How a dialect speaks: one row per dialect (context.cpp).
 struct tq_dialect_rules {
@@ -58,6 +68,7 @@ struct tq_dialect_rules {
   int print_settings_verb;   // the settings record is printed after reading from this verb on
   bool quadrilateral_clears_rigid;  // a quadrilateral element kind sets rigid to 0
   bool older_gradation;      // the gradation runs its older variant
+  int settings_column;       // the keywords and defaults it reads (a column of the settings table)
 };
 const tq_dialect_rules& tqs_dialect_rules(tq_dialect d);
 
@@ -238,14 +249,16 @@ void tqs_close_written(tqw& w, const char* module, int line, FILE* f);
 #define TQ_CLOSE_WRITTEN(w, f) tqs_close_written((w), kModule, kSite + __LINE__, (f))
 
 // The files of a run are named "<directory><prefix>.<geom>.<iteration>.<ext>".
-// Opens the one of this part with the given iteration and extension, as
-// tqs_open does.
+// The name of the one of this part with the given iteration and extension;
+// false when it does not fit a file name of the suite (name holds it cut).
+bool tqs_part_name(const tqw& w, int iteration, const char* ext, std::string& name);
+// Opens that file as tqs_open does; name, when given, receives its name.
 FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
-                    const char* ext);
-#define TQ_OPEN_PART(w, mode, iteration, ext) \
-  tqs_open_part((w), kModule, kSite + __LINE__, (mode), (iteration), (ext))
+                    const char* ext, std::string* name = nullptr);
+#define TQ_OPEN_PART(w, mode, iteration, ext, name) \
+  tqs_open_part((w), kModule, kSite + __LINE__, (mode), (iteration), (ext), (name))
 // Whether the file of this part with that iteration and extension exists.
-bool tqs_part_exists(tqw& w, int iteration, const char* ext);
+bool tqs_part_exists(const tqw& w, int iteration, const char* ext);
 
 // Opens a file of this part, reads record from it with reader and closes
 // it; false after a failure (reported by the open or the reader).

@@ -19,11 +19,7 @@ void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>&
       grid_box b = unit_box(c, sp, j, step);
       j += step;
       while (r.count < kRunUnits && j <= sp.count - step) {
-        const grid_box u = unit_box(c, sp, j, step);
-        b.x0 = tq_min(b.x0, u.x0);
-        b.x1 = tq_max(b.x1, u.x1);
-        b.y0 = tq_min(b.y0, u.y0);
-        b.y1 = tq_max(b.y1, u.y1);
+        b.extend(unit_box(c, sp, j, step));
         ++r.count;
         j += step;
       }

@@ -39,15 +39,8 @@ inline grid_box padded_box(const grid_box& b, double base) {
 
 // The box of the step + 1 nodes of the unit at position j of sp.
 inline grid_box unit_box(const mc_data& c, const mc_spline& sp, int j, int step) {
-  const double* p = node_xy(c, sp.points[j]);
-  grid_box b = {p[0], p[1], p[0], p[1]};
-  for (int i = 1; i <= step; ++i) {
-    const double* q = node_xy(c, sp.points[j + i]);
-    b.x0 = tq_min(b.x0, q[0]);
-    b.x1 = tq_max(b.x1, q[0]);
-    b.y0 = tq_min(b.y0, q[1]);
-    b.y1 = tq_max(b.y1, q[1]);
-  }
+  grid_box b;
+  for (int i = 0; i <= step; ++i) b.extend(node_xy(c, sp.points[j + i]));
   return b;
 }
 

@@ -35,12 +35,7 @@ int tqs_run_program(tqw& w, FILE* log, const tqs_program& program, const tqs_ove
   try {
     init_env(w);
     wrapped_read_env(w, overrides);
-    if (w.status == 0) {
-      if (program.driver_with)
-        program.driver_with(w, program.context);
-      else
-        program.driver(w);
-    }
+    if (w.status == 0) program.driver(w);
   } catch (const std::bad_alloc&) {
     // Library containers that grow inside an algorithm end here instead of
     // aborting the run.

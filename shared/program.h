@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "context.h"
 #include "settings.h"
@@ -11,14 +12,13 @@
 // sets the directory, prints the begin banner, reads the settings, runs the
 // driver, then prints the end banner (returns 0) or the error report
 // (returns 1).
+// A program whose driver needs what its command line asked for gives a
+// closure over its own options record.
 struct tqs_program {
   tq_dialect dialect;
   const char* begin_banner;
   const char* end_banner;
-  void (*driver)(tqw&);
-  // A driver that takes what the command line asked for, in place of driver.
-  void (*driver_with)(tqw&, void* context) = nullptr;
-  void* context = nullptr;
+  std::function<void(tqw&)> driver;
 };
 int tqs_run_program(tqw& w, FILE* log, const tqs_program& program,
                     const tqs_overrides& overrides = {});

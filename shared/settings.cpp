@@ -1,6 +1,7 @@
 // Settings file tq2d.env: defaults, reader, printer and the line tokenizer.
-// One table serves every dialect: an entry names its keyword per dialect
-// (nullptr where the dialect lacks it) and its default per dialect.
+// One table serves every dialect: an entry names its keyword per column of
+// settings (nullptr where the column lacks it) and its default per column;
+// each dialect's row of rules says which column it reads.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -25,10 +26,10 @@ constexpr int kSite = 20000;
 enum kind { INT, INT3, REAL, ELEMENT, KIND, TEXT };
 
 struct keyword {
-  const char* name[TQ_NDIALECTS];  // {tqmc, tqg, tqsmo}
+  const char* name[TQ_SETTINGS_COLUMNS];  // {tqmc, tqg, tqsmo}
   kind type;
   size_t offset;
-  double value[TQ_NDIALECTS];      // numeric default per dialect
+  double value[TQ_SETTINGS_COLUMNS];      // numeric default per column
   const char* text;                // text default
 };
 
@@ -106,11 +107,15 @@ struct alias {
 const alias kAliases[] = {
     {"refs", "is"}, {"shockmax", "gradation"}, {"pref", "prefix"}, {"base", "prefix"}};
 
-// Keywords accepted without effect, per dialect (lists end with nullptr).
+// Keywords accepted without effect, per column (lists end with nullptr).
 const char* const kIgnoredTqmc[] = {"diffuse", "estim", "hessmo", "write", "eps", "hcorner",
                                     "mechanical_carac", "npg", "writeerror", nullptr};
 const char* const kIgnoredTqg[] = {"diffuse", "estim", "hessmo", "write", "eps", nullptr};
-const char* const* const kIgnored[TQ_NDIALECTS] = {kIgnoredTqmc, kIgnoredTqg, kIgnoredTqmc};
+const char* const* const kIgnored[TQ_SETTINGS_COLUMNS] = {kIgnoredTqmc, kIgnoredTqg,
+                                                           kIgnoredTqmc};
+
+// The column of the table that dialect d reads.
+int column(tq_dialect d) { return tqs_dialect_rules(d).settings_column; }
 
 char* field_ptr(tq_env& env, const keyword& k) {
   return reinterpret_cast<char*>(&env) + k.offset;
@@ -121,7 +126,7 @@ const char* field_ptr(const tq_env& env, const keyword& k) {
 
 const keyword* find_keyword(tq_dialect d, const char* key) {
   for (const keyword& k : kKeywords)
-    if (k.name[d] && std::strcmp(k.name[d], key) == 0) return &k;
+    if (k.name[column(d)] && std::strcmp(k.name[column(d)], key) == 0) return &k;
   return nullptr;
 }
 
@@ -179,7 +184,7 @@ void convert(tq_env& env, const keyword& k, const char* value) {
 }
 
 bool is_ignored(tq_dialect d, const char* key) {
-  for (const char* const* p = kIgnored[d]; *p; ++p)
+  for (const char* const* p = kIgnored[column(d)]; *p; ++p)
     if (std::strcmp(*p, key) == 0) return true;
   return false;
 }
@@ -230,8 +235,9 @@ const char* closest_keyword(tq_dialect d, const std::string& key) {
   std::string a = key;  // case does not count here
   for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const keyword& k : kKeywords) {
-    if (k.name[d] == nullptr) continue;
-    std::string b = k.name[d];
+    const char* name = k.name[column(d)];
+    if (name == nullptr) continue;
+    std::string b = name;
     // the lengths alone take this many edits: no nearer than the best
     const size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
     if (apart >= best_distance) continue;
@@ -239,7 +245,7 @@ const char* closest_keyword(tq_dialect d, const std::string& key) {
     const size_t e = edit_distance(a, b);
     if (e < best_distance) {
       best_distance = e;
-      best = k.name[d];
+      best = name;
     }
   }
   return best;
@@ -356,7 +362,7 @@ void init_env(tqw& w) {
   tq_env& env = w.env;
   for (const keyword& k : kKeywords) {
     char* p = field_ptr(env, k);
-    double v = k.value[w.dialect];
+    double v = k.value[column(w.dialect)];
     switch (k.type) {
       case INT: {
         int i = static_cast<int>(v);
@@ -465,7 +471,7 @@ void print_env(const tqw& w) {
   for (int group = 0; group < 3; ++group) {
     tqs_log(w, "%s", heading[group]);
     for (const keyword& k : kKeywords) {
-      const char* name = k.name[d];
+      const char* name = k.name[column(d)];
       if (name == nullptr) continue;
       const char* p = field_ptr(env, k);
       int g = (k.type == INT || k.type == INT3) ? 0 : k.type == REAL ? 1 : 2;

@@ -2,6 +2,7 @@
 // into the polylines of SMO.
 #include <cmath>
 
+#include "box.h"
 #include "tqsmo.h"
 
 namespace {
@@ -85,16 +86,10 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   for (int i = g.nimposes; i >= 1; --i) imposed_node[fixes[i]] = i;
   for (int i = g.nextremites; i >= 1; --i) end_node[fixes[g.nimposes + i]] = g.nimposes + i;
 
-  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  for (int k = 0; k < g.np; ++k) {
-    const double x = g.coor[2 * k], y = g.coor[2 * k + 1];
-    if (k == 0 || x < xmin) xmin = x;
-    if (k == 0 || x > xmax) xmax = x;
-    if (k == 0 || y < ymin) ymin = y;
-    if (k == 0 || y > ymax) ymax = y;
-  }
+  tq_box points;
+  for (int k = 0; k < g.np; ++k) points.extend(&g.coor[2 * k]);
   const double relative = w.env.smo_tolerance > 0 ? w.env.smo_tolerance : 1e-4;
-  const double tol = relative * std::hypot(xmax - xmin, ymax - ymin);
+  const double tol = relative * points.or_origin().diagonal();
   if (!std::isfinite(tol)) {
     TQ_RAISE(w, TQ_DATA,
              "make_smo: the points of G lie too far apart: the diagonal of their box is not a "
@@ -201,11 +196,12 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   }
   smo.np = static_cast<int>(smo.coor.size() / 2);
   smo.ninterior = smo.np - smo.nimposes - smo.nextremites;
-  for (int k = 0; k < smo.np; ++k) {
-    const double x = smo.coor[2 * k], y = smo.coor[2 * k + 1];
-    if (k == 0 || x < smo.xmin) smo.xmin = x;
-    if (k == 0 || x > smo.xmax) smo.xmax = x;
-    if (k == 0 || y < smo.ymin) smo.ymin = y;
-    if (k == 0 || y > smo.ymax) smo.ymax = y;
+  tq_box box;
+  for (int k = 0; k < smo.np; ++k) box.extend(&smo.coor[2 * k]);
+  if (!box.empty()) {
+    smo.xmin = box.x0;
+    smo.ymin = box.y0;
+    smo.xmax = box.x1;
+    smo.ymax = box.y1;
   }
 }

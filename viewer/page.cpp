@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "box.h"
 #include "page_text.h"
 #include "text.h"
 #include "tqview.h"
@@ -159,14 +160,9 @@ void smo_layer(json& j, const mc_data& smo, const double box[4],
   q.reserve(2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
   for (int i = 1; i <= smo.nsplines; ++i) {
     const mc_spline& s = smo.splines[i];
-    double b[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (int k = 1; k <= s.count; ++k) {
-      const double* p = node_xy(smo, s.points[k]);
-      b[0] = std::fmin(b[0], p[0]);
-      b[1] = std::fmin(b[1], p[1]);
-      b[2] = std::fmax(b[2], p[0]);
-      b[3] = std::fmax(b[3], p[1]);
-    }
+    tq_box curve;
+    for (int k = 1; k <= s.count; ++k) curve.extend(node_xy(smo, s.points[k]));
+    double b[4] = {curve.x0, curve.y0, curve.x1, curve.y1};
     if (s.count == 0) {  // an empty box at the corner
       b[0] = b[2] = box[0];
       b[1] = b[3] = box[1];
@@ -252,20 +248,18 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
 
 // The bounding box of every layer that is there.
 void layers_box(const view_layers& v, double box[4]) {
-  box[0] = box[1] = HUGE_VAL;
-  box[2] = box[3] = -HUGE_VAL;
+  tq_box b;
   const auto add = [&](const std::vector<double>& coor, int n) {
-    for (int k = 0; k < n; ++k) {
-      box[0] = std::fmin(box[0], coor[2 * k]);
-      box[1] = std::fmin(box[1], coor[2 * k + 1]);
-      box[2] = std::fmax(box[2], coor[2 * k]);
-      box[3] = std::fmax(box[3], coor[2 * k + 1]);
-    }
+    for (int k = 0; k < n; ++k) b.extend(&coor[2 * k]);
   };
   if (v.has_g) add(v.g.coor, v.g.np);
   if (v.has_smo) add(v.smo.coor, v.smo.np);
   if (v.has_mc) add(v.mc.coor, v.mc.np);
-  if (!(box[0] <= box[2])) box[0] = box[1] = box[2] = box[3] = 0;
+  b = b.or_origin();
+  box[0] = b.x0;
+  box[1] = b.y0;
+  box[2] = b.x1;
+  box[3] = b.y1;
 }
 
 double bin_edge(int b) { return std::exp2((b + 1 - kRatioBins / 2.0) * kBinWidth); }

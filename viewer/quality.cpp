@@ -25,20 +25,6 @@ double distance(const mc_data& c, int a, int b) {
   return std::hypot(q[0] - p[0], q[1] - p[1]);
 }
 
-// |(dx, dy)| in the metric m.
-double metric_norm(const double* m, double dx, double dy) {
-  return std::sqrt(m[0] * dx * dx + 2 * m[1] * dx * dy + m[2] * dy * dy);
-}
-
-// The smallest size of a metric: 1 / sqrt of its larger eigenvalue (0 when
-// the metric is not positive).
-double smallest_size(const double* m) {
-  const double half = (m[0] + m[2]) / 2;
-  const double det = m[0] * m[2] - m[1] * m[1];
-  const double largest = half + std::sqrt(std::max(0.0, half * half - det));
-  return largest > 0 ? 1 / std::sqrt(largest) : 0;
-}
-
 void add_problem(view_quality& q, int kind, double x, double y, const char* fmt, ...)
     __attribute__((format(printf, 5, 6)));
 void add_problem(view_quality& q, int kind, double x, double y, const char* fmt, ...) {
@@ -51,30 +37,6 @@ void add_problem(view_quality& q, int kind, double x, double y, const char* fmt,
   q.problems.push_back({kind, x, y, text});
 }
 
-// The ratio of the element edge from position j of curve is of c; NaN
-// where a size is missing.
-double edge_ratio(tqw& w, const view_layers& v, const mc_spline& sp, int j, int step) {
-  const mc_data& c = v.mc;
-  const h_data& h = v.hc;
-  if (h.isotropic()) {
-    const double ha = h.size(sp.points[j]), hb = h.size(sp.points[j + step]);
-    if (!(ha > 0 && hb > 0)) return NAN;
-    double length = 0;
-    for (int i = j; i < j + step; ++i) length += distance(c, sp.points[i], sp.points[i + 1]);
-    return length * calcul_m(w, ha, hb);
-  }
-  double length = 0;  // each segment by the mean of its ends' metric lengths
-  for (int i = j; i < j + step; ++i) {
-    const int a = sp.points[i], b = sp.points[i + 1];
-    const double* ma = h.metric(a);
-    const double* mb = h.metric(b);
-    if (!(ma[0] > 0 && mb[0] > 0)) return NAN;
-    const double dx = node_xy(c, b)[0] - node_xy(c, a)[0], dy = node_xy(c, b)[1] - node_xy(c, a)[1];
-    length += (metric_norm(ma, dx, dy) + metric_norm(mb, dx, dy)) / 2;
-  }
-  return length;
-}
-
 double badness(double ratio) { return std::fabs(std::log(ratio)); }
 
 void ratio_figures(view_quality& q) {
@@ -84,11 +46,7 @@ void ratio_figures(view_quality& q) {
     if (std::isfinite(r) && r > 0) finite.push_back(r);
   q.histogram.assign(kHistogramBins, 0);
   if (finite.empty()) return;
-  for (double r : finite) {
-    const double t = (std::log2(r) + kHistogramRange) / (2 * kHistogramRange);
-    const int bin = static_cast<int>(std::floor(t * kHistogramBins));
-    ++q.histogram[std::min(kHistogramBins - 1, std::max(0, bin))];
-  }
+  for (double r : finite) ++q.histogram[histogram_bin(r)];
   const size_t mid = finite.size() / 2;
   std::nth_element(finite.begin(), finite.begin() + mid, finite.end());
   q.median = finite[mid];
@@ -128,7 +86,7 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
     }
     for (int u = 0; u < units; ++u) {
       const int j = 1 + u * step;
-      const double r = q.sized ? edge_ratio(w, v, sp, j, step) : NAN;
+      const double r = q.sized ? edge_ratio(w.env.metric_interpol, c, v.hc, sp, j, step) : NAN;
       q.ratio.push_back(r);
       if (!std::isfinite(r) || r <= 0) continue;
       edges.push_back({is, j, r});

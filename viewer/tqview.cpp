@@ -26,12 +26,10 @@ const char* const kUsage =
     "\n"
     "  --check         exit with 2 when problems are found (0 when none)\n";
 
-void tqview_s(tqw& w, void* context) {
-  view_options& options = *static_cast<view_options*>(context);
-  if (w.env.adapt < 0) {
-    TQ_RAISE(w, TQ_DATA, "tqview: adapt %d: the iteration cannot be negative\n", w.env.adapt);
-    return;
-  }
+// The run's steps of reading: every layer that is there, then the checks.
+const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER};
+
+void tqview_s(tqw& w, view_options& options) {
   view_layers v;
   read_layers(w, v);
   if (w.status) return;
@@ -41,36 +39,19 @@ void tqview_s(tqw& w, void* context) {
   print_quality(w, q);
   options.problems = 0;
   for (int k = 0; k < PROBLEM_KINDS; ++k) options.problems += q.problem_count[k];
+  std::string page, picture;
+  tqs_part_name(w, w.env.adapt, "html", page);
+  tqs_part_name(w, w.env.adapt, "svg", picture);
   if (!TQ_WRITE_PART(w, w.env.adapt, "html", [&](FILE* f) { write_page(w, f, v, q); })) return;
-  const std::string page = w.filename;
   if (!TQ_WRITE_PART(w, w.env.adapt, "svg", [&](FILE* f) { write_picture(w, f, v, q); })) return;
-  tqs_log(w, "page: %s\npicture: %s\n", page.c_str(), w.filename);
+  tqs_log(w, "page: %s\npicture: %s\n", page.c_str(), picture.c_str());
 }
 }  // namespace
 
 void read_layers(tqw& w, view_layers& v) {
-  v.has_g = TQ_READ_PART_IF_THERE(w, 0, "g", read_g, v.g);
-  if (w.status) return;
-  v.has_hg = TQ_READ_PART_IF_THERE(w, 0, "hg", read_h, v.hg);
-  if (w.status) return;
-  v.has_smo = TQ_READ_PART_IF_THERE(w, 0, "smo", read_mc, v.smo);
-  if (w.status) return;
-  v.has_mc = TQ_READ_PART_IF_THERE(w, w.env.adapt, "mc", read_mc, v.mc);
-  if (w.status) return;
-  v.has_hc = v.has_mc && TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, v.hc);
-  if (w.status) return;
-  if (!v.has_g && !v.has_smo && !v.has_mc) {
-    TQ_RAISE(w, TQ_DATA,
-             "tqview: none of %s%s.%d.0.g, .0.smo or .%d.mc is here: nothing to draw (run tqg, "
-             "tqsmo and tqmc first, in this folder)\n",
-             w.directory, w.env.prefix, w.env.geom, w.env.adapt);
-    return;
-  }
-  if (v.has_hc && v.hc.np != v.mc.np) {
-    tqs_log(w, "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",
-            w.filename, v.hc.np, v.mc.np);
-    v.has_hc = false;
-  }
+  const run_reading reading = {"tqview", kModule, kViewSteps,
+                               static_cast<int>(sizeof kViewSteps / sizeof kViewSteps[0])};
+  read_run(w, reading, v);
 }
 
 int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides& overrides,
@@ -80,11 +61,9 @@ int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides
 }
 
 int tqview_run(tqw& w, FILE* log, view_options& options, const tqs_overrides& overrides) {
-  tqs_program program = {TQ_DIALECT_TQMC,
-                         "########## tqview (begin) - picture and quality report ##########\n",
-                         "########## tqview (end) ##########\n", nullptr};
-  program.driver_with = tqview_s;
-  program.context = &options;
+  const tqs_program program = {
+      TQ_DIALECT_TQVIEW, "########## tqview (begin) - picture and quality report ##########\n",
+      "########## tqview (end) ##########\n", [&options](tqw& run) { tqview_s(run, options); }};
   const int code = tqs_run_program(w, log, program, overrides);
   if (code == 0 && options.check && options.problems > 0) return 2;
   return code;

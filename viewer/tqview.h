@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mesh_quality.h"
+#include "run_files.h"
 #include "tqshare.h"
 
 // What the command line asked for.
@@ -26,16 +28,10 @@ int tqview_run(tqw& w, FILE* log, view_options& options, const tqs_overrides& ov
 int tqview_main(int argc, char** argv);
 
 // The files of a run; a file that does not exist is an absent layer.
-struct view_layers {
-  bool has_g = false, has_hg = false, has_smo = false, has_mc = false, has_hc = false;
-  g_data g;
-  h_data hg;
-  mc_data smo;
-  mc_data mc;
-  h_data hc;
-};
-// Reads the layers of the part and iteration of w.env; status 4 when none
-// exists, the readers' statuses for a file that exists but is wrong.
+using view_layers = run_files;
+// Reads the layers of the part and iteration of w.env (G, HG, SMO, MC, HC)
+// and the kind of MC; status 4 when none exists or for an unknown kind, the
+// readers' statuses for a file that exists but is wrong.
 void read_layers(tqw& w, view_layers& v);
 
 // ---------------------------------------------------------------------------
@@ -79,10 +75,6 @@ struct view_quality {
   int problem_count[PROBLEM_KINDS] = {};
   std::vector<view_problem> problems;  // at most kProblemsKept of each kind
 };
-// Histogram of log2(ratio) from -kHistogramRange to +kHistogramRange; the
-// end bins also hold what lies beyond.
-constexpr int kHistogramBins = 24;
-constexpr double kHistogramRange = 2;
 constexpr int kWorstEdges = 20;
 constexpr int kProblemsKept = 500;
 

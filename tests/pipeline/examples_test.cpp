@@ -8,6 +8,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "mesh_quality.h"
 #include "run_folder.h"
 #include "data_record.h"
 #include "tqmc.h"
@@ -74,8 +75,7 @@ double metric_length(const pipeline_run& r, int a, int b) {
   }
   double sum = 0;
   for (int n : {a, b}) {
-    const double* m = r.hc.metric(n);
-    sum += std::sqrt(m[0] * d[0] * d[0] + 2 * m[1] * d[0] * d[1] + m[2] * d[1] * d[1]);
+    sum += ::metric_length(r.hc.metric(n), d);
   }
   return sum / 2;
 }

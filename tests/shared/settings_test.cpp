@@ -48,6 +48,22 @@ TEST(settings, default_records_print_in_each_dialect_order_and_names) {
   EXPECT_SAME_TEXT(tqsmo, default_record(TQ_DIALECT_TQSMO));
 }
 
+TEST(settings, the_viewer_and_the_exporter_read_settings_as_tqmc_does) {
+  // at verb 100 tqmc warns of a keyword it lacks and prints the record
+  const std::string file = "verb 100\nmetric_interpol 2\nsmo_tolerance 1e-3\nhcorner 1\n";
+  log_capture log;
+  tqw w;
+  const std::string tqmc_log = read_settings(w, log, TQ_DIALECT_TQMC, file);
+  const std::string tqmc_record = printed(w);
+  ASSERT_NE(std::string::npos, tqmc_log.find("smo_tolerance")) << tqmc_log;
+  for (tq_dialect d : {TQ_DIALECT_TQVIEW, TQ_DIALECT_TQEXPORT}) {
+    SCOPED_TRACE(d);
+    EXPECT_SAME_TEXT(tqmc_log, read_settings(w, log, d, file));
+    EXPECT_SAME_TEXT(tqmc_record, printed(w));
+    EXPECT_EQ(16, tqs_real_digits(d));
+  }
+}
+
 struct read_case {
   const char* name;
   tq_dialect dialect;

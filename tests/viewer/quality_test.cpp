@@ -148,6 +148,7 @@ TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
 
   v = view_layers();
   v.has_mc = true;  // a mesh of no curve and no node
+  v.mc.kind = tqs_find_element("p1");
   measure();
   EXPECT_EQ(0, q.curves);
   EXPECT_EQ(0, q.edges);
@@ -157,6 +158,18 @@ TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
   measure();
   print_quality(w, q);
   EXPECT_EQ("tqview: no curve mesh: the picture shows the geometry only\n", logged());
+}
+
+TEST_F(quality_test, an_unknown_element_kind_is_refused) {
+  mc_data c = make_polylines(line(1), {nodes(1, 2)});
+  c.nextremites = 2;
+  c.ninterior = 0;
+  write_mc_file("x.0.0.mc", c);
+  std::string text = read_file("x.0.0.mc");
+  write_file("x.0.0.mc", text.replace(text.find("p1"), 2, "p3"));
+  read_layers(w, v);  // the curve mesh's reader refuses it
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("set_element_numbers: unknown element 'p3'\n", w.text);
 }
 
 TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {

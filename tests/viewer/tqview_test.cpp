@@ -237,6 +237,7 @@ TEST_F(tqview_test, the_page_numbers_the_nodes_of_any_mesh_as_the_mesh_does) {
     view_layers v;
     v.has_mc = true;
     v.mc = make_polylines(xy, r.curves);
+    v.mc.kind = tqs_find_element("p1");
     view_quality q;
     measure_quality(w, v, q);
     ASSERT_EQ(0, w.status) << w.text;
@@ -254,6 +255,7 @@ TEST_F(tqview_test, names_cannot_break_the_page_or_the_picture) {
   view_layers v;
   v.has_mc = true;
   v.mc = make_polylines({0, 0, 1, 0, 1, 1}, {{1, 2, 3}});
+  v.mc.kind = tqs_find_element("p1");
   view_quality q;
   measure_quality(w, v, q);
   ASSERT_EQ(0, w.status) << w.text;
@@ -282,6 +284,7 @@ TEST_F(tqview_test, the_picture_thins_a_large_mesh_and_stays_small) {
   view_layers v;
   v.has_mc = true;
   v.mc = make_polylines(xy, {curve});
+  v.mc.kind = tqs_find_element("p1");
   view_quality q;
   measure_quality(w, v, q);
   ASSERT_EQ(0, w.status) << w.text;

@@ -34,59 +34,37 @@ std::vector<double> square_with_hole_xy() {
 const std::vector<std::vector<int>> kSquareWithHole = {{1, 2}, {2, 3}, {3, 4}, {4, 1},
                                                        {5, 6, 7, 8, 5}};
 
-double face_area(const export_input& in, const domain_faces& d, const domain_face& f) {
-  double a = std::fabs(d.loops[f.outer].area);
-  for (int h : f.holes) a -= std::fabs(d.loops[h].area);
-  (void)in;
-  return a;
-}
-
-TEST_F(tqexport_test, entries_name_the_faces_on_their_left) {
+TEST_F(tqexport_test, entries_that_name_no_surface_get_a_line_each) {
   struct row {
     const char* name;
     std::vector<g_domain> entries;
-    int faces;
-    double area;  // of the first face
-    int holes;    // of the first face
-    int reports;
+    size_t faces;
+    std::vector<std::string> reports;
   };
   const row rows[] = {
-      {"along the outer square: the square less the hole", {{1, 1, 7}}, 1, 12, 1, 0},
-      {"along the hole: the hole itself is a face", {{5, 1, 8}}, 1, 4, 0, 0},
-      {"against the hole: the face around it", {{5, 0, 9}}, 1, 12, 1, 0},
-      {"both sides of one face name it once", {{1, 1, 7}, {5, 0, 9}}, 1, 12, 1, 0},
-      {"against the outer square: nothing around it", {{1, 0, 7}}, 0, 0, 0, 1},
-      {"a curve the mesh lacks", {{9, 1, 7}}, 0, 0, 0, 1},
+      {"along the outer square: the square less the hole", {{1, 1, 7}}, 1, {}},
+      {"both sides of one face name it once, silently", {{1, 1, 7}, {5, 0, 9}}, 1, {}},
+      {"against the outer square: nothing around it",
+       {{1, 0, 7}},
+       0,
+       {"tqexport: subdomain entry 1 (curve 1, orientation 0, reference 7): a clockwise loop "
+        "with nothing around it; no surface"}},
+      {"a curve the mesh lacks, then a good entry",
+       {{9, 1, 7}, {5, 1, 8}},
+       1,
+       {"tqexport: subdomain entry 1 (curve 9, orientation 1, reference 7): no such curve in the "
+        "mesh; no surface"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     const export_input in = input(square_with_hole_xy(), kSquareWithHole, r.entries);
     domain_faces d;
-    trace_faces(in, d);
+    std::vector<std::string> reports;
+    trace_export_faces(in, d, reports);
     EXPECT_EQ(4u, d.loops.size());  // inside and outside of each of the two rings
-    ASSERT_EQ(static_cast<size_t>(r.faces), d.faces.size());
-    EXPECT_EQ(static_cast<size_t>(r.reports), d.reports.size());
-    if (r.faces > 0) {
-      EXPECT_DOUBLE_EQ(r.area, face_area(in, d, d.faces[0]));
-      EXPECT_EQ(static_cast<size_t>(r.holes), d.faces[0].holes.size());
-      EXPECT_EQ(r.entries[0].reference, d.faces[0].reference);
-    }
+    EXPECT_EQ(r.faces, d.faces.size());
+    EXPECT_EQ(r.reports, reports);
   }
-}
-
-TEST_F(tqexport_test, the_walk_takes_the_curve_that_turns_most_to_the_left) {
-  // a square split by a diagonal: along the bottom, the walk turns up the
-  // right side, then takes the diagonal back, not the top
-  const export_input in =
-      input({0, 0, 1, 0, 1, 1, 0, 1}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {3, 1}}, {{1, 1, 1}});
-  domain_faces d;
-  trace_faces(in, d);
-  ASSERT_EQ(1u, d.faces.size());
-  EXPECT_EQ((std::vector<int>{1, 2, 5}), d.loops[d.faces[0].outer].steps);
-  EXPECT_DOUBLE_EQ(0.5, d.loops[d.faces[0].outer].area);
-  const double inside[2] = {0.75, 0.25}, outside[2] = {0.25, 0.75};
-  EXPECT_TRUE(inside_loop(in, d.loops[d.faces[0].outer], inside));
-  EXPECT_FALSE(inside_loop(in, d.loops[d.faces[0].outer], outside));
 }
 
 TEST_F(tqexport_test, lines_follow_the_kind_and_references_get_positive_tags) {
@@ -141,7 +119,9 @@ TEST_F(tqexport_test, a_run_writes_what_is_asked_and_needs_the_curve_mesh) {
   tqw w1;
   log_capture capture;
   EXPECT_EQ(1, tqexport_run(w1, capture.stream(), none));
-  EXPECT_NE(std::string::npos, capture.text().find("fopen failed: filename ./x.0.0.mc")) << capture.text();
+  EXPECT_NE(std::string::npos, capture.text().find("fopen failed: filename ./x.0.0.mc"))
+      << capture.text();
+  EXPECT_NE(std::string::npos, capture.text().find("Error detected by program file tqexport_m"));
 
   ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\nhmax 10\n").through(tqmc_run));
   export_options geo_only;

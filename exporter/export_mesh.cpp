@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "box.h"
 #include "tqexport.h"
 
 namespace {
@@ -110,14 +111,10 @@ void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_li
   }
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
-    double box[4] = {0, 0, 0, 0};
-    for (int k = 1; k <= s.count; ++k) {
-      const double* p = node_xy(c, s.points[k]);
-      box[0] = k == 1 ? p[0] : std::fmin(box[0], p[0]);
-      box[1] = k == 1 ? p[1] : std::fmin(box[1], p[1]);
-      box[2] = k == 1 ? p[0] : std::fmax(box[2], p[0]);
-      box[3] = k == 1 ? p[1] : std::fmax(box[3], p[1]);
-    }
+    tq_box curve;
+    for (int k = 1; k <= s.count; ++k) curve.extend(node_xy(c, s.points[k]));
+    curve = curve.or_origin();
+    const double box[4] = {curve.x0, curve.y0, curve.x1, curve.y1};
     tqs_out_int(o, i);
     for (int b = 0; b < 4; ++b) {
       tqs_out_str(o, " ");

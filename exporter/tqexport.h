@@ -1,5 +1,5 @@
 // tqexport: the curve mesh for the tools users already run (module
-// tqview_m). It reads G (iteration 0), MC and HC of the part and iteration
+// tqexport_m). It reads G (iteration 0), MC and HC of the part and iteration
 // and writes Gmsh MSH 4.1 and 2.2 files, a VTK XML unstructured grid and a
 // Gmsh script that meshes the whole 2-D domain with MC's boundary.
 #pragma once
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "faces.h"
+#include "run_files.h"
 #include "tqshare.h"
 
 struct export_options {
@@ -20,15 +22,9 @@ int tqexport_arguments(int argc, char** argv, export_options& options, tqs_overr
 int tqexport_run(tqw& w, FILE* log, export_options& options, const tqs_overrides& overrides = {});
 int tqexport_main(int argc, char** argv);
 
-// What every export reads: the mesh, its sizes and the geometry's curve
-// references and subdomains.
-struct export_input {
-  mc_data mc;
-  bool has_hc = false;
-  h_data hc;
-  bool has_g = false;
-  g_data g;
-};
+// What every export reads: the mesh and its kind, its sizes and the
+// geometry's curve references and subdomains (G, HG, SMO and H stay absent).
+using export_input = run_files;
 
 // One line of the exports: nodes_edge nodes of one curve, the ends first.
 struct export_line {
@@ -57,29 +53,9 @@ void write_vtu(tqw& w, FILE* f, const export_input& in);
 // The 2-D domain (export_geo.cpp)
 // ---------------------------------------------------------------------------
 
-// A closed walk along curves: each curve whole, along (+) or against (-) it.
-struct face_loop {
-  std::vector<int> steps;  // +i along curve i, -i against it
-  double area = 0;         // signed: > 0 counter-clockwise
-  int component = 0;       // the connected set of curves it belongs to
-  double box[4] = {0, 0, 0, 0};  // its bounding box (x0, y0, x1, y1)
-};
-
-struct domain_face {
-  int outer;               // loop index of the outer boundary
-  std::vector<int> holes;  // loop indices of the holes
-  int reference;           // of the first entry that names it
-};
-
-struct domain_faces {
-  std::vector<face_loop> loops;
-  std::vector<domain_face> faces;
-  std::vector<std::string> reports;  // faces that get no surface, and why
-};
-// Traces every loop of the curves (the face on the left of each walk) and
-// the faces that G's subdomain entries name.
-void trace_faces(const export_input& in, domain_faces& d);
-// Whether point p lies inside the loop (even-odd rule over its nodes).
-bool inside_loop(const export_input& in, const face_loop& loop, const double p[2]);
+// Traces the faces that G's subdomain entries name (none without G), with
+// a line for each entry that names no surface, and why.
+void trace_export_faces(const export_input& in, domain_faces& d,
+                        std::vector<std::string>& reports);
 // The Gmsh script.
 void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d);

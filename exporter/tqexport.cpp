@@ -4,7 +4,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kModule = "tqview_m";
+constexpr const char* kModule = "tqexport_m";
 constexpr int kSite = 40000;
 
 const char* const kUsage =
@@ -26,23 +26,16 @@ const char* const kUsage =
     "\"Using the curve mesh elsewhere\" shows the commands for Gmsh and ParaView.\n"
     "\n";
 
-void tqexport_s(tqw& w, void* context) {
-  export_options& o = *static_cast<export_options*>(context);
+// The run's steps of reading: the curve mesh and its kind, its sizes, the
+// geometry.
+const run_step kExportSteps[] = {RUN_MC_REQUIRED, RUN_HC, RUN_G};
+
+void tqexport_s(tqw& w, export_options& o) {
   if (!o.msh && !o.msh2 && !o.vtu && !o.geo) o.msh = o.msh2 = o.vtu = o.geo = true;
-  if (w.env.adapt < 0) {
-    TQ_RAISE(w, TQ_DATA, "tqexport: adapt %d: the iteration cannot be negative\n", w.env.adapt);
-    return;
-  }
   export_input in;
-  if (!TQ_READ_PART(w, w.env.adapt, "mc", read_mc, in.mc)) return;
-  in.has_hc = TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, in.hc);
-  if (w.status) return;
-  if (in.has_hc && in.hc.np != in.mc.np) {
-    tqs_log(w, "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",
-            w.filename, in.hc.np, in.mc.np);
-    in.has_hc = false;
-  }
-  in.has_g = TQ_READ_PART_IF_THERE(w, 0, "g", read_g, in.g);
+  const run_reading reading = {"tqexport", kModule, kExportSteps,
+                               static_cast<int>(sizeof kExportSteps / sizeof kExportSteps[0])};
+  read_run(w, reading, in);
   if (w.status) return;
   if (!in.has_g) tqs_log(w, "Warning: no geometry G: every curve has reference 0, no subdomain\n");
   if (o.msh && !TQ_WRITE_PART(w, w.env.adapt, "msh", [&](FILE* f) { write_msh(w, f, in, false); }))
@@ -54,8 +47,9 @@ void tqexport_s(tqw& w, void* context) {
     return;
   if (o.geo) {
     domain_faces d;
-    trace_faces(in, d);
-    for (const std::string& r : d.reports) tqs_log(w, "%s\n", r.c_str());
+    std::vector<std::string> reports;
+    trace_export_faces(in, d, reports);
+    for (const std::string& r : reports) tqs_log(w, "%s\n", r.c_str());
     if (!TQ_WRITE_PART(w, w.env.adapt, "geo", [&](FILE* f) { write_geo(w, f, in, d); })) return;
     tqs_log(w, "tqexport: %zu surfaces of %zu loops\n", d.faces.size(), d.loops.size());
   }
@@ -106,11 +100,9 @@ int tqexport_arguments(int argc, char** argv, export_options& options, tqs_overr
 }
 
 int tqexport_run(tqw& w, FILE* log, export_options& options, const tqs_overrides& overrides) {
-  tqs_program program = {TQ_DIALECT_TQMC,
-                         "########## tqexport (begin) - Gmsh, VTK and .geo files ##########\n",
-                         "########## tqexport (end) ##########\n", nullptr};
-  program.driver_with = tqexport_s;
-  program.context = &options;
+  const tqs_program program = {
+      TQ_DIALECT_TQEXPORT, "########## tqexport (begin) - Gmsh, VTK and .geo files ##########\n",
+      "########## tqexport (end) ##########\n", [&options](tqw& run) { tqexport_s(run, options); }};
   return tqs_run_program(w, log, program, overrides);
 }
 

@@ -1,0 +1,204 @@
+// The 2-D domain as a Gmsh script: every MC node a point, every segment a
+// line kept whole, and a plane surface for each face that G's subdomain
+// entries name (the library's face tracer finds them).
+#include <algorithm>
+#include <cmath>
+
+#include "mesh_quality.h"
+#include "tqexport.h"
+
+namespace {
+constexpr const char* kModule = "tqexport_m";
+constexpr int kSite = 60000;
+
+// Why an entry names no surface, by face_problem_kind (nullptr: said nowhere).
+const char* const kProblemTexts[FACE_PROBLEM_KINDS] = {
+    "no such curve in the mesh; no surface",
+    "the face on its left cannot be closed; no surface",
+    "a clockwise loop with nothing around it; no surface",
+    "the walk on its left encloses no area; no surface",
+    nullptr,  // a face named again keeps the reference of the first entry
+};
+}  // namespace
+
+void trace_export_faces(const export_input& in, domain_faces& d,
+                        std::vector<std::string>& reports) {
+  trace_faces(in.has_g ? in.g : g_data(), in.mc, d);
+  reports.clear();
+  for (const face_problem& p : d.problems) {
+    const char* text = kProblemTexts[p.kind];
+    if (text == nullptr) continue;
+    const g_domain& entry = in.g.domaines[p.entry];
+    char why[200];
+    std::snprintf(why, sizeof why,
+                  "tqexport: subdomain entry %d (curve %d, orientation %d, reference %d): %s",
+                  p.entry, entry.curve, entry.orientation, entry.reference, text);
+    reports.push_back(why);
+  }
+}
+
+void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d) {
+  const mc_data& c = in.mc;
+  tqs_out o = tqs_out_open(w, f);
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "// The 2-D domain of %s%s.%d.%d.mc, written by tqexport: mesh it with\n"
+                "//   gmsh -2 %s.%d.%d.geo\n"
+                "// Every node of the curve mesh is a point and every segment a line kept whole,\n"
+                "// so the triangles' boundary nodes are the curve mesh's nodes.\n",
+                w.directory, w.env.prefix, w.env.geom, w.env.adapt, w.env.prefix, w.env.geom,
+                w.env.adapt);
+  tqs_out_str(o, text);
+
+  // the spacing at each node: its size over the kind's edge step, else its
+  // shortest segment
+  std::vector<double> lc(c.np + 1, 0);
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    for (int k = 1; k < s.count; ++k) {
+      const int a = s.points[k], b = s.points[k + 1];
+      const double l = std::hypot(node_xy(c, b)[0] - node_xy(c, a)[0], node_xy(c, b)[1] - node_xy(c, a)[1]);
+      for (int n : {a, b})
+        if (l > 0 && (lc[n] == 0 || l < lc[n])) lc[n] = l;
+    }
+  }
+  for (int k = 1; k <= c.np; ++k) {
+    double size = 0;
+    if (in.has_hc && in.hc.isotropic()) {
+      size = in.hc.size(k);
+    } else if (in.has_hc) {
+      size = smallest_size(in.hc.metric(k));
+    }
+    if (size > 0 && std::isfinite(size)) lc[k] = size / in.mc.kind->step;
+    if (!(lc[k] > 0)) lc[k] = 1;  // an isolated node without size
+    tqs_out_str(o, "Point(");
+    tqs_out_int(o, k);
+    tqs_out_str(o, ") = {");
+    tqs_out_real(o, node_xy(c, k)[0]);
+    tqs_out_str(o, ", ");
+    tqs_out_real(o, node_xy(c, k)[1]);
+    tqs_out_str(o, ", 0, ");
+    tqs_out_real(o, lc[k]);
+    tqs_out_str(o, "};\n");
+  }
+
+  // a line per segment, numbered curve after curve
+  std::vector<int> first_line(c.nsplines + 2, 1);
+  int lines = 0;
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    first_line[i] = lines + 1;
+    for (int k = 1; k < s.count; ++k) {
+      tqs_out_str(o, "Line(");
+      tqs_out_int(o, ++lines);
+      tqs_out_str(o, ") = {");
+      tqs_out_int(o, s.points[k]);
+      tqs_out_str(o, ", ");
+      tqs_out_int(o, s.points[k + 1]);
+      tqs_out_str(o, "};\n");
+    }
+  }
+  first_line[c.nsplines + 1] = lines + 1;
+  if (lines > 0) {
+    tqs_out_str(o, "Transfinite Curve {1:");
+    tqs_out_int(o, lines);
+    tqs_out_str(o, "} = 2;\n");
+  }
+
+  // the loops that the faces use, then the faces
+  std::vector<int> loop_tag(d.loops.size(), 0);
+  int loops = 0;
+  const auto curve_loop = [&](int l) {
+    if (loop_tag[l]) return;
+    loop_tag[l] = ++loops;
+    tqs_out_str(o, "Curve Loop(");
+    tqs_out_int(o, loops);
+    tqs_out_str(o, ") = {");
+    bool first = true;
+    for (int step : d.loops[l].steps) {
+      const int i = step > 0 ? step : -step;
+      const int n = first_line[i + 1] - first_line[i];
+      for (int t = 0; t < n; ++t) {
+        if (!first) tqs_out_str(o, ", ");
+        first = false;
+        tqs_out_int(o, step > 0 ? first_line[i] + t : -(first_line[i] + n - 1 - t));
+      }
+    }
+    tqs_out_str(o, "};\n");
+  };
+  // each imposed point in the first face that holds it
+  std::vector<int> imposed_in(c.nimposes + 1, 0);
+  std::vector<std::vector<int>> imposed_of(d.faces.size());
+  for (int k = 1; !d.faces.empty() && k <= c.nimposes; ++k) {
+    const int s = face_holding(c, d, node_xy(c, k));
+    if (s < 0) continue;
+    imposed_in[k] = s + 1;
+    imposed_of[s].push_back(k);
+  }
+  for (size_t s = 0; s < d.faces.size(); ++s) {
+    const domain_face& face = d.faces[s];
+    curve_loop(face.outer);
+    for (int h : face.holes) curve_loop(h);
+    tqs_out_str(o, "Plane Surface(");
+    tqs_out_int(o, static_cast<long long>(s) + 1);
+    tqs_out_str(o, ") = {");
+    tqs_out_int(o, loop_tag[face.outer]);
+    for (int h : face.holes) {
+      tqs_out_str(o, ", ");
+      tqs_out_int(o, loop_tag[h]);
+    }
+    tqs_out_str(o, "};\n");
+    for (int k : imposed_of[s]) {
+      std::snprintf(text, sizeof text, "Point{%d} In Surface{%d};\n", k, imposed_in[k]);
+      tqs_out_str(o, text);
+    }
+  }
+
+  // physical groups: a surface per subdomain reference, a curve per curve
+  // reference
+  const reference_tags curve_tags = curve_references(in);
+  reference_tags surface_tags;
+  for (const domain_face& face : d.faces) surface_tags.refs.push_back(face.reference);
+  std::sort(surface_tags.refs.begin(), surface_tags.refs.end());
+  surface_tags.refs.erase(std::unique(surface_tags.refs.begin(), surface_tags.refs.end()),
+                          surface_tags.refs.end());
+  for (int ref : surface_tags.refs) {
+    std::snprintf(text, sizeof text, "Physical Surface(\"reference %d\", %d) = {", ref,
+                  surface_tags.tag(ref));
+    tqs_out_str(o, text);
+    bool first = true;
+    for (size_t s = 0; s < d.faces.size(); ++s) {
+      if (d.faces[s].reference != ref) continue;
+      if (!first) tqs_out_str(o, ", ");
+      first = false;
+      tqs_out_int(o, static_cast<long long>(s) + 1);
+    }
+    tqs_out_str(o, "};\n");
+  }
+  for (int ref : curve_tags.refs) {
+    std::snprintf(text, sizeof text, "Physical Curve(\"reference %d\", %d) = {", ref,
+                  curve_tags.tag(ref));
+    tqs_out_str(o, text);
+    bool first = true;
+    for (int i = 1; i <= c.nsplines; ++i) {
+      if (curve_reference(in, i) != ref || first_line[i + 1] == first_line[i]) continue;
+      if (!first) tqs_out_str(o, ", ");
+      first = false;
+      tqs_out_int(o, first_line[i]);
+      if (first_line[i + 1] - 1 > first_line[i]) {
+        tqs_out_str(o, ":");
+        tqs_out_int(o, first_line[i + 1] - 1);
+      }
+    }
+    tqs_out_str(o, "};\n");
+  }
+  bool any = false;
+  for (int k = 1; k <= c.nimposes; ++k) {
+    if (!imposed_in[k]) continue;
+    tqs_out_str(o, any ? ", " : "Physical Point(\"imposed points\", 1) = {");
+    tqs_out_int(o, k);
+    any = true;
+  }
+  if (any) tqs_out_str(o, "};\n");
+  TQ_OUT_FLUSH(w, o);
+}

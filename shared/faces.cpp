@@ -1,0 +1,335 @@
+// The faces that G's subdomain entries name: the loops of the curves, the
+// hole of each clockwise loop, and the point queries over an index of the
+// loops (a grid of their boxes, horizontal bands of a long loop's sides).
+#include "faces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+namespace {
+// Half-edges: curve i walked along is 2(i-1), against it 2(i-1)+1.
+int half(int curve, bool along) { return 2 * (curve - 1) + (along ? 0 : 1); }
+int curve_of(int h) { return h / 2 + 1; }
+bool along(int h) { return h % 2 == 0; }
+int half_of_step(int step) { return step > 0 ? half(step, true) : half(-step, false); }
+
+// Loops with fewer sides are tested side by side, without bands.
+constexpr int kBandedSides = 64;
+// The bands of a loop list each side at most this many times on average.
+constexpr int kBandEntriesPerSide = 8;
+
+// The walks along the curves of a mesh.
+struct walker {
+  const mc_data& c;
+  std::vector<std::vector<int>> leaving;  // per node, the half-edges that start there (by next)
+
+  explicit walker(const mc_data& mesh) : c(mesh) {
+    leaving.resize(mesh.np + 1);
+    for (int i = 1; i <= c.nsplines; ++i) {
+      const mc_spline& s = c.splines[i];
+      if (s.count < 2) continue;
+      leaving[s.points[1]].push_back(half(i, true));
+      leaving[s.points[s.count]].push_back(half(i, false));
+    }
+  }
+  // The node at position k of half-edge h's walk (k from 1).
+  int node(int h, int k) const {
+    const mc_spline& s = c.splines[curve_of(h)];
+    return along(h) ? s.points[k] : s.points[s.count + 1 - k];
+  }
+  int count(int h) const { return c.splines[curve_of(h)].count; }
+  void direction(int a, int b, double d[2]) const {
+    const double* p = node_xy(c, a);
+    const double* q = node_xy(c, b);
+    d[0] = q[0] - p[0];
+    d[1] = q[1] - p[1];
+  }
+  // The half-edge that turns most to the left after h; going back along h
+  // itself only at a dead end.
+  int next(int h) const {
+    const int n = count(h), end = node(h, n);
+    double in[2];
+    direction(node(h, n - 1), end, in);
+    const int back = h ^ 1;
+    int best = back;
+    double best_turn = -HUGE_VAL;
+    for (int o : leaving[end]) {
+      if (o == back) continue;
+      double out[2];
+      direction(end, node(o, 2), out);
+      const double turn =
+          std::atan2(in[0] * out[1] - in[1] * out[0], in[0] * out[0] + in[1] * out[1]);
+      if (turn > best_turn) {
+        best_turn = turn;
+        best = o;
+      }
+    }
+    return best;
+  }
+};
+
+int find(std::vector<int>& parent, int x) {
+  while (parent[x] != x) x = parent[x] = parent[parent[x]];
+  return x;
+}
+
+// Every node of a loop in walking order (each step's last node is the next
+// step's first and is taken once).
+template <class F>
+void loop_nodes(const walker& wk, const face_loop& l, F f) {
+  for (int step : l.steps) {
+    const int h = half_of_step(step);
+    for (int k = 1; k < wk.count(h); ++k) f(wk.node(h, k));
+  }
+}
+
+// Whether side (u, v) flips the even-odd count of a ray from p to the right.
+bool crosses(const double* u, const double* v, const double p[2]) {
+  return (u[1] > p[1]) != (v[1] > p[1]) &&
+         p[0] < u[0] + (p[1] - u[1]) * (v[0] - u[0]) / (v[1] - u[1]);
+}
+
+// The band of height y in a loop's bands (clamped: monotone in y).
+int band_of(const face_index::bands& b, double y) {
+  const double f = (y - b.y0) * b.inverse;
+  if (!(f > 0)) return 0;
+  return f >= b.count - 1 ? b.count - 1 : static_cast<int>(f);
+}
+
+// Lists the sides of loop l by the bands they cross, for a loop with many
+// sides; the bands are halved until no side is listed too often.
+void index_sides(const mc_data& c, face_index& x, int l, const tq_box& box) {
+  const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
+  face_index::bands& b = x.loop_bands[l];
+  if (sides < kBandedSides || !(box.height() > 0)) return;
+  const auto span = [&](int s, int* lo, int* hi) {
+    const double* u = node_xy(c, x.ring[first + s]);
+    const double* v = node_xy(c, x.ring[first + (s + 1) % sides]);
+    *lo = band_of(b, std::fmin(u[1], v[1]));
+    *hi = band_of(b, std::fmax(u[1], v[1]));
+    return u[1] != v[1];  // a level side never flips the count
+  };
+  b.y0 = box.y0;
+  long long entries = 0;
+  for (b.count = sides / 2;; b.count /= 2) {
+    b.inverse = b.count / box.height();
+    entries = 0;
+    for (int s = 0; s < sides; ++s) {
+      int lo, hi;
+      if (span(s, &lo, &hi)) entries += hi - lo + 1;
+    }
+    if (entries <= static_cast<long long>(kBandEntriesPerSide) * sides || b.count == 1) break;
+  }
+  b.first = static_cast<int>(x.band_start.size());
+  const size_t base = x.band_sides.size();
+  std::vector<int> count(b.count + 1, 0);
+  for (int s = 0; s < sides; ++s) {
+    int lo, hi;
+    if (span(s, &lo, &hi))
+      for (int k = lo; k <= hi; ++k) ++count[k + 1];
+  }
+  for (int k = 1; k <= b.count; ++k) count[k] += count[k - 1];
+  for (int k = 0; k < b.count; ++k) x.band_start.push_back(static_cast<int>(base) + count[k]);
+  x.band_sides.resize(base + static_cast<size_t>(entries));
+  for (int s = 0; s < sides; ++s) {
+    int lo, hi;
+    if (span(s, &lo, &hi))
+      for (int k = lo; k <= hi; ++k) x.band_sides[base + count[k]++] = s;
+  }
+}
+
+// The loops whose boxes hold p, increasing, each once.
+std::vector<int> loops_at(const domain_faces& d, const double p[2]) {
+  std::vector<int> found;
+  const face_index& x = d.index;
+  grid_query(x.grid, grid_box{p[0], p[1], p[0], p[1]}, [&](int item) {
+    const int l = x.grid_loop[item];
+    if (d.loops[l].box.contains(p)) found.push_back(l);
+  });
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+// The innermost counter-clockwise loop of another component around loop l
+// (-1: none); of two of the same area, the first.
+int innermost_around(const mc_data& c, const domain_faces& d, int l) {
+  const double* p = node_xy(c, d.index.ring[d.index.ring_start[l]]);
+  int best = -1;
+  for (int o : loops_at(d, p)) {
+    const face_loop& L = d.loops[o];
+    if (L.area <= 0 || L.component == d.loops[l].component) continue;
+    if (!inside_loop(c, d, o, p)) continue;
+    if (best < 0 || L.area < d.loops[best].area) best = o;
+  }
+  return best;
+}
+
+// Walks every loop of the curves and indexes them.
+void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vector<int>& loop_of) {
+  const int halves = 2 * c.nsplines;
+  loop_of.assign(halves, -1);
+  std::vector<int> parent(c.np + 1);
+  std::iota(parent.begin(), parent.end(), 0);
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    if (s.count >= 2) parent[find(parent, s.points[1])] = find(parent, s.points[s.count]);
+  }
+  face_index& x = d.index;
+  x.ring_start.assign(1, 0);
+  for (int h0 = 0; h0 < halves; ++h0) {
+    if (loop_of[h0] >= 0 || wk.count(h0) < 2) continue;
+    face_loop l;
+    const int id = static_cast<int>(d.loops.size());
+    int h = h0;
+    bool closed = false;
+    for (int steps = 0; steps <= halves; ++steps) {
+      if (loop_of[h] >= 0) break;  // met another walk: this one does not close
+      loop_of[h] = id;
+      l.steps.push_back(along(h) ? curve_of(h) : -curve_of(h));
+      const int next = wk.next(h);
+      if (next == (h ^ 1)) l.dead_ends.push_back(wk.node(h, wk.count(h)));
+      if (next == h0) {
+        closed = true;
+        break;
+      }
+      l.stop_curve = curve_of(h);
+      l.stop_node = wk.node(h, wk.count(h));
+      h = next;
+    }
+    if (closed) {
+      l.stop_curve = l.stop_node = 0;
+    } else {
+      l.steps.clear();  // marks a walk that does not close
+      l.dead_ends.clear();
+    }
+    double twice = 0;
+    int first = 0, previous = 0;
+    loop_nodes(wk, l, [&](int k) {
+      x.ring.push_back(k);
+      if (first == 0) {
+        first = k;
+      } else {
+        const double* p = node_xy(c, previous);
+        const double* q = node_xy(c, k);
+        twice += p[0] * q[1] - q[0] * p[1];
+      }
+      l.box.extend(node_xy(c, k));
+      previous = k;
+    });
+    if (first != 0) {  // the closing side
+      const double* p = node_xy(c, previous);
+      const double* q = node_xy(c, first);
+      twice += p[0] * q[1] - q[0] * p[1];
+    }
+    l.area = twice / 2;
+    l.component = find(parent, wk.node(h0, 1));
+    x.ring_start.push_back(static_cast<int>(x.ring.size()));
+    d.loops.push_back(std::move(l));
+  }
+
+  const int n = static_cast<int>(d.loops.size());
+  x.loop_bands.assign(n, face_index::bands());
+  std::vector<grid_box> boxes;
+  for (int l = 0; l < n; ++l) {
+    if (d.loops[l].steps.empty()) continue;
+    index_sides(c, x, l, d.loops[l].box);
+    boxes.push_back(d.loops[l].box);
+    x.grid_loop.push_back(l);
+  }
+  x.band_start.push_back(static_cast<int>(x.band_sides.size()));
+  grid_build(x.grid, boxes);
+}
+}  // namespace
+
+bool inside_loop(const mc_data& c, const domain_faces& d, int l, const double p[2]) {
+  const face_index& x = d.index;
+  const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
+  const face_index::bands& b = x.loop_bands[l];
+  bool inside = false;
+  const auto side = [&](int s) {
+    const double* u = node_xy(c, x.ring[first + s]);
+    const double* v = node_xy(c, x.ring[first + (s + 1 == sides ? 0 : s + 1)]);
+    if (crosses(u, v, p)) inside = !inside;
+  };
+  if (b.count == 0) {
+    for (int s = 0; s < sides; ++s) side(s);
+    return inside;
+  }
+  if (!d.loops[l].box.contains(p)) return false;  // no side straddles p's level there
+  const int k = b.first + band_of(b, p[1]);
+  for (int e = x.band_start[k]; e < x.band_start[k + 1]; ++e) side(x.band_sides[e]);
+  return inside;
+}
+
+void trace_faces(const g_data& g, const mc_data& c, domain_faces& d) {
+  d = domain_faces();
+  const walker wk(c);
+  std::vector<int> loop_of;
+  trace_loops(c, wk, d, loop_of);
+  const int n = static_cast<int>(d.loops.size());
+
+  // the loop around each clockwise loop, found once (-2: not yet)
+  std::vector<int> around(n, -2);
+  const auto container = [&](int l) {
+    if (around[l] == -2) around[l] = innermost_around(c, d, l);
+    return around[l];
+  };
+  face_index& x = d.index;
+  x.face_of_outer.assign(n, -1);
+  x.face_of_hole.assign(n, -1);
+  for (int e = 1; e <= g.ndomaines; ++e) {
+    const g_domain& entry = g.domaines[e];
+    if (entry.curve < 1 || entry.curve > c.nsplines || c.splines[entry.curve].count < 2) {
+      d.problems.push_back({FACE_NO_CURVE, e, -1, -1});
+      continue;
+    }
+    const int l = loop_of[half(entry.curve, entry.orientation == 1)];
+    if (d.loops[l].steps.empty()) {
+      d.problems.push_back({FACE_OPEN_WALK, e, l, -1});
+      continue;
+    }
+    int outer = l;
+    if (d.loops[l].area <= 0) {
+      outer = container(l);
+      if (outer < 0) {
+        d.problems.push_back({d.loops[l].area < 0 ? FACE_CLOCKWISE_ALONE : FACE_NO_AREA, e, l, -1});
+        continue;
+      }
+    }
+    if (x.face_of_outer[outer] >= 0) {
+      d.problems.push_back({FACE_NAMED_AGAIN, e, l, x.face_of_outer[outer]});
+      continue;
+    }
+    x.face_of_outer[outer] = static_cast<int>(d.faces.size());
+    d.faces.push_back({outer, {}, entry.reference, e});
+  }
+  if (d.faces.empty()) return;
+  // each closed clockwise loop is a hole of the face its container bounds
+  for (int h = 0; h < n; ++h) {
+    if (!(d.loops[h].area < 0) || d.loops[h].steps.empty()) continue;
+    const int outer = container(h);
+    if (outer < 0 || x.face_of_outer[outer] < 0) continue;
+    x.face_of_hole[h] = x.face_of_outer[outer];
+    d.faces[x.face_of_outer[outer]].holes.push_back(h);
+  }
+}
+
+int face_holding(const mc_data& c, const domain_faces& d, const double p[2]) {
+  const face_index& x = d.index;
+  const std::vector<int> loops = loops_at(d, p);
+  std::vector<int> held, holed;  // faces whose outer loop, whose hole holds p
+  for (int l : loops) {
+    if (x.face_of_outer[l] < 0 && x.face_of_hole[l] < 0) continue;
+    if (!inside_loop(c, d, l, p)) continue;
+    if (x.face_of_outer[l] >= 0) held.push_back(x.face_of_outer[l]);
+    if (x.face_of_hole[l] >= 0) holed.push_back(x.face_of_hole[l]);
+  }
+  int best = -1;
+  for (int f : held)
+    if ((best < 0 || f < best) && std::find(holed.begin(), holed.end(), f) == holed.end())
+      best = f;
+  return best;
+}

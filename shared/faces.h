@@ -1,0 +1,87 @@
+// The faces of a curve mesh (faces.cpp): the regions that G's subdomain
+// entries name. A face is traced by walking along the named curve in its
+// direction and, at each end node, taking the curve that turns most to the
+// left, until the walk closes; it is the region on the left of that walk.
+// A clockwise walk is a hole of the innermost counter-clockwise loop of
+// another connected set of curves around it.
+//
+// The loops' boxes are indexed by the library's grid and each long loop's
+// sides by horizontal bands, so that locating a point tests only the loops
+// whose boxes hold it and, in each, only the sides level with it.
+#pragma once
+
+#include <vector>
+
+#include "box.h"
+#include "box_grid.h"
+#include "g_file.h"
+#include "mc_file.h"
+
+// A closed walk along curves: each curve whole, along (+) or against (-) it.
+struct face_loop {
+  std::vector<int> steps;  // +i along curve i, -i against it; empty: the walk does not close
+  double area = 0;         // signed: > 0 counter-clockwise
+  int component = 0;       // the connected set of curves it belongs to
+  tq_box box;              // its bounding box (empty for a walk that does not close)
+  int stop_curve = 0;      // a walk that does not close: the curve it stopped at the end of,
+  int stop_node = 0;       // and that end node (the walk meets another one there)
+  std::vector<int> dead_ends;  // nodes where the walk turns back (a curve end free there)
+};
+
+struct domain_face {
+  int outer;               // loop index of the outer boundary
+  std::vector<int> holes;  // loop indices of the holes, increasing
+  int reference;           // of the first entry that names it
+  int entry;               // that entry (1..ndomaines of G)
+};
+
+// What stops an entry from naming a face of its own.
+enum face_problem_kind {
+  FACE_NO_CURVE = 0,         // the entry names a curve the mesh lacks, or one without a segment
+  FACE_OPEN_WALK = 1,        // the walk on the entry's left does not close
+  FACE_CLOCKWISE_ALONE = 2,  // the walk closes clockwise with no loop around it
+  FACE_NO_AREA = 3,          // the walk encloses no area and has no loop around it
+  FACE_NAMED_AGAIN = 4,      // an earlier entry named the same face (its reference holds)
+  FACE_PROBLEM_KINDS = 5
+};
+
+struct face_problem {
+  face_problem_kind kind;
+  int entry;      // the subdomain entry (1..ndomaines of G)
+  int loop = -1;  // the loop of the entry's walk (-1 for FACE_NO_CURVE)
+  int face = -1;  // FACE_NAMED_AGAIN: the face named before
+};
+
+// The index of the loops for the point queries (built by trace_faces).
+struct face_index {
+  box_grid grid;                  // over the boxes of the closed loops
+  std::vector<int> grid_loop;     // the loop of each box of the grid
+  std::vector<int> ring_start;    // loop l's nodes in walking order: ring[ring_start[l]] ..
+  std::vector<int> ring;          //   ring[ring_start[l + 1] - 1]; side s joins node s and s + 1
+  struct bands {
+    int count = 0;                // horizontal bands (0: the sides are not indexed)
+    double y0 = 0, inverse = 0;   // lower edge of band 0, 1 / band height
+    int first = 0;                // band b's sides: band_sides[band_start[first + b]] ..
+  };
+  std::vector<bands> loop_bands;  // per loop
+  std::vector<int> band_start;    // per band of every loop, then one past the last
+  std::vector<int> band_sides;    // ring positions of the sides crossing each band
+  std::vector<int> face_of_outer;  // per loop: the face it bounds outside (-1: none)
+  std::vector<int> face_of_hole;   // per loop: the face it is a hole of (-1: none)
+};
+
+struct domain_faces {
+  std::vector<face_loop> loops;
+  std::vector<domain_face> faces;        // in the order of the entries that name them
+  std::vector<face_problem> problems;    // in the order of the entries
+  face_index index;
+};
+
+// Traces every loop of the curves of c and the faces that g's subdomain
+// entries name (g without entries: loops only).
+void trace_faces(const g_data& g, const mc_data& c, domain_faces& d);
+// Whether point p lies inside loop l (even-odd rule over its nodes).
+bool inside_loop(const mc_data& c, const domain_faces& d, int l, const double p[2]);
+// The first face (in the order of d.faces) holding p inside its outer loop
+// and outside its holes; -1 when none does.
+int face_holding(const mc_data& c, const domain_faces& d, const double p[2]);

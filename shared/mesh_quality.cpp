@@ -1,0 +1,53 @@
+// Measures of a curve mesh against its size map.
+#include "mesh_quality.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "size_law.h"
+
+namespace {
+double distance(const mc_data& c, int a, int b) {
+  const double* p = node_xy(c, a);
+  const double* q = node_xy(c, b);
+  return std::hypot(q[0] - p[0], q[1] - p[1]);
+}
+}  // namespace
+
+double metric_length(const double m[3], double dx, double dy) {
+  return std::sqrt(m[0] * dx * dx + 2 * m[1] * dx * dy + m[2] * dy * dy);
+}
+
+double smallest_size(const double m[3]) {
+  const double half = (m[0] + m[2]) / 2;
+  const double det = m[0] * m[2] - m[1] * m[1];
+  const double largest = half + std::sqrt(std::max(0.0, half * half - det));
+  return largest > 0 ? 1 / std::sqrt(largest) : 0;
+}
+
+double edge_ratio(int law, const mc_data& c, const h_data& h, const mc_spline& sp, int j,
+                  int step) {
+  if (h.isotropic()) {
+    const double ha = h.size(sp.points[j]), hb = h.size(sp.points[j + step]);
+    if (!(ha > 0 && hb > 0)) return NAN;
+    double length = 0;
+    for (int i = j; i < j + step; ++i) length += distance(c, sp.points[i], sp.points[i + 1]);
+    return length * calcul_m(law, ha, hb);
+  }
+  double length = 0;  // each segment by the mean of its ends' metric lengths
+  for (int i = j; i < j + step; ++i) {
+    const int a = sp.points[i], b = sp.points[i + 1];
+    const double* ma = h.metric(a);
+    const double* mb = h.metric(b);
+    if (!(ma[0] > 0 && mb[0] > 0)) return NAN;
+    const double dx = node_xy(c, b)[0] - node_xy(c, a)[0], dy = node_xy(c, b)[1] - node_xy(c, a)[1];
+    length += (metric_length(ma, dx, dy) + metric_length(mb, dx, dy)) / 2;
+  }
+  return length;
+}
+
+int histogram_bin(double ratio) {
+  const double t = (std::log2(ratio) + kHistogramRange) / (2 * kHistogramRange);
+  const int bin = static_cast<int>(std::floor(t * kHistogramBins));
+  return std::min(kHistogramBins - 1, std::max(0, bin));
+}

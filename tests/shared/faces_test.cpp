@@ -1,0 +1,225 @@
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "curve_cases.h"
+#include "faces.h"
+
+namespace {
+
+// G's subdomain entries (curve, orientation, reference), with nothing else.
+g_data entries(const std::vector<g_domain>& list) {
+  g_data g;
+  g.ndomaines = static_cast<int>(list.size());
+  g.domaines.resize(1);
+  g.domaines.insert(g.domaines.end(), list.begin(), list.end());
+  return g;
+}
+
+// A closed square curve of corners (a, a) and (b, b), counter-clockwise,
+// its nodes appended to xy.
+std::vector<int> square(std::vector<double>& xy, double a, double b) {
+  const int first = static_cast<int>(xy.size() / 2) + 1;
+  xy.insert(xy.end(), {a, a, b, a, b, b, a, b});
+  return {first, first + 1, first + 2, first + 3, first};
+}
+
+double face_area(const domain_faces& d, const domain_face& f) {
+  double a = std::fabs(d.loops[f.outer].area);
+  for (int h : f.holes) a -= std::fabs(d.loops[h].area);
+  return a;
+}
+
+struct expected_face {
+  double area;  // the outer loop's less the holes'
+  size_t holes;
+  int reference;
+  int entry;
+};
+struct point_in {
+  double x, y;
+  int face;  // -1: in none
+};
+
+struct face_case {
+  const char* name;
+  std::vector<double> xy;
+  std::vector<std::vector<int>> curves;
+  std::vector<g_domain> entries;
+  std::vector<expected_face> faces;
+  std::vector<face_problem_kind> problems;
+  std::vector<point_in> points;
+};
+
+std::vector<face_case> cases() {
+  std::vector<face_case> out;
+  {
+    face_case c{"one hole: the square less the hole", {}, {}, {{1, 1, 7}}, {{12, 1, 7, 1}}, {},
+                {{0.5, 0.5, 0}, {2, 2, -1}, {5, 5, -1}}};
+    c.xy = {0, 0, 4, 0, 4, 4, 0, 4};
+    c.curves = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, square(c.xy, 1, 3)};
+    out.push_back(c);
+  }
+  {
+    face_case c{"the hole itself named, along its curve", {}, {}, {{2, 1, 8}}, {{4, 0, 8, 1}}, {},
+                {{0.5, 0.5, -1}, {2, 2, 0}}};
+    c.curves = {square(c.xy, 0, 4), square(c.xy, 1, 3)};
+    out.push_back(c);
+  }
+  {
+    // S (0..10) holds A (2..8) holds B (4..6): S less A, and A less B named
+    // from B's outside
+    face_case c{"nested holes", {}, {}, {{1, 1, 1}, {3, 0, 2}}, {{64, 1, 1, 1}, {32, 1, 2, 2}},
+                {}, {{1, 1, 0}, {3, 3, 1}, {5, 5, -1}, {20, 20, -1}}};
+    c.curves = {square(c.xy, 0, 10), square(c.xy, 2, 8), square(c.xy, 4, 6)};
+    out.push_back(c);
+  }
+  {
+    face_case c{"an island inside a hole", {}, {}, {{1, 1, 1}, {3, 1, 5}},
+                {{64, 1, 1, 1}, {4, 0, 5, 2}}, {}, {{1, 1, 0}, {3, 3, -1}, {5, 5, 1}}};
+    c.curves = {square(c.xy, 0, 10), square(c.xy, 2, 8), square(c.xy, 4, 6)};
+    out.push_back(c);
+  }
+  {
+    // both sides of the hole's curve against the square name one face: the
+    // second entry names it again
+    face_case c{"the same face named twice", {}, {}, {{1, 1, 7}, {2, 0, 9}}, {{12, 1, 7, 1}},
+                {FACE_NAMED_AGAIN}, {}};
+    c.curves = {square(c.xy, 0, 4), square(c.xy, 1, 3)};
+    out.push_back(c);
+  }
+  {
+    face_case c{"a clockwise loop with nothing around it, a curve the mesh lacks", {}, {},
+                {{1, 0, 7}, {9, 1, 3}}, {}, {FACE_CLOCKWISE_ALONE, FACE_NO_CURVE}, {}};
+    c.curves = {square(c.xy, 0, 4)};
+    out.push_back(c);
+  }
+  {
+    // curve 1 ends at V (0, 0) on a segment of zero length, so that its
+    // walk leaves V by the first curve there, east along curve 2; walking
+    // back down curve 3, the walk turns east too: it meets the first walk
+    // and does not close
+    face_case c{"a walk that does not close", {}, {}, {{3, 1, 4}}, {}, {FACE_OPEN_WALK}, {}};
+    c.xy = {-1, -1, 0, 0, 0, 0, 1, 0, 0, 1};  // A, W (on V), V, B, C
+    c.curves = {{1, 2, 3}, {4, 3}, {3, 5}};
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST(faces, entries_name_faces_holes_and_problems) {
+  for (const face_case& fc : cases()) {
+    SCOPED_TRACE(fc.name);
+    const mc_data c = make_polylines(fc.xy, fc.curves);
+    domain_faces d;
+    trace_faces(entries(fc.entries), c, d);
+    ASSERT_EQ(fc.faces.size(), d.faces.size());
+    for (size_t f = 0; f < fc.faces.size(); ++f) {
+      EXPECT_DOUBLE_EQ(fc.faces[f].area, face_area(d, d.faces[f])) << f;
+      EXPECT_EQ(fc.faces[f].holes, d.faces[f].holes.size()) << f;
+      EXPECT_EQ(fc.faces[f].reference, d.faces[f].reference) << f;
+      EXPECT_EQ(fc.faces[f].entry, d.faces[f].entry) << f;
+    }
+    ASSERT_EQ(fc.problems.size(), d.problems.size());
+    for (size_t p = 0; p < fc.problems.size(); ++p) EXPECT_EQ(fc.problems[p], d.problems[p].kind);
+    for (const point_in& p : fc.points) {
+      const double xy[2] = {p.x, p.y};
+      EXPECT_EQ(p.face, face_holding(c, d, xy)) << p.x << " " << p.y;
+    }
+  }
+}
+
+TEST(faces, problems_say_which_entry_and_where_the_walk_stops) {
+  std::vector<face_case> all = cases();
+  const face_case& named_twice = all[4];
+  domain_faces d;
+  mc_data c = make_polylines(named_twice.xy, named_twice.curves);
+  trace_faces(entries(named_twice.entries), c, d);
+  ASSERT_EQ(1u, d.problems.size());
+  EXPECT_EQ(2, d.problems[0].entry);
+  EXPECT_EQ(0, d.problems[0].face);
+
+  const face_case& open = all[6];
+  c = make_polylines(open.xy, open.curves);
+  trace_faces(entries(open.entries), c, d);
+  ASSERT_EQ(1u, d.problems.size());
+  const face_loop& walk = d.loops[d.problems[0].loop];
+  EXPECT_TRUE(walk.steps.empty());
+  EXPECT_EQ(3, walk.stop_curve);  // back down curve 3, to V
+  EXPECT_EQ(3, walk.stop_node);
+  // the closed walk round the free ends A and B turns back at both
+  EXPECT_EQ((std::vector<int>{4, 1}), d.loops[0].dead_ends);
+}
+
+TEST(faces, the_walk_takes_the_curve_that_turns_most_to_the_left) {
+  // a square split by a diagonal: along the bottom, the walk turns up the
+  // right side, then takes the diagonal back, not the top
+  const mc_data c =
+      make_polylines({0, 0, 1, 0, 1, 1, 0, 1}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {3, 1}});
+  domain_faces d;
+  trace_faces(entries({{1, 1, 1}}), c, d);
+  ASSERT_EQ(1u, d.faces.size());
+  EXPECT_EQ((std::vector<int>{1, 2, 5}), d.loops[d.faces[0].outer].steps);
+  EXPECT_DOUBLE_EQ(0.5, d.loops[d.faces[0].outer].area);
+  const double inside[2] = {0.75, 0.25}, outside[2] = {0.25, 0.75};
+  EXPECT_TRUE(inside_loop(c, d, d.faces[0].outer, inside));
+  EXPECT_FALSE(inside_loop(c, d, d.faces[0].outer, outside));
+}
+
+// The even-odd rule over every side of a polygon, for comparison.
+bool inside_polygon(const std::vector<double>& xy, const double p[2]) {
+  bool inside = false;
+  const size_t n = xy.size() / 2;
+  for (size_t s = 0; s < n; ++s) {
+    const double* u = &xy[2 * s];
+    const double* v = &xy[2 * ((s + 1) % n)];
+    if ((u[1] > p[1]) != (v[1] > p[1]) &&
+        p[0] < u[0] + (p[1] - u[1]) * (v[0] - u[0]) / (v[1] - u[1]))
+      inside = !inside;
+  }
+  return inside;
+}
+
+TEST(faces, a_long_loop_answers_as_the_even_odd_rule_over_all_its_sides) {
+  // a star of 400 nodes (long sides across many bands, level sides, spikes)
+  // and a comb, each one closed curve
+  for (int shape = 0; shape < 2; ++shape) {
+    SCOPED_TRACE(shape == 0 ? "star" : "comb");
+    std::vector<double> xy;
+    if (shape == 0) {
+      for (int k = 0; k < 400; ++k) {
+        const double t = 2 * kPi * k / 400, r = k % 2 ? 1.0 : 0.3 + 0.6 * ((k / 2) % 3 == 0);
+        xy.insert(xy.end(), {r * std::cos(t), r * std::sin(t)});
+      }
+    } else {  // 99 teeth 1 high on y = 0, closed along y = -0.1
+      for (int tooth = 0; tooth < 99; ++tooth) {
+        const double x = tooth * 0.01;
+        xy.insert(xy.end(), {x, 0, x, 1, x + 0.005, 1, x + 0.005, 0});
+      }
+      xy.insert(xy.end(), {0.995, -0.1, 0, -0.1});
+    }
+    const int n = static_cast<int>(xy.size() / 2);
+    std::vector<int> ring;
+    for (int k = 1; k <= n; ++k) ring.push_back(k);
+    ring.push_back(1);
+    const mc_data c = make_polylines(xy, {ring});
+    domain_faces d;
+    trace_faces(g_data(), c, d);
+    ASSERT_EQ(2u, d.loops.size());
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1.2, 1.2);
+    int inside = 0;
+    for (int t = 0; t < 20000; ++t) {
+      double p[2] = {coordinate(random), coordinate(random)};
+      if (t % 4 == 0) p[1] = xy[2 * (t % n) + 1];  // level with a node
+      const bool expected = inside_polygon(xy, p);
+      inside += expected;
+      for (int l = 0; l < 2; ++l)
+        ASSERT_EQ(expected, inside_loop(c, d, l, p)) << p[0] << " " << p[1];
+    }
+    EXPECT_GT(inside, 100);
+  }
+}
+
+}  // namespace

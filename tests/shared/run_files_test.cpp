@@ -1,0 +1,110 @@
+#include <string>
+#include <vector>
+
+#include "curve_cases.h"
+#include "run_files.h"
+
+namespace {
+
+class run_files_test : public workspace_test {
+ protected:
+  // Reads the run in the scratch folder with the given steps, signed as
+  // program "tqlook" of module "tqlook_m".
+  void read(const std::vector<run_step>& steps) {
+    run = run_files();
+    w.status = 0;
+    const run_reading r = {"tqlook", "tqlook_m", steps.data(), static_cast<int>(steps.size())};
+    read_run(w, r, run);
+  }
+  // A curve mesh of two nodes and one curve, of the given kind.
+  void write_mesh(const char* kind) {
+    mc_data c = make_polylines({0, 0, 1, 0}, {{1, 2}});
+    c.nextremites = 2;  // both nodes end the curve
+    c.ninterior = 0;
+    write_mc_file("x.0.0.mc", c);
+    std::string text = read_file("x.0.0.mc");
+    const size_t at = text.find("p1");
+    ASSERT_NE(std::string::npos, at);
+    write_file("x.0.0.mc", text.replace(at, 2, kind));
+  }
+  run_files run;
+};
+
+const std::vector<run_step> kEveryLayer = {RUN_G,  RUN_HG,        RUN_H,   RUN_SMO,
+                                           RUN_MC, RUN_HC, RUN_ANY_LAYER};
+
+TEST_F(run_files_test, reads_whichever_files_are_there) {
+  write_mesh("p1");
+  read(kEveryLayer);
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_TRUE(run.has_mc);
+  EXPECT_FALSE(run.has_g || run.has_hg || run.has_h || run.has_smo || run.has_hc);
+  ASSERT_NE(nullptr, run.mc.kind);
+  EXPECT_STREQ("p1", run.mc.kind->name);
+
+  write_h_file("x.0.0.hc", make_h({0.5, 0.5}));
+  write_h_file("x.0.0.h", make_h({0.25, 0.25}));
+  read(kEveryLayer);
+  EXPECT_TRUE(run.has_hc);
+  EXPECT_EQ("./x.0.0.hc", run.hc_name);
+  EXPECT_FALSE(run.has_h);  // the size map of iteration 0 is HG's
+
+  write_file("x.0.1.mc", read_file("x.0.0.mc"));
+  w.env.adapt = 1;  // iteration 1: MC and HC of 1, H of 0
+  read(kEveryLayer);
+  EXPECT_TRUE(run.has_mc);
+  EXPECT_FALSE(run.has_hc);
+  ASSERT_TRUE(run.has_h);
+  EXPECT_EQ(0.25, run.h.carte[1]);
+  EXPECT_EQ("", logged());
+}
+
+TEST_F(run_files_test, sizes_for_other_nodes_are_a_warning_and_left_out) {
+  write_mesh("p1");
+  write_h_file("x.0.0.hc", make_h({0.5, 0.5, 0.5}));
+  read({RUN_MC, RUN_HC});
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_FALSE(run.has_hc);
+  EXPECT_EQ("Warning: ./x.0.0.hc has 3 sizes for the 2 nodes of the curve mesh; sizes not used\n",
+            logged());
+  log_.clear();
+  read({RUN_HC});  // without the mesh, its sizes are not read
+  EXPECT_FALSE(run.has_hc);
+  EXPECT_EQ("", logged());
+}
+
+TEST_F(run_files_test, errors_name_the_program_and_sign_with_its_module) {
+  struct row {
+    const char* name;
+    const char* kind;  // of the mesh written; nullptr: no mesh
+    int adapt;
+    std::vector<run_step> steps;
+    int status;
+    const char* module;
+    const char* text;
+  };
+  const row rows[] = {
+      {"an unknown kind, refused by the mesh's reader", "p3", 0, {RUN_MC}, 4, "tqshare",
+       "set_element_numbers: unknown element 'p3'\n"},
+      {"nothing to draw", nullptr, 0, kEveryLayer, 4, "tqlook_m",
+       "tqlook: none of ./x.0.0.g, .0.smo or .0.mc is here: nothing to draw (run tqg, tqsmo and "
+       "tqmc first, in this folder)\n"},
+      {"a required mesh missing", nullptr, 0, {RUN_MC_REQUIRED}, 3, "tqlook_m",
+       "fopen failed: filename ./x.0.0.mc (mode r): x.0.0.mc is written by tqmc\n"},
+      {"a negative iteration, before any file", "p1", -1, {RUN_MC}, 4, "tqlook_m",
+       "tqlook: adapt -1: the iteration cannot be negative\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::remove("x.0.0.mc");
+    if (r.kind) write_mesh(r.kind);
+    w.env.adapt = r.adapt;
+    read(r.steps);
+    EXPECT_EQ(r.status, w.status);
+    EXPECT_STREQ(r.text, w.text);
+    EXPECT_STREQ(r.module, w.module);
+    EXPECT_FALSE(run.has_mc);
+  }
+}
+
+}  // namespace
