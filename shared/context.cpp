@@ -105,9 +105,7 @@ void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, lon
   tqs_raise(w, module, line, TQ_MEMORY, "malloc failed: %s[%lld]\n", name, count);
 }
 
-namespace {
-// The dialect's log line of a file about to be opened (w.filename).
-void log_open(tqw& w, const char* mode) {
+void tqs_log_open(tqw& w, const char* mode) {
   const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
   if (w.env.verb < rules.open_log_verb) return;
   if (rules.open_log_lowercase)
@@ -116,17 +114,19 @@ void log_open(tqw& w, const char* mode) {
     tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
 }
 
+bool tqs_compose_part(tqw& w, int iteration, const char* ext) {
+  // an absolute prefix names its own folder
+  const char* directory = w.env.prefix[0] == '/' ? "" : w.directory;
+  const int n = std::snprintf(w.filename, sizeof w.filename, "%s%s.%d.%d.%s", directory,
+                              w.env.prefix, w.env.geom, iteration, ext);
+  return n >= 0 && n < static_cast<int>(sizeof w.filename);
+}
+
+namespace {
 // A cut name would open some other file.
 void name_too_long(tqw& w, const char* module, int line) {
   tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
             TQ_TEXT_CAP - 1, w.filename);
-}
-
-// The name of a file of this part: "<directory><prefix>.<geom>.<iteration>.<ext>".
-bool compose_part(tqw& w, int iteration, const char* ext) {
-  const int n = std::snprintf(w.filename, sizeof w.filename, "%s%s.%d.%d.%s", w.directory,
-                              w.env.prefix, w.env.geom, iteration, ext);
-  return n >= 0 && n < static_cast<int>(sizeof w.filename);
 }
 
 bool compose_filename(tqw& w, const char* fmt, va_list ap) {
@@ -152,10 +152,17 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
     name_too_long(w, module, line);
     return nullptr;
   }
-  log_open(w, mode);
+  tqs_log_open(w, mode);
   FILE* f = std::fopen(w.filename, mode);
+  struct stat st;
+  if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);  // a folder opens for reading but holds no text
+    f = nullptr;
+    errno = EISDIR;
+  }
   if (f == nullptr)
-    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s)\n", w.filename, mode);
+    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s): %s\n", w.filename,
+              mode, std::strerror(errno));
   return f;
 }
 
@@ -181,73 +188,36 @@ const file_origin kOrigins[] = {
 
 FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int iteration,
                     const char* ext) {
-  if (!compose_part(w, iteration, ext)) {
+  if (!tqs_compose_part(w, iteration, ext)) {
     name_too_long(w, module, line);
     return nullptr;
   }
   FILE* f = tqs_open(w, module, line, mode, "%s", std::string(w.filename).c_str());
+  const int reason = errno;
   if (f == nullptr && w.status == TQ_FILE && mode[0] == 'r') {
     for (const file_origin& o : kOrigins) {
       if (std::strcmp(o.ext, ext) != 0) continue;
       // the report says which program makes the missing input
-      tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s): %s is written by %s\n",
-                w.filename, mode, w.filename + std::strlen(w.directory), o.writer);
+      tqs_raise(w, module, line, TQ_FILE,
+                "fopen failed: filename %s (mode %s): %s is written by %s (%s)\n", w.filename,
+                mode, w.filename + (w.env.prefix[0] == '/' ? 0 : std::strlen(w.directory)),
+                o.writer, std::strerror(reason));
     }
   }
   return f;
-}
-
-FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {
-  if (!compose_part(w, iteration, ext)) {
-    name_too_long(w, module, line);
-    return nullptr;
-  }
-  log_open(w, "w");
-  const std::string name = w.filename;
-  struct stat st;
-  FILE* f = nullptr;
-  if (stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {  // a folder cannot be replaced
-    for (int attempt = 0; f == nullptr && attempt < 100; ++attempt) {
-      char temp[TQ_TEXT_CAP + 64];
-      std::snprintf(temp, sizeof temp, "%s.tmp%ld-%zu-%d", name.c_str(),
-                    static_cast<long>(getpid()), w.outputs.size(), attempt);
-      const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;
-      }
-      f = fdopen(fd, "w");
-      if (f == nullptr) {
-        close(fd);
-        unlink(temp);
-        break;
-      }
-      w.outputs.emplace_back(temp, name);
-    }
-  }
-  if (f == nullptr)
-    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode w)\n", name.c_str());
-  return f;
-}
-
-void tqs_finish_outputs(tqw& w) {
-  for (const std::pair<std::string, std::string>& o : w.outputs) {
-    if (w.status == 0 && std::rename(o.first.c_str(), o.second.c_str()) != 0) {
-      TQ_RAISE(w, TQ_FILE, "rename failed: %s to %s (%s)\n", o.first.c_str(), o.second.c_str(),
-               std::strerror(errno));
-    }
-    if (w.status != 0) unlink(o.first.c_str());  // nothing of a failed run stays
-  }
-  w.outputs.clear();
 }
 
 bool tqs_part_exists(tqw& w, int iteration, const char* ext) {
-  return compose_part(w, iteration, ext) &&
+  return tqs_compose_part(w, iteration, ext) &&
          access(w.filename, F_OK) == 0;
 }
 
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
-  const bool failed = std::ferror(f) != 0;  // a write that failed before the close
-  if ((std::fclose(f) != 0 || failed) && w.status == 0)
-    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
+  // errno still holds the reason of a write that failed before the close
+  const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;
+  int reason = failed ? errno : 0;
+  if (std::fclose(f) != 0 && reason == 0) reason = errno;
+  if ((failed || reason != 0) && w.status == 0)
+    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s: %s\n", w.filename,
+              std::strerror(reason != 0 ? reason : EIO));
 }

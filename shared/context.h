@@ -110,6 +110,10 @@ struct tqw {
   std::vector<std::pair<std::string, std::string>> outputs;  // files written this run, under a
                                    // temporary name, and the name each takes when the run
                                    // succeeds (tqs_open_output, tqs_finish_outputs)
+  std::string outputs_stem;        // "<directory><prefix>.<geom>.<iteration>" of the outputs
+                                   // (tqs_open_output): names the manifest and the lock
+  int outputs_lock = -1;           // the locked file of that part and iteration, or -1
+  std::string outputs_lock_name;   // its name, removed when the run ends
   tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
   tqs_glo_t tqs_glo;               // the edge stack and the gradation's edge store
 };
@@ -187,6 +191,13 @@ void tqs_reserve(std::vector<T>& v, long long count) {
   }
 }
 
+// The name of a file of this part into w.filename:
+// "<directory><prefix>.<geom>.<iteration>.<ext>", or without the directory
+// when the prefix is an absolute path; false when it does not fit (cut).
+bool tqs_compose_part(tqw& w, int iteration, const char* ext);
+// Logs the dialect's line for the file about to be opened (w.filename) in mode.
+void tqs_log_open(tqw& w, const char* mode);
+
 // Formats a file name into w.filename; false when it does not fit (cut).
 bool tqs_compose_filename(tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
@@ -237,15 +248,19 @@ bool tqs_read_part_if_there(tqw& w, const char* module, int line, int iteration,
 #define TQ_READ_PART_IF_THERE(w, iteration, ext, reader, record) \
   tqs_read_part_if_there((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
 
-// Opens an output file of this part. The file is written under a
-// temporary name in the same folder (created anew, with the mode an
-// ordinary open gives) and takes its name only when the whole run succeeds
-// (tqs_finish_outputs): a failed run leaves the files of an earlier one as
-// they were. w.filename holds the final name. Status 3 "fopen failed" when
-// the file cannot be made.
+// Opens an output file of this part (outputs.cpp). The file is written
+// under a hidden temporary name in the same folder (created anew, with the
+// mode of the file it replaces, or the mode an ordinary open gives) and
+// takes its name only when the whole run succeeds (tqs_finish_outputs): a
+// failed run leaves the files of an earlier one as they were. The first
+// output takes the lock of the part and iteration. w.filename holds the
+// final name. Status 3 "fopen failed" when the file cannot be made or an
+// ordinary open could not write it.
 FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext);
-// Gives every output of the run its name (status 0) or removes them all
-// (after a failure); status 3 when a name cannot be given.
+// Gives every output of the run its name, with the manifest of the part and
+// iteration last (status 0), or removes them all (after a failure); status 3
+// when a name cannot be given, and then every output keeps its old content.
+// Releases the lock.
 void tqs_finish_outputs(tqw& w);
 
 // Opens an output file of this part, calls write(stream) and closes it as

@@ -5,6 +5,7 @@
 // printf("%1.<d>e") and strtod.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <charconv>
 #include <climits>
@@ -384,7 +385,7 @@ bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
   if (std::ferror(f)) {
-    TQ_RAISE(w, TQ_FILE, "read failed: filename %s\n", w.filename);
+    TQ_RAISE(w, TQ_FILE, "read failed: filename %s: %s\n", w.filename, std::strerror(errno));
     return false;
   }
   std::shared_ptr<std::string> copy = std::make_shared<std::string>(std::move(all));
@@ -509,8 +510,19 @@ bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o) {
   if (o.f == nullptr) return true;
   tqs_out_spill(o);
   if (std::fflush(o.f) != 0 || std::ferror(o.f)) {
-    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
+    // errno still holds the reason of the write that failed
+    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s: %s\n", w.filename,
+              std::strerror(errno != 0 ? errno : EIO));
     return false;
   }
   return true;
+}
+
+int tqs_format_identity(char* buf, long long bytes, unsigned long long hash) {
+  std::to_chars_result r = std::to_chars(buf, buf + 24, bytes);
+  char* p = r.ptr;
+  *p++ = ' ';
+  for (int shift = 60; shift >= 0; shift -= 4) *p++ = "0123456789abcdef"[(hash >> shift) & 15];
+  *p = '\0';
+  return static_cast<int>(p - buf);
 }

@@ -94,3 +94,7 @@ void tqs_out_int(tqs_out& o, long long v);
 void tqs_out_real(tqs_out& o, double v);
 bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o);
 #define TQ_OUT_FLUSH(w, o) tqs_out_flush((w), kModule, kSite + __LINE__, (o))
+
+// A file's identity as a run's manifest records it: "<bytes> <16 hex digits
+// of the hash>" into buf (at least 48 characters); returns the length.
+int tqs_format_identity(char* buf, long long bytes, unsigned long long hash);

@@ -140,7 +140,7 @@ TEST_F(context_test, open_logs_the_dialect_line_and_reports_a_missing_file) {
   FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.g", w.directory, "x", 0);
   EXPECT_EQ(nullptr, f);
   EXPECT_EQ(3, w.status);
-  EXPECT_STREQ("fopen failed: filename ./x.0.0.g (mode r)\n", w.text);
+  EXPECT_STREQ("fopen failed: filename ./x.0.0.g (mode r): No such file or directory\n", w.text);
   EXPECT_EQ("OPEN-r ./x.0.0.g\n", logged());
 
   use_dialect(TQ_DIALECT_TQG);
@@ -210,7 +210,7 @@ TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
   const std::string tqg_out = la.text();
   EXPECT_EQ(0u, tqg_out.find("########## tqg (begin) - create initial files G and HG ##########\n"
                              "File tq2d.env not found. Default values will be used.\n"));
-  EXPECT_NE(std::string::npos, tqg_out.find("fopen failed: filename ./x.0.0.data (mode r)\n"));
+  EXPECT_NE(std::string::npos, tqg_out.find("fopen failed: filename ./x.0.0.data (mode r): No such file or directory\n"));
   EXPECT_EQ(1, a.env.rigid);  // tqg's own default
   EXPECT_STREQ("tqg_m", a.module);
 
@@ -221,7 +221,7 @@ TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
   EXPECT_EQ(0u, out.find("########## tqmc (begin) - discretize curves ##########\n"
                          "File tq2d.env not found. Default values will be used.\n"));
   EXPECT_NE(std::string::npos,
-            out.find("fopen failed: filename ./x.0.0.g (mode r): x.0.0.g is written by tqg\n"));
+            out.find("fopen failed: filename ./x.0.0.g (mode r): x.0.0.g is written by tqg (No such file or directory)\n"));
   EXPECT_EQ(0, b.env.rigid);
   EXPECT_STREQ("tqmc_m", b.module);
 }
