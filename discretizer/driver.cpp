@@ -95,6 +95,8 @@ void tqmc_s(tqw& w) {
     const int previous = w.env.adapt - 1;
     if (!TQ_READ_PART(w, previous, "mc", read_mc, bgc_own)) return;
     if (!TQ_READ_PART(w, previous, "h", read_h, bgh)) return;
+    TQ_CHECK_PAIR(w, previous, "mc", "h");
+    if (w.status) return;
     check_sizes(w, bgh, w.filename);
     if (w.status) return;
     check_previous_mesh(w, smo, bgc_own);
@@ -110,6 +112,8 @@ void tqmc_s(tqw& w) {
       h_data hg;
       read_h(w, f, hg);
       std::fclose(f);
+      if (w.status) return;
+      TQ_CHECK_PAIR(w, 0, "g", "hg");
       if (w.status) return;
       check_sizes(w, hg, w.filename);
       if (w.status) return;

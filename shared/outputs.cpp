@@ -3,6 +3,7 @@
 // clean-up of temporaries on a signal or after a process that died.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -292,6 +293,7 @@ const std::string* listed(const std::vector<std::string>& lines, const std::stri
 // other lines stay.
 void write_manifest(tqw& w) {
   const std::string manifest = w.outputs_stem + ".manifest";
+  if (base_of(manifest).size() > NAME_MAX) return;  // outputs whose names just fit go without
   std::vector<std::string> lines;
   std::vector<std::string> ours;
   for (const std::pair<std::string, std::string>& o : w.outputs) {

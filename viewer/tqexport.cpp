@@ -42,6 +42,7 @@ void tqexport_s(tqw& w, void* context) {
     return;
   }
   in.has_hc = TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, in.hc);
+  if (in.has_hc) TQ_CHECK_PAIR(w, w.env.adapt, "mc", "hc");
   if (w.status) return;
   if (in.has_hc && in.hc.np != in.mc.np) {
     tqs_log(w, "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",

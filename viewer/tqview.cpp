@@ -59,6 +59,9 @@ void read_layers(tqw& w, view_layers& v) {
   if (w.status) return;
   v.has_hc = v.has_mc && TQ_READ_PART_IF_THERE(w, w.env.adapt, "hc", read_h, v.hc);
   if (w.status) return;
+  if (v.has_g && v.has_hg) TQ_CHECK_PAIR(w, 0, "g", "hg");
+  if (v.has_hc) TQ_CHECK_PAIR(w, w.env.adapt, "mc", "hc");
+  if (w.status) return;
   if (!v.has_g && !v.has_smo && !v.has_mc) {
     TQ_RAISE(w, TQ_DATA,
              "tqview: none of %s%s.%d.0.g, .0.smo or .%d.mc is here: nothing to draw (run tqg, "
