@@ -110,9 +110,10 @@ void tqmc_s(tqw& w) {
       geometric = true;
     } else {
       h_data hg;
+      tqs_input_was_cut();
       read_h(w, f, hg);
       std::fclose(f);
-      if (w.status) return;
+      if (!TQ_CHECK_INPUT_WHOLE(w) || w.status) return;
       TQ_CHECK_PAIR(w, 0, "g", "hg");
       if (w.status) return;
       check_sizes(w, hg, w.filename);

@@ -94,8 +94,11 @@ for i in $(seq 1 "$runs"); do
     "$bin/$p" $args >/dev/null  # the next runs start from a whole set
   fi
   unset old new
-  echo "run $i: $p $args: $([ $all_old = 1 ] && echo old || echo new) set after $((pause / 1000)) of $((length / 1000)) ms"
+  set_left=$([ $all_old = 1 ] && echo old || echo new)
+  echo "run $i: $p $args: $set_left set after $((pause / 1000)) of $((length / 1000)) ms"
 done
 temporaries=$(ls -A | grep -c '^\.tq-.*\.tmp$' || true)
-echo "runs $runs: killed $killed, finished before the kill $finished; old set $before, new set $after, mixed $mixed (refused by the reader $mixed -> $refused); runs that removed a dead run's temporaries $cleaned; temporaries left now $temporaries"
+echo "runs $runs: killed $killed, finished before the kill $finished"
+echo "old set $before, new set $after, mixed $mixed (refused by their reader: $refused)"
+echo "runs that removed a dead run's temporaries $cleaned; temporaries left now $temporaries"
 [ $mixed = 0 ]

@@ -207,6 +207,13 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
   return f;
 }
 
+bool tqs_check_input_whole(tqw& w, const char* module, int line) {
+  if (!tqs_input_was_cut()) return true;
+  tqs_raise(w, module, line, TQ_DATA,
+            "read failed: filename %s: the file was cut while it was read\n", w.filename);
+  return false;
+}
+
 bool tqs_part_exists(tqw& w, int iteration, const char* ext) {
   return tqs_compose_part(w, iteration, ext) &&
          access(w.filename, F_OK) == 0;

@@ -223,16 +223,26 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
 // Whether the file of this part with that iteration and extension exists.
 bool tqs_part_exists(tqw& w, int iteration, const char* ext);
 
+// Whether an input was cut (truncated) while it was read since the last
+// call (numbers.cpp); clears the mark.
+bool tqs_input_was_cut();
+// Raises status 4 "read failed: filename F: the file was cut while it was
+// read" when tqs_input_was_cut says so; false then.
+bool tqs_check_input_whole(tqw& w, const char* module, int line);
+#define TQ_CHECK_INPUT_WHOLE(w) tqs_check_input_whole((w), kModule, kSite + __LINE__)
+
 // Opens a file of this part, reads record from it with reader and closes
-// it; false after a failure (reported by the open or the reader).
+// it; false after a failure (reported by the open or the reader, or the
+// file cut while it was read).
 template <class Record>
 bool tqs_read_part(tqw& w, const char* module, int line, int iteration, const char* ext,
                    void (*reader)(tqw&, FILE*, Record&), Record& record) {
   FILE* f = tqs_open_part(w, module, line, "r", iteration, ext);
   if (f == nullptr) return false;
+  tqs_input_was_cut();
   reader(w, f, record);
   std::fclose(f);
-  return w.status == 0;
+  return tqs_check_input_whole(w, module, line) && w.status == 0;
 }
 #define TQ_READ_PART(w, iteration, ext, reader, record) \
   tqs_read_part((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))

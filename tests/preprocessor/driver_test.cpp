@@ -42,8 +42,9 @@ TEST_F(tqg_driver_test, a_failed_run_leaves_the_files_of_an_earlier_run_as_they_
     const char* blocked;  // made a folder, so that it cannot be written
     const char* text;
   };
-  for (const row& r : {row{"x.0.0.g", "fopen failed: filename ./x.0.0.g (mode w): Is a directory\n"},
-                       row{"x.0.0.hg", "fopen failed: filename ./x.0.0.hg (mode w): Is a directory\n"}}) {
+  for (const row& r :
+       {row{"x.0.0.g", "fopen failed: filename ./x.0.0.g (mode w): Is a directory\n"},
+        row{"x.0.0.hg", "fopen failed: filename ./x.0.0.hg (mode w): Is a directory\n"}}) {
     SCOPED_TRACE(r.blocked);
     scratch_dir dir;
     write_file("x.0.0.data", data);
