@@ -51,11 +51,13 @@ cp a/x.0.0.data run/
 cd run
 for p in tqg tqsmo tqmc tqview tqexport; do "$bin/$p" >/dev/null; done
 
-killed=0 before=0 after=0 mixed=0 refused=0 cleaned=0 finished=0
+declare -A last=()
+killed=0 same=0 before=0 after=0 mixed=0 refused=0 cleaned=0 finished=0
 for i in $(seq 1 "$runs"); do
   programs=(tqg tqsmo tqmc tqview tqexport)
   p=${programs[RANDOM % 5]}
-  variant=$((RANDOM % 2))
+  variant=$((1 - ${last[$p]:-0}))  # the other variant than this program's last run
+  last[$p]=$variant
   [ "$p" = tqg ] && cp "../$([ $variant = 0 ] && echo a || echo b)/x.0.0.data" .
   args=$(args_of "$p" "$variant")
   # what an uninterrupted run makes, in a copy
@@ -70,8 +72,10 @@ for i in $(seq 1 "$runs"); do
   done
   "$bin/$p" $args > ../log 2>&1 &
   pid=$!
-  # a moment within the run's usual length (the reference run's)
+  # a moment within the run's usual length (the reference run's), every
+  # other run in its last fifth, where the outputs take their names
   pause=$(((RANDOM * 32768 + RANDOM) % (length + length / 10 + 1)))
+  [ $((i % 2)) = 0 ] && pause=$((length * 4 / 5 + pause / 4))
   sleep "$((pause / 1000000)).$(printf '%06d' $((pause % 1000000)))"
   if kill -9 "$pid" 2>/dev/null; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
   wait "$pid" 2>/dev/null || true
@@ -82,23 +86,28 @@ for i in $(seq 1 "$runs"); do
     [ "$now" = "${old[$f]}" ] || all_old=0
     [ "$now" = "${new[$f]}" ] || all_new=0
   done
-  if [ $all_old = 1 ]; then
+  if [ $all_old = 1 ] && [ $all_new = 1 ]; then
+    same=$((same + 1))
+    set_left=same
+  elif [ $all_old = 1 ]; then
     before=$((before + 1))
+    set_left=old
   elif [ $all_new = 1 ]; then
+    set_left=new
     after=$((after + 1))
   else
     mixed=$((mixed + 1))
+    set_left=mixed
     echo "run $i: $p left a mixed set"
     reader=$(reader_of "$p")
     if [ -n "$reader" ] && ! "$bin/$reader" >/dev/null 2>&1; then refused=$((refused + 1)); fi
     "$bin/$p" $args >/dev/null  # the next runs start from a whole set
   fi
   unset old new
-  set_left=$([ $all_old = 1 ] && echo old || echo new)
   echo "run $i: $p $args: $set_left set after $((pause / 1000)) of $((length / 1000)) ms"
 done
 temporaries=$(ls -A | grep -c '^\.tq-.*\.tmp$' || true)
 echo "runs $runs: killed $killed, finished before the kill $finished"
-echo "old set $before, new set $after, mixed $mixed (refused by their reader: $refused)"
+echo "old set $before, new set $after, both the same $same, mixed $mixed (refused by their reader: $refused)"
 echo "runs that removed a dead run's temporaries $cleaned; temporaries left now $temporaries"
 [ $mixed = 0 ]
