@@ -195,13 +195,15 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
   FILE* f = tqs_open(w, module, line, mode, "%s", std::string(w.filename).c_str());
   const int reason = errno;
   if (f == nullptr && w.status == TQ_FILE && mode[0] == 'r') {
+    const size_t directory = std::strlen(w.directory);
+    const char* shown =  // the name without the run folder in front
+        w.filename + (std::strncmp(w.filename, w.directory, directory) == 0 ? directory : 0);
     for (const file_origin& o : kOrigins) {
       if (std::strcmp(o.ext, ext) != 0) continue;
       // the report says which program makes the missing input
       tqs_raise(w, module, line, TQ_FILE,
                 "fopen failed: filename %s (mode %s): %s is written by %s (%s)\n", w.filename,
-                mode, w.filename + (w.env.prefix[0] == '/' ? 0 : std::strlen(w.directory)),
-                o.writer, std::strerror(reason));
+                mode, shown, o.writer, std::strerror(reason));
     }
   }
   return f;

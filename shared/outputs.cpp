@@ -462,14 +462,17 @@ bool tqs_file_identity(const char* name, long long* bytes, unsigned long long* h
 }
 
 std::string tqs_manifest_name(tqw& w, int iteration) {
-  const std::string directory = w.env.prefix[0] == '/' ? "" : w.directory;
-  return directory + w.env.prefix + "." + std::to_string(w.env.geom) + "." +
-         std::to_string(iteration) + ".manifest";
+  char kept[sizeof w.filename];
+  std::memcpy(kept, w.filename, sizeof kept);
+  const std::string name = tqs_compose_part(w, iteration, "manifest") ? w.filename : "";
+  std::memcpy(w.filename, kept, sizeof kept);
+  return name;
 }
 
 void tqs_check_pair(tqw& w, const char* module, int line, int iteration, const char* ext_a,
                     const char* ext_b) {
   const std::string manifest = tqs_manifest_name(w, iteration);
+  if (manifest.empty()) return;  // a name too long: no manifest either
   const std::string stem = manifest.substr(0, manifest.size() - std::strlen("manifest"));
   const std::vector<std::string> lines = manifest_lines(manifest);
   const std::string a = stem + ext_a, b = stem + ext_b;

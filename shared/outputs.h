@@ -23,7 +23,9 @@ void tqs_outputs_setup();
 // *bytes; false when the file cannot be read.
 bool tqs_file_identity(const char* name, long long* bytes, unsigned long long* hash);
 
-// The manifest of this part and iteration: "<directory><prefix>.<geom>.<iteration>.manifest".
+// The manifest of this part and iteration, named as the files of the part
+// (tqs_compose_part) with the extension "manifest"; empty when the name does
+// not fit. w.filename is kept.
 std::string tqs_manifest_name(tqw& w, int iteration);
 
 // Refuses (status 4) two files of this part and iteration that the manifest
