@@ -95,6 +95,8 @@ void tqmc_s(tqw& w) {
     const int previous = w.env.adapt - 1;
     if (!TQ_READ_PART(w, previous, "mc", read_mc, bgc_own)) return;
     if (!TQ_READ_PART(w, previous, "h", read_h, bgh)) return;
+    TQ_CHECK_PAIR(w, previous, "mc", "h");
+    if (w.status) return;
     std::string h_name;
     tqs_part_name(w, previous, "h", h_name);  // it fits: the file was just read under it
     check_sizes(w, bgh, h_name.c_str());
@@ -111,8 +113,11 @@ void tqmc_s(tqw& w) {
       geometric = true;
     } else {
       h_data hg;
+      tqs_input_was_cut();
       read_h(w, f, hg);
       std::fclose(f);
+      if (!TQ_CHECK_INPUT_WHOLE(w) || w.status) return;
+      TQ_CHECK_PAIR(w, 0, "g", "hg");
       if (w.status) return;
       check_sizes(w, hg, hg_name.c_str());
       if (w.status) return;

@@ -40,14 +40,15 @@ void trace_export_faces(const export_input& in, domain_faces& d,
 void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d) {
   const mc_data& c = in.mc;
   tqs_out o = tqs_out_open(w, f);
+  std::string mc_name;
+  tqs_part_name(w, w.env.adapt, "mc", mc_name);  // it fits: MC was read under it
   char text[1024];
   std::snprintf(text, sizeof text,
-                "// The 2-D domain of %s%s.%d.%d.mc, written by tqexport: mesh it with\n"
+                "// The 2-D domain of %s, written by tqexport: mesh it with\n"
                 "//   gmsh -2 %s.%d.%d.geo\n"
                 "// Every node of the curve mesh is a point and every segment a line kept whole,\n"
                 "// so the triangles' boundary nodes are the curve mesh's nodes.\n",
-                w.directory, w.env.prefix, w.env.geom, w.env.adapt, w.env.prefix, w.env.geom,
-                w.env.adapt);
+                mc_name.c_str(), w.env.prefix, w.env.geom, w.env.adapt);
   tqs_out_str(o, text);
 
   // the spacing at each node: its size over the kind's edge step, else its

@@ -109,9 +109,7 @@ void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, lon
   tqs_raise(w, module, line, TQ_MEMORY, "malloc failed: %s[%lld]\n", name, count);
 }
 
-namespace {
-// The dialect's log line of a file about to be opened (w.filename).
-void log_open(tqw& w, const char* mode) {
+void tqs_log_open(tqw& w, const char* mode) {
   const tq_dialect_rules& rules = tqs_dialect_rules(w.dialect);
   if (w.env.verb < rules.open_log_verb) return;
   if (rules.open_log_lowercase)
@@ -120,6 +118,14 @@ void log_open(tqw& w, const char* mode) {
     tqs_log(w, "OPEN-%s %s\n", mode, w.filename);
 }
 
+bool tqs_compose_part(tqw& w, int iteration, const char* ext) {
+  std::string name;
+  const bool fits = tqs_part_name(w, iteration, ext, name);
+  std::snprintf(w.filename, sizeof w.filename, "%s", name.c_str());
+  return fits;
+}
+
+namespace {
 // A cut name would open some other file.
 void name_too_long(tqw& w, const char* module, int line, const char* name) {
   tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
@@ -149,10 +155,17 @@ FILE* tqs_open(tqw& w, const char* module, int line, const char* mode, const cha
     name_too_long(w, module, line, w.filename);
     return nullptr;
   }
-  log_open(w, mode);
+  tqs_log_open(w, mode);
   FILE* f = std::fopen(w.filename, mode);
+  struct stat st;
+  if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);  // a folder opens for reading but holds no text
+    f = nullptr;
+    errno = EISDIR;
+  }
   if (f == nullptr)
-    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s)\n", w.filename, mode);
+    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode %s): %s\n", w.filename,
+              mode, std::strerror(errno));
   return f;
 }
 
@@ -178,7 +191,9 @@ const file_origin kOrigins[] = {
 
 bool tqs_part_name(const tqw& w, int iteration, const char* ext, std::string& name) {
   char text[TQ_TEXT_CAP];
-  const int n = std::snprintf(text, sizeof text, "%s%s.%d.%d.%s", w.directory, w.env.prefix,
+  // an absolute prefix names its own folder
+  const char* directory = w.env.prefix[0] == '/' ? "" : w.directory;
+  const int n = std::snprintf(text, sizeof text, "%s%s.%d.%d.%s", directory, w.env.prefix,
                               w.env.geom, iteration, ext);
   name = text;
   return n >= 0 && n < static_cast<int>(sizeof text);
@@ -193,61 +208,28 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
     return nullptr;
   }
   FILE* f = tqs_open(w, module, line, mode, "%s", composed.c_str());
+  const int reason = errno;
   if (f == nullptr && w.status == TQ_FILE && mode[0] == 'r') {
+    const size_t directory = std::strlen(w.directory);
+    const char* shown =  // the name without the run folder in front
+        composed.c_str() +
+        (std::strncmp(composed.c_str(), w.directory, directory) == 0 ? directory : 0);
     for (const file_origin& o : kOrigins) {
       if (std::strcmp(o.ext, ext) != 0) continue;
       // the report says which program makes the missing input
       tqs_raise(w, module, line, TQ_FILE,
-                "fopen failed: filename %s (mode %s): %s is written by %s\n", composed.c_str(),
-                mode, composed.c_str() + std::strlen(w.directory), o.writer);
+                "fopen failed: filename %s (mode %s): %s is written by %s (%s)\n",
+                composed.c_str(), mode, shown, o.writer, std::strerror(reason));
     }
   }
   return f;
 }
 
-FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {
-  std::string name;
-  if (!tqs_part_name(w, iteration, ext, name)) {
-    name_too_long(w, module, line, name.c_str());
-    return nullptr;
-  }
-  std::snprintf(w.filename, sizeof w.filename, "%s", name.c_str());  // for the write reports
-  log_open(w, "w");
-  struct stat st;
-  FILE* f = nullptr;
-  if (stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {  // a folder cannot be replaced
-    for (int attempt = 0; f == nullptr && attempt < 100; ++attempt) {
-      char temp[TQ_TEXT_CAP + 64];
-      std::snprintf(temp, sizeof temp, "%s.tmp%ld-%zu-%d", name.c_str(),
-                    static_cast<long>(getpid()), w.outputs.size(), attempt);
-      const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;
-      }
-      f = fdopen(fd, "w");
-      if (f == nullptr) {
-        close(fd);
-        unlink(temp);
-        break;
-      }
-      w.outputs.emplace_back(temp, name);
-    }
-  }
-  if (f == nullptr)
-    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode w)\n", name.c_str());
-  return f;
-}
-
-void tqs_finish_outputs(tqw& w) {
-  for (const std::pair<std::string, std::string>& o : w.outputs) {
-    if (w.status == 0 && std::rename(o.first.c_str(), o.second.c_str()) != 0) {
-      TQ_RAISE(w, TQ_FILE, "rename failed: %s to %s (%s)\n", o.first.c_str(), o.second.c_str(),
-               std::strerror(errno));
-    }
-    if (w.status != 0) unlink(o.first.c_str());  // nothing of a failed run stays
-  }
-  w.outputs.clear();
+bool tqs_check_input_whole(tqw& w, const char* module, int line) {
+  if (!tqs_input_was_cut()) return true;
+  tqs_raise(w, module, line, TQ_DATA,
+            "read failed: filename %s: the file was cut while it was read\n", w.filename);
+  return false;
 }
 
 bool tqs_part_exists(const tqw& w, int iteration, const char* ext) {
@@ -256,7 +238,11 @@ bool tqs_part_exists(const tqw& w, int iteration, const char* ext) {
 }
 
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
-  const bool failed = std::ferror(f) != 0;  // a write that failed before the close
-  if ((std::fclose(f) != 0 || failed) && w.status == 0)
-    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
+  // errno still holds the reason of a write that failed before the close
+  const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;
+  int reason = failed ? errno : 0;
+  if (std::fclose(f) != 0 && reason == 0) reason = errno;
+  if ((failed || reason != 0) && w.status == 0)
+    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s: %s\n", w.filename,
+              std::strerror(reason != 0 ? reason : EIO));
 }

@@ -123,6 +123,10 @@ struct tqw {
   std::vector<std::pair<std::string, std::string>> outputs;  // files written this run, under a
                                    // temporary name, and the name each takes when the run
                                    // succeeds (tqs_open_output, tqs_finish_outputs)
+  std::string outputs_stem;        // "<directory><prefix>.<geom>.<iteration>" of the outputs
+                                   // (tqs_open_output): names the manifest and the lock
+  int outputs_lock = -1;           // the locked file of that part and iteration, or -1
+  std::string outputs_lock_name;   // its name, removed when the run ends
   tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
   tqs_glo_t tqs_glo;               // the edge stack and the gradation's edge store
 };
@@ -233,6 +237,13 @@ void tqs_reserve(std::vector<T>& v, long long count) {
   }
 }
 
+// The name of a file of this part into w.filename:
+// "<directory><prefix>.<geom>.<iteration>.<ext>", or without the directory
+// when the prefix is an absolute path; false when it does not fit (cut).
+bool tqs_compose_part(tqw& w, int iteration, const char* ext);
+// Logs the dialect's line for the file about to be opened (w.filename) in mode.
+void tqs_log_open(tqw& w, const char* mode);
+
 // Formats a file name into w.filename; false when it does not fit (cut).
 bool tqs_compose_filename(tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
@@ -260,16 +271,26 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
 // Whether the file of this part with that iteration and extension exists.
 bool tqs_part_exists(const tqw& w, int iteration, const char* ext);
 
+// Whether an input was cut (truncated) while it was read since the last
+// call (numbers.cpp); clears the mark.
+bool tqs_input_was_cut();
+// Raises status 4 "read failed: filename F: the file was cut while it was
+// read" when tqs_input_was_cut says so; false then.
+bool tqs_check_input_whole(tqw& w, const char* module, int line);
+#define TQ_CHECK_INPUT_WHOLE(w) tqs_check_input_whole((w), kModule, kSite + __LINE__)
+
 // Opens a file of this part, reads record from it with reader and closes
-// it; false after a failure (reported by the open or the reader).
+// it; false after a failure (reported by the open or the reader, or the
+// file cut while it was read).
 template <class Record>
 bool tqs_read_part(tqw& w, const char* module, int line, int iteration, const char* ext,
                    void (*reader)(tqw&, FILE*, Record&), Record& record) {
   FILE* f = tqs_open_part(w, module, line, "r", iteration, ext);
   if (f == nullptr) return false;
+  tqs_input_was_cut();
   reader(w, f, record);
   std::fclose(f);
-  return w.status == 0;
+  return tqs_check_input_whole(w, module, line) && w.status == 0;
 }
 #define TQ_READ_PART(w, iteration, ext, reader, record) \
   tqs_read_part((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
@@ -285,15 +306,19 @@ bool tqs_read_part_if_there(tqw& w, const char* module, int line, int iteration,
 #define TQ_READ_PART_IF_THERE(w, iteration, ext, reader, record) \
   tqs_read_part_if_there((w), kModule, kSite + __LINE__, (iteration), (ext), (reader), (record))
 
-// Opens an output file of this part. The file is written under a
-// temporary name in the same folder (created anew, with the mode an
-// ordinary open gives) and takes its name only when the whole run succeeds
-// (tqs_finish_outputs): a failed run leaves the files of an earlier one as
-// they were. w.filename holds the final name. Status 3 "fopen failed" when
-// the file cannot be made.
+// Opens an output file of this part (outputs.cpp). The file is written
+// under a hidden temporary name in the same folder (created anew, with the
+// mode of the file it replaces, or the mode an ordinary open gives) and
+// takes its name only when the whole run succeeds (tqs_finish_outputs): a
+// failed run leaves the files of an earlier one as they were. The first
+// output takes the lock of the part and iteration. w.filename holds the
+// final name. Status 3 "fopen failed" when the file cannot be made or an
+// ordinary open could not write it.
 FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext);
-// Gives every output of the run its name (status 0) or removes them all
-// (after a failure); status 3 when a name cannot be given.
+// Gives every output of the run its name, with the manifest of the part and
+// iteration last (status 0), or removes them all (after a failure); status 3
+// when a name cannot be given, and then every output keeps its old content.
+// Releases the lock.
 void tqs_finish_outputs(tqw& w);
 
 // Opens an output file of this part, calls write(stream) and closes it as

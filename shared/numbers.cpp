@@ -5,6 +5,8 @@
 // printf("%1.<d>e") and strtod.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <charconv>
 #include <climits>
@@ -358,6 +360,60 @@ bool tqs_parse_real(const char* s, double* out, const char** end) {
 // ---------------------------------------------------------------------------
 // Scanner
 // ---------------------------------------------------------------------------
+namespace {
+// The inputs mapped now. A file cut while it is read makes a read of its
+// lost pages fault (SIGBUS): the handler puts zeros there, which read as
+// the end of the text, and notes the cut for tqs_input_was_cut.
+constexpr int kMapSlots = 16;
+struct mapped_range {
+  const char* start;
+  size_t length;
+};
+mapped_range g_mapped[kMapSlots];
+volatile sig_atomic_t g_cut = 0;
+uintptr_t g_page = 4096;
+
+extern "C" void zeros_where_the_file_was_cut(int sig, siginfo_t* info, void*) {
+  const char* at = static_cast<const char*>(info->si_addr);
+  for (const mapped_range& m : g_mapped) {
+    if (m.start == nullptr || at < m.start || at >= m.start + m.length) continue;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(at) & ~(g_page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(m.start) + m.length + g_page - 1) &
+                          ~(g_page - 1);
+    if (mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      g_cut = 1;
+      return;
+    }
+  }
+  std::signal(sig, SIG_DFL);  // not a mapped input: the fault ends the process as usual
+}
+
+// A slot for a new mapping, the handler set up with the first; -1 when all
+// are taken (the file is then read as a stream).
+int map_slot() {
+  static bool handler = false;
+  if (!handler) {
+    handler = true;
+    g_page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    struct sigaction a = {};
+    a.sa_sigaction = zeros_where_the_file_was_cut;
+    a.sa_flags = SA_SIGINFO;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGBUS, &a, nullptr);
+  }
+  for (int i = 0; i < kMapSlots; ++i)
+    if (g_mapped[i].start == nullptr) return i;
+  return -1;
+}
+}  // namespace
+
+bool tqs_input_was_cut() {
+  const bool cut = g_cut != 0;
+  g_cut = 0;
+  return cut;
+}
+
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   sc = tqs_scanner();
   // A regular file read from its start is mapped: no copy of a text of
@@ -365,12 +421,15 @@ bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   // file fills its last page, which is then read as any other stream.
   struct stat st;
   const long page = sysconf(_SC_PAGESIZE);
+  const int slot = map_slot();
   if (std::ftell(f) == 0 && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-      page > 0 && st.st_size % page != 0) {
+      page > 0 && st.st_size % page != 0 && slot >= 0) {
     const size_t length = static_cast<size_t>(st.st_size);
     void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
     if (map != MAP_FAILED) {
-      sc.hold.reset(static_cast<const char*>(map), [length](const char* p) {
+      g_mapped[slot] = {static_cast<const char*>(map), length};
+      sc.hold.reset(static_cast<const char*>(map), [length, slot](const char* p) {
+        g_mapped[slot] = {nullptr, 0};
         munmap(const_cast<char*>(p), length);
       });
       sc.text = sc.hold.get();
@@ -384,7 +443,7 @@ bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
   if (std::ferror(f)) {
-    TQ_RAISE(w, TQ_FILE, "read failed: filename %s\n", w.filename);
+    TQ_RAISE(w, TQ_FILE, "read failed: filename %s: %s\n", w.filename, std::strerror(errno));
     return false;
   }
   std::shared_ptr<std::string> copy = std::make_shared<std::string>(std::move(all));
@@ -509,8 +568,19 @@ bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o) {
   if (o.f == nullptr) return true;
   tqs_out_spill(o);
   if (std::fflush(o.f) != 0 || std::ferror(o.f)) {
-    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s\n", w.filename);
+    // errno still holds the reason of the write that failed
+    tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s: %s\n", w.filename,
+              std::strerror(errno != 0 ? errno : EIO));
     return false;
   }
   return true;
+}
+
+int tqs_format_identity(char* buf, long long bytes, unsigned long long hash) {
+  std::to_chars_result r = std::to_chars(buf, buf + 24, bytes);
+  char* p = r.ptr;
+  *p++ = ' ';
+  for (int shift = 60; shift >= 0; shift -= 4) *p++ = "0123456789abcdef"[(hash >> shift) & 15];
+  *p = '\0';
+  return static_cast<int>(p - buf);
 }

@@ -41,7 +41,9 @@ struct tqs_scanner {
   char bad[24] = {};          // the last word that failed to convert (cut)
   char problem[128] = {};     // what the last failed read met, for its message (bad escaped)
 };
-// Loads what is left of f; status 3 when the stream cannot be read.
+// Loads what is left of f; status 3 when the stream cannot be read. A
+// regular file is mapped; if it is cut while it is read, the lost part
+// reads as the end of the text and tqs_input_was_cut tells.
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc);
 bool tqs_scan_int(tqs_scanner& sc, int* v);
 bool tqs_scan_real(tqs_scanner& sc, double* v);
@@ -94,3 +96,7 @@ void tqs_out_int(tqs_out& o, long long v);
 void tqs_out_real(tqs_out& o, double v);
 bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o);
 #define TQ_OUT_FLUSH(w, o) tqs_out_flush((w), kModule, kSite + __LINE__, (o))
+
+// A file's identity as a run's manifest records it: "<bytes> <16 hex digits
+// of the hash>" into buf (at least 48 characters); returns the length.
+int tqs_format_identity(char* buf, long long bytes, unsigned long long hash);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "context.h"
+#include "outputs.h"
 #include "program.h"
 #include "settings.h"
 #include "text.h"
@@ -27,6 +28,7 @@ void common_usage(FILE* f, const char* usage) {
 }  // namespace
 
 int tqs_run_program(tqw& w, FILE* log, const tqs_program& program, const tqs_overrides& overrides) {
+  tqs_outputs_setup();
   w.log = log;
   w.status = 0;
   std::snprintf(w.directory, sizeof w.directory, "%s", "./");

@@ -3,6 +3,7 @@
 #include "run_files.h"
 
 #include "context.h"
+#include "outputs.h"
 
 namespace {
 // Statement numbers of this file in the module of the program that reads.
@@ -32,6 +33,8 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         break;
       case RUN_HG:
         run.has_hg = read_file(w, r, kSite + __LINE__, 0, "hg", false, read_h, run.hg);
+        // refused when the run's manifest shows that G and HG come from different runs
+        if (run.has_g && run.has_hg) tqs_check_pair(w, r.module, kSite + __LINE__, 0, "g", "hg");
         break;
       case RUN_H:
         run.has_h = adapt > 0 && read_file(w, r, kSite + __LINE__, adapt - 1, "h", false, read_h,
@@ -49,6 +52,8 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         run.has_hc =
             run.has_mc && read_file(w, r, kSite + __LINE__, adapt, "hc", false, read_h, run.hc);
         if (!run.has_hc) break;
+        tqs_check_pair(w, r.module, kSite + __LINE__, adapt, "mc", "hc");  // from one run
+        if (w.status) break;
         tqs_part_name(w, adapt, "hc", run.hc_name);
         if (run.hc.np != run.mc.np) {
           tqs_log(w,
@@ -58,11 +63,14 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         }
         break;
       case RUN_ANY_LAYER:
-        if (!run.has_g && !run.has_smo && !run.has_mc)
+        if (!run.has_g && !run.has_smo && !run.has_mc) {
+          std::string g_name;
+          tqs_part_name(w, 0, "g", g_name);  // it fits: the reading above composed it
           tqs_raise(w, r.module, kSite + __LINE__, TQ_DATA,
-                    "%s: none of %s%s.%d.0.g, .0.smo or .%d.mc is here: nothing to draw (run tqg, "
+                    "%s: none of %s, .0.smo or .%d.mc is here: nothing to draw (run tqg, "
                     "tqsmo and tqmc first, in this folder)\n",
-                    r.program, w.directory, w.env.prefix, w.env.geom, w.env.adapt);
+                    r.program, g_name.c_str(), w.env.adapt);
+        }
         break;
     }
   }

@@ -9,6 +9,11 @@
 #include <vector>
 #include <cstddef>
 #include <cstring>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "context.h"
 #include "element_kinds.h"
@@ -446,9 +451,26 @@ void read_env(tqw& w, FILE* f) {
 
 void wrapped_read_env(tqw& w, const tqs_overrides& overrides) {
   FILE* f = nullptr;
-  if (tqs_compose_filename(w, "%stq2d.env", w.directory)) f = std::fopen(w.filename, "r");
+  // Settings come from a regular file only: a folder, a FIFO or a device
+  // (which may never end) is refused, and never blocks the open.
+  const int fd = tqs_compose_filename(w, "%stq2d.env", w.directory)
+                     ? open(w.filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                     : -1;
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    TQ_RAISE(w, TQ_FILE, "fopen failed: filename %s (mode %s): %s\n", w.filename, "r",
+             S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    return;
+  }
+  if (fd >= 0) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    f = fdopen(fd, "r");
+    if (f == nullptr) close(fd);
+  }
   if (f == nullptr) {
-    TQ_RAISE(w, TQ_FILE, "fopen failed: filename %s (mode %s)\n", w.filename, "r");
+    TQ_RAISE(w, TQ_FILE, "fopen failed: filename %s (mode %s): %s\n", w.filename, "r",
+             std::strerror(errno));
     tqs_log(w, "File tq2d.env not found. Default values will be used.\n");
     w.status = 0;  // module, line and text keep the failure's values
   } else {

@@ -11,6 +11,7 @@
 #include "mc_file.h"
 #include "metric.h"
 #include "numbers.h"
+#include "outputs.h"
 #include "predicates.h"
 #include "program.h"
 #include "settings.h"

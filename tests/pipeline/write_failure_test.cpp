@@ -52,8 +52,8 @@ TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_faile
     EXPECT_EQ(1, run_program_with_file_limit(r.run, 512, &log));
     EXPECT_EQ(before, read_file_names());  // no temporary file stays, nothing replaced
     EXPECT_NE(std::string::npos, log.find("status 3\n")) << log;
-    EXPECT_NE(std::string::npos, log.find(std::string("write failed: filename ") + r.file + "\n"))
-        << log;
+    const std::string text = std::string("write failed: filename ") + r.file + ": File too large\n";
+    EXPECT_NE(std::string::npos, log.find(text)) << log;
   }
 }
 

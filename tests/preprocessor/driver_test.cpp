@@ -42,8 +42,9 @@ TEST_F(tqg_driver_test, a_failed_run_leaves_the_files_of_an_earlier_run_as_they_
     const char* blocked;  // made a folder, so that it cannot be written
     const char* text;
   };
-  for (const row& r : {row{"x.0.0.g", "fopen failed: filename ./x.0.0.g (mode w)\n"},
-                       row{"x.0.0.hg", "fopen failed: filename ./x.0.0.hg (mode w)\n"}}) {
+  for (const row& r :
+       {row{"x.0.0.g", "fopen failed: filename ./x.0.0.g (mode w): Is a directory\n"},
+        row{"x.0.0.hg", "fopen failed: filename ./x.0.0.hg (mode w): Is a directory\n"}}) {
     SCOPED_TRACE(r.blocked);
     scratch_dir dir;
     write_file("x.0.0.data", data);
@@ -71,7 +72,8 @@ TEST_F(tqg_driver_test, outputs_replace_links_and_take_the_mode_of_an_ordinary_o
   EXPECT_TRUE(S_ISREG(st.st_mode));  // the link is replaced by the file, as editors do
   EXPECT_EQ(0644u, st.st_mode & 0777);
   EXPECT_EQ("kept\n", read_file("elsewhere"));
-  EXPECT_EQ((std::vector<std::string>{"elsewhere", "x.0.0.data", "x.0.0.g", "x.0.0.hg"}),
+  EXPECT_EQ((std::vector<std::string>{"elsewhere", "x.0.0.data", "x.0.0.g", "x.0.0.hg",
+                                      "x.0.0.manifest"}),
             folder());
 }
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(context_test, open_logs_the_dialect_line_and_reports_a_missing_file) {
   FILE* f = TQ_OPEN(w, "r", "%s%s.%d.0.g", w.directory, "x", 0);
   EXPECT_EQ(nullptr, f);
   EXPECT_EQ(3, w.status);
-  EXPECT_STREQ("fopen failed: filename ./x.0.0.g (mode r)\n", w.text);
+  EXPECT_STREQ("fopen failed: filename ./x.0.0.g (mode r): No such file or directory\n", w.text);
   EXPECT_EQ("OPEN-r ./x.0.0.g\n", logged());
 
   use_dialect(TQ_DIALECT_TQG);
@@ -157,6 +157,38 @@ TEST_F(context_test, open_logs_the_dialect_line_and_reports_a_missing_file) {
   ASSERT_NE(nullptr, f);
   std::fclose(f);
   EXPECT_EQ("", logged());
+}
+
+void read_whole(tqw& w, FILE* f, std::vector<int>& numbers) {
+  tqs_scanner sc;
+  if (!tqs_scan_load(w, f, sc)) return;
+  int v;
+  while (tqs_scan_int(sc, &v)) numbers.push_back(v);
+}
+
+// A reader that loads its file, which another process then cuts.
+void read_then_cut(tqw& w, FILE* f, std::vector<int>& numbers) {
+  tqs_scanner sc;
+  if (!tqs_scan_load(w, f, sc) || truncate(w.filename, 0) != 0) return;
+  int v;
+  while (tqs_scan_int(sc, &v)) numbers.push_back(v);
+}
+
+TEST_F(context_test, an_input_cut_while_it_is_read_is_a_data_error_that_names_it) {
+  std::string text;
+  for (int k = 0; k < 30000; ++k) text += "123456 ";  // pages of text, the last one not full
+  write_file("x.0.0.g", text);
+  std::vector<int> numbers;
+  EXPECT_FALSE(TQ_READ_PART(w, 0, "g", read_then_cut, numbers));
+  EXPECT_EQ(4, w.status);
+  EXPECT_STREQ("read failed: filename ./x.0.0.g: the file was cut while it was read\n", w.text);
+  EXPECT_LT(numbers.size(), 30000u);
+  // the next read of a whole file is no longer marked
+  write_file("x.0.0.g", text);
+  w.status = 0;
+  numbers.clear();
+  EXPECT_TRUE(TQ_READ_PART(w, 0, "g", read_whole, numbers)) << w.text;
+  EXPECT_EQ(30000u, numbers.size());
 }
 
 TEST_F(context_test, open_refuses_a_name_that_does_not_fit_the_buffer) {
@@ -210,7 +242,8 @@ TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
   const std::string tqg_out = la.text();
   EXPECT_EQ(0u, tqg_out.find("########## tqg (begin) - create initial files G and HG ##########\n"
                              "File tq2d.env not found. Default values will be used.\n"));
-  EXPECT_NE(std::string::npos, tqg_out.find("fopen failed: filename ./x.0.0.data (mode r)\n"));
+  EXPECT_NE(std::string::npos, tqg_out.find("fopen failed: filename ./x.0.0.data (mode r): "
+                                            "No such file or directory\n"));
   EXPECT_EQ(1, a.env.rigid);  // tqg's own default
   EXPECT_STREQ("tqg_m", a.module);
 
@@ -221,7 +254,8 @@ TEST_F(context_test, program_entries_use_their_own_banners_and_dialects) {
   EXPECT_EQ(0u, out.find("########## tqmc (begin) - discretize curves ##########\n"
                          "File tq2d.env not found. Default values will be used.\n"));
   EXPECT_NE(std::string::npos,
-            out.find("fopen failed: filename ./x.0.0.g (mode r): x.0.0.g is written by tqg\n"));
+            out.find("fopen failed: filename ./x.0.0.g (mode r): x.0.0.g is written by tqg "
+                     "(No such file or directory)\n"));
   EXPECT_EQ(0, b.env.rigid);
   EXPECT_STREQ("tqmc_m", b.module);
 }

@@ -90,7 +90,8 @@ TEST_F(run_files_test, errors_name_the_program_and_sign_with_its_module) {
        "tqlook: none of ./x.0.0.g, .0.smo or .0.mc is here: nothing to draw (run tqg, tqsmo and "
        "tqmc first, in this folder)\n"},
       {"a required mesh missing", nullptr, 0, {RUN_MC_REQUIRED}, 3, "tqlook_m",
-       "fopen failed: filename ./x.0.0.mc (mode r): x.0.0.mc is written by tqmc\n"},
+       "fopen failed: filename ./x.0.0.mc (mode r): x.0.0.mc is written by tqmc "
+       "(No such file or directory)\n"},
       {"a negative iteration, before any file", "p1", -1, {RUN_MC}, 4, "tqlook_m",
        "tqlook: adapt -1: the iteration cannot be negative\n"},
   };

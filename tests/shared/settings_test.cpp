@@ -318,7 +318,7 @@ TEST_F(settings_test, a_missing_file_is_reported_and_the_defaults_kept) {
   wrapped_read_env(w);
   EXPECT_EQ("File tq2d.env not found. Default values will be used.\n", logged());
   EXPECT_EQ(0, w.status);
-  EXPECT_STREQ("fopen failed: filename ./tq2d.env (mode r)\n", w.text);
+  EXPECT_STREQ("fopen failed: filename ./tq2d.env (mode r): No such file or directory\n", w.text);
   EXPECT_EQ(default_record(TQ_DIALECT_TQMC), printed(w));
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <csignal>
 
 #include "tqg.h"
 #include "tqmc.h"
@@ -210,7 +209,6 @@ int run_program_with_file_limit(int (*run)(tqw&, FILE*), long limit, std::string
   if (pid < 0) return -1;
   if (pid == 0) {
     close(fd[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlimit r = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_FSIZE, &r);
     FILE* out = fdopen(fd[1], "w");  // a pipe: not limited

@@ -43,8 +43,9 @@ void write_case(const curve_case& cc, const std::vector<double>& hg_sizes = {});
 // directory; returns the exit code, the log in *log.
 int run_program(int (*run)(tqw&, FILE*), std::string* log);
 int run_tqmc(std::string* log);
-// The same in a child process whose files cannot grow past limit bytes: a
-// write past it fails (SIGXFSZ is ignored) and the program must say so.
+// The same in a child process whose files cannot grow past limit bytes, as
+// a shell's ulimit -f sets it (SIGXFSZ keeps its default action): a write
+// past it must fail and the program must say so.
 int run_program_with_file_limit(int (*run)(tqw&, FILE*), long limit, std::string* log);
 
 // The unit square, one curve per side (counter-clockwise from the origin).

@@ -163,7 +163,9 @@ TEST_F(tqview_test, missing_layers_check_and_nothing_to_draw) {
   EXPECT_NE(std::string::npos, log.find("no curve mesh"));
   EXPECT_NE(std::string::npos, read_file("x.0.0.html").find("\"mc\":null"));
 
-  // crossing curves: exit 2 with --check, 0 without
+  // crossing curves: exit 2 with --check, 0 without (a G of its own, without
+  // the example's HG, which tqview would refuse beside another G)
+  ASSERT_EQ(0, unlink("x.0.0.hg"));
   write_g_file("x.0.0.g", make_g(unit_square()));
   mc_data crossing = make_polylines({0, 0, 1, 1, 0, 1, 1, 0}, {{1, 2}, {3, 4}});
   crossing.nextremites = 4;

@@ -1,0 +1,553 @@
+// The outputs of a run: temporary files, the lock of the part, the renames
+// that give the outputs their names together, the manifest and the
+// clean-up of temporaries on a signal or after a process that died.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "context.h"
+#include "numbers.h"
+#include "outputs.h"
+
+namespace {
+constexpr const char* kModule = "tqshare";
+constexpr int kSite = 130000;
+
+// ---------------------------------------------------------------------------
+// Temporaries a signal removes. The names are copied here when the files
+// are made, so that the handler only walks an array and calls unlink.
+// ---------------------------------------------------------------------------
+constexpr int kSlots = 64;
+constexpr int kSlotChars = 4096;
+char g_slot_names[kSlots][kSlotChars];
+volatile sig_atomic_t g_slot_used[kSlots];
+
+void remember(const std::string& name) {
+  if (name.size() >= kSlotChars) return;
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_slot_used[i]) continue;
+    std::memcpy(g_slot_names[i], name.c_str(), name.size() + 1);
+    g_slot_used[i] = 1;
+    return;
+  }
+}
+
+void forget(const std::string& name) {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_slot_used[i] && name == g_slot_names[i]) g_slot_used[i] = 0;
+}
+
+extern "C" void remove_temporaries_and_end(int sig) {
+  const int saved = errno;
+  for (int i = 0; i < kSlots; ++i)
+    if (g_slot_used[i]) unlink(g_slot_names[i]);
+  errno = saved;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);  // delivered with its usual action when the handler returns
+}
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds SIGINT, SIGTERM and SIGHUP back while the outputs take their names:
+// a signal then ends the run before or after the renames, never between.
+struct signals_held {
+  sigset_t before;
+  signals_held() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : kCleanedSignals) sigaddset(&held, s);
+    sigprocmask(SIG_BLOCK, &held, &before);
+  }
+  ~signals_held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+};
+
+// ---------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------
+// A 64-bit hash of bytes, eight at a time (little-endian words), then the
+// tail; the same on every machine.
+struct hasher {
+  unsigned long long h = 0x6a09e667f3bcc908ULL;
+  void word(unsigned long long v) {
+    h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
+    h ^= h >> 29;
+  }
+  void bytes(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      unsigned long long v = 0;
+      for (int k = 7; k >= 0; --k) v = (v << 8) | p[i + static_cast<size_t>(k)];
+      word(v);
+    }
+    unsigned long long tail = 0;
+    for (size_t k = n; k > i; --k) tail = (tail << 8) | p[k - 1];
+    word(tail ^ (static_cast<unsigned long long>(n - i) << 56));
+  }
+  unsigned long long finish(long long total) {
+    word(static_cast<unsigned long long>(total));
+    h ^= h >> 32;
+    return h;
+  }
+};
+
+std::string folder_of(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string base_of(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Eight hex digits that tell which output a temporary belongs to.
+std::string tag_of(const std::string& name) {
+  hasher h;
+  const std::string base = base_of(name);
+  h.bytes(reinterpret_cast<const unsigned char*>(base.data()), base.size());
+  char tag[24];
+  tqs_format_identity(tag, 0, h.finish(0));
+  return std::string(tag + 2 + 8);  // the last eight digits of "0 <16 digits>"
+}
+
+// The start of the temporary names of an output: ".tq-<tag>-".
+std::string temporary_stem(const std::string& name) {
+  return folder_of(name) + ".tq-" + tag_of(name) + "-";
+}
+
+// Twelve random hex digits.
+std::string random_part() {
+  unsigned char r[6] = {};
+  if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
+    // no random source: the clock and the stack address still vary
+    unsigned long long v = static_cast<unsigned long long>(clock()) ^
+                           reinterpret_cast<unsigned long long>(&r);
+    std::memcpy(r, &v, sizeof r);
+  }
+  std::string s;
+  for (unsigned char c : r) {
+    s += "0123456789abcdef"[c >> 4];
+    s += "0123456789abcdef"[c & 15];
+  }
+  return s;
+}
+
+// Makes a new temporary file for the output name, exclusively, under a name
+// nobody can guess: "<folder>.tq-<tag>-<pid>-<random>.tmp", short whatever
+// the length of the name. Returns the descriptor (or -1, errno set) and the
+// temporary's name in *temp.
+int make_temporary(const std::string& name, mode_t mode, std::string* temp) {
+  const std::string stem = temporary_stem(name) + std::to_string(getpid()) + "-";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    *temp = stem + random_part() + ".tmp";
+    const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// A hard link of an existing output under a temporary name, kept until the
+// new outputs have their names so that a failed rename can put it back.
+std::string keep_old(const std::string& name) {
+  const std::string stem = temporary_stem(name) + std::to_string(getpid()) + "-";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string backup = stem + random_part() + ".tmp";
+    if (link(name.c_str(), backup.c_str()) == 0) return backup;
+    if (errno != EEXIST) break;
+  }
+  return std::string();
+}
+
+// Removes the temporaries of an output that a process which no longer runs
+// left behind (a kill, a power cut), and logs each.
+void remove_stale_temporaries(tqw& w, const std::string& name) {
+  const std::string folder = folder_of(name);
+  const std::string start = ".tq-" + tag_of(name) + "-";
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return;
+  std::vector<std::pair<std::string, int>> stale;
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    const size_t length = std::strlen(n);
+    if (std::strncmp(n, start.c_str(), start.size()) != 0 || length < start.size() + 4 ||
+        std::strcmp(n + length - 4, ".tmp") != 0)
+      continue;
+    int pid = 0;
+    const char* end = nullptr;
+    const char* digits = n + start.size();
+    if (!tqs_parse_int_range(digits, n + length, &pid, &end) || *end != '-' || pid <= 0 ||
+        *digits == '-' || *digits == '+' || *digits == ' ')
+      continue;
+    if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(folder + n, pid);
+  }
+  closedir(d);
+  for (const std::pair<std::string, int>& s : stale)
+    if (unlink(s.first.c_str()) == 0)
+      tqs_log(w, "removed %s, a temporary file of %s left by process %d, which no longer runs\n",
+              s.first.c_str(), name.c_str(), s.second);
+}
+
+// ---------------------------------------------------------------------------
+// The lock of a part and iteration
+// ---------------------------------------------------------------------------
+// Takes the lock of the run's part and iteration (the stem of its names):
+// a second run waits until the first has finished. The lock file is removed
+// by the run that holds it; a run that locked a file removed meanwhile
+// starts again.
+void take_lock(tqw& w, const std::string& stem) {
+  const std::string lock = temporary_stem(stem) + "lock";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;  // a folder that cannot be written: the outputs will say so
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (attempt == 0)
+        tqs_log(w, "waiting for another run writing %s.* in this folder to finish\n",
+                stem.c_str());
+      if (w.log) std::fflush(w.log);
+      if (flock(fd, LOCK_EX) != 0) {
+        close(fd);
+        return;
+      }
+    }
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && stat(lock.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      w.outputs_lock = fd;
+      w.outputs_lock_name = lock;
+      remember(lock);
+      return;
+    }
+    close(fd);  // the file was removed by the run that held it: lock the new one
+  }
+}
+
+void release_lock(tqw& w) {
+  if (w.outputs_lock < 0) return;
+  unlink(w.outputs_lock_name.c_str());
+  forget(w.outputs_lock_name);
+  close(w.outputs_lock);
+  w.outputs_lock = -1;
+  w.outputs_lock_name.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The manifest
+// ---------------------------------------------------------------------------
+constexpr size_t kManifestCap = 1 << 20;  // a longer manifest is not one of ours
+constexpr const char* kManifestHeader =
+    "# the outputs of the last run of each program: name, bytes, hash\n";
+
+// The lines of a manifest (none when it is missing or unreadable).
+std::vector<std::string> manifest_lines(const std::string& manifest) {
+  std::vector<std::string> lines;
+  FILE* f = std::fopen(manifest.c_str(), "r");
+  if (f == nullptr) return lines;
+  std::string text(kManifestCap + 1, '\0');
+  text.resize(std::fread(&text[0], 1, text.size(), f));
+  std::fclose(f);
+  if (text.size() > kManifestCap) return lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at && text[at] != '#') lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The line of a file in a manifest: "<name> <bytes> <hash>".
+bool identity_line(const std::string& file, const std::string& listed_as, std::string* line) {
+  long long bytes = 0;
+  unsigned long long hash = 0;
+  if (!tqs_file_identity(file.c_str(), &bytes, &hash)) return false;
+  char identity[48];
+  tqs_format_identity(identity, bytes, hash);
+  *line = listed_as + " " + identity;
+  return true;
+}
+
+const std::string* listed(const std::vector<std::string>& lines, const std::string& base) {
+  for (const std::string& l : lines)
+    if (l.size() > base.size() && l.compare(0, base.size(), base) == 0 && l[base.size()] == ' ')
+      return &l;
+  return nullptr;
+}
+
+// Writes the new manifest under a temporary name and adds it to the run's
+// outputs, last: the lines of the outputs of this run replace theirs, the
+// other lines stay.
+void write_manifest(tqw& w) {
+  const std::string manifest = w.outputs_stem + ".manifest";
+  if (base_of(manifest).size() > NAME_MAX) return;  // outputs whose names just fit go without
+  std::vector<std::string> lines;
+  std::vector<std::string> ours;
+  for (const std::pair<std::string, std::string>& o : w.outputs) {
+    std::string line;
+    if (!identity_line(o.first, base_of(o.second), &line)) {
+      TQ_RAISE(w, TQ_FILE, "read failed: filename %s: %s\n", o.first.c_str(),
+               std::strerror(errno));
+      return;
+    }
+    lines.push_back(line);
+    ours.push_back(base_of(o.second));
+  }
+  for (const std::string& l : manifest_lines(manifest)) {
+    const std::string base = l.substr(0, l.find(' '));
+    if (std::find(ours.begin(), ours.end(), base) == ours.end()) lines.push_back(l);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string text = kManifestHeader;
+  for (const std::string& l : lines) text += l + "\n";
+  struct stat st;
+  const mode_t mode = stat(manifest.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
+  std::string temp;
+  const int fd = make_temporary(manifest, 0666, &temp);
+  if (fd < 0) {
+    TQ_RAISE(w, TQ_FILE, "fopen failed: filename %s (mode w): %s\n", manifest.c_str(),
+             std::strerror(errno));
+    return;
+  }
+  remember(temp);
+  w.outputs.emplace_back(temp, manifest);
+  if (stat(manifest.c_str(), &st) == 0) fchmod(fd, mode);
+  ssize_t written = 0;
+  while (written >= 0 && static_cast<size_t>(written) < text.size()) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - static_cast<size_t>(written));
+    if (n < 0 && errno == EINTR) continue;
+    written = n < 0 ? -1 : written + n;
+  }
+  const int write_errno = errno;
+  if (close(fd) != 0 || written < 0)
+    TQ_RAISE(w, TQ_FILE, "write failed: filename %s: %s\n", manifest.c_str(),
+             std::strerror(written < 0 ? write_errno : errno));
+}
+
+// Whether every output can take its name: the folder takes new names, and
+// no name is held by a folder or, in a folder where only owners may remove
+// names (sticky), by another user's file. Raises the failed rename first.
+bool renames_can_succeed(tqw& w) {
+  const uid_t me = geteuid();
+  for (const std::pair<std::string, std::string>& o : w.outputs) {
+    const std::string folder = folder_of(o.second);
+    const char* f = folder.empty() ? "." : folder.c_str();
+    int reason = 0;
+    struct stat dir, old;
+    if (access(f, W_OK | X_OK) != 0) {
+      reason = errno;
+    } else if (lstat(o.second.c_str(), &old) == 0) {
+      if (S_ISDIR(old.st_mode))
+        reason = EISDIR;
+      else if (stat(f, &dir) == 0 && (dir.st_mode & S_ISVTX) && me != 0 && old.st_uid != me &&
+               dir.st_uid != me)
+        reason = EPERM;
+    }
+    if (reason != 0) {
+      TQ_RAISE(w, TQ_FILE, "rename failed: %s to %s (%s)\n", o.first.c_str(), o.second.c_str(),
+               std::strerror(reason));
+      return false;
+    }
+  }
+  return true;
+}
+
+// Gives every output its name, the manifest last. When a rename fails, the
+// outputs renamed before it are put back as they were (or removed when
+// they are new) and the run fails.
+void rename_all(tqw& w) {
+  std::vector<std::string> backups(w.outputs.size());
+  std::vector<bool> existed(w.outputs.size(), false);
+  for (size_t k = 0; k < w.outputs.size(); ++k) {
+    struct stat st;
+    existed[k] = lstat(w.outputs[k].second.c_str(), &st) == 0;
+    if (existed[k]) backups[k] = keep_old(w.outputs[k].second);
+    if (!backups[k].empty()) remember(backups[k]);
+  }
+  {
+    signals_held held;
+    size_t done = 0;
+    for (; done < w.outputs.size(); ++done) {
+      const std::pair<std::string, std::string>& o = w.outputs[done];
+      if (std::rename(o.first.c_str(), o.second.c_str()) != 0) {
+        TQ_RAISE(w, TQ_FILE, "rename failed: %s to %s (%s)\n", o.first.c_str(), o.second.c_str(),
+                 std::strerror(errno));
+        break;
+      }
+    }
+    if (w.status != 0) {
+      for (size_t k = 0; k < done; ++k) {
+        if (!backups[k].empty() &&
+            std::rename(backups[k].c_str(), w.outputs[k].second.c_str()) == 0)
+          backups[k].clear();
+        else if (!existed[k])
+          unlink(w.outputs[k].second.c_str());
+      }
+    }
+    for (size_t k = 0; k < w.outputs.size(); ++k) {
+      if (k >= done) unlink(w.outputs[k].first.c_str());
+      forget(w.outputs[k].first);
+      if (!backups[k].empty()) {
+        unlink(backups[k].c_str());
+        forget(backups[k]);
+      }
+    }
+  }
+}
+}  // namespace
+
+void tqs_outputs_setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails with EFBIG
+  for (int s : kCleanedSignals) {
+    struct sigaction now;
+    if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;  // nohup
+    struct sigaction a = {};
+    a.sa_handler = remove_temporaries_and_end;
+    sigemptyset(&a.sa_mask);
+    sigaction(s, &a, nullptr);
+  }
+}
+
+bool tqs_file_identity(const char* name, long long* bytes, unsigned long long* hash) {
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<unsigned char> buf(1 << 20);
+  hasher h;
+  long long total = 0;
+  size_t filled = 0;  // bytes of buf waiting for a whole word
+  for (;;) {
+    const ssize_t n = read(fd, buf.data() + filled, buf.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int saved = errno;
+      close(fd);
+      errno = saved;
+      return false;
+    }
+    if (n == 0) break;
+    total += n;
+    filled += static_cast<size_t>(n);
+    const size_t whole = filled - filled % 8;
+    if (whole > 0) {
+      for (size_t i = 0; i < whole; i += 8) {
+        unsigned long long v = 0;
+        for (int k = 7; k >= 0; --k) v = (v << 8) | buf[i + static_cast<size_t>(k)];
+        h.word(v);
+      }
+      std::memmove(buf.data(), buf.data() + whole, filled - whole);
+      filled -= whole;
+    }
+  }
+  close(fd);
+  h.bytes(buf.data(), filled);
+  *bytes = total;
+  *hash = h.finish(total);
+  return true;
+}
+
+std::string tqs_manifest_name(tqw& w, int iteration) {
+  char kept[sizeof w.filename];
+  std::memcpy(kept, w.filename, sizeof kept);
+  const std::string name = tqs_compose_part(w, iteration, "manifest") ? w.filename : "";
+  std::memcpy(w.filename, kept, sizeof kept);
+  return name;
+}
+
+void tqs_check_pair(tqw& w, const char* module, int line, int iteration, const char* ext_a,
+                    const char* ext_b) {
+  const std::string manifest = tqs_manifest_name(w, iteration);
+  if (manifest.empty()) return;  // a name too long: no manifest either
+  const std::string stem = manifest.substr(0, manifest.size() - std::strlen("manifest"));
+  const std::vector<std::string> lines = manifest_lines(manifest);
+  const std::string a = stem + ext_a, b = stem + ext_b;
+  const std::string* listed_a = listed(lines, base_of(a));
+  const std::string* listed_b = listed(lines, base_of(b));
+  if (listed_a == nullptr || listed_b == nullptr) return;
+  std::string now_a, now_b;
+  if (!identity_line(a, base_of(a), &now_a) || !identity_line(b, base_of(b), &now_b)) return;
+  if ((now_a == *listed_a) == (now_b == *listed_b)) return;
+  tqs_raise(w, module, line, TQ_DATA,
+            "%s and %s do not come from one run: %s lists %s as it is and not %s; run the "
+            "program that writes them again\n",
+            a.c_str(), b.c_str(), manifest.c_str(), base_of(now_a == *listed_a ? a : b).c_str(),
+            base_of(now_a == *listed_a ? b : a).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Opening and finishing the outputs (declared in context.h)
+// ---------------------------------------------------------------------------
+FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const char* ext) {
+  if (!tqs_compose_part(w, iteration, ext)) {
+    tqs_raise(w, module, line, TQ_DATA, "file name too long (more than %d characters): %s\n",
+              TQ_TEXT_CAP - 1, w.filename);
+    return nullptr;
+  }
+  const std::string name = w.filename;
+  if (w.outputs.empty()) {
+    w.outputs_stem = name.substr(0, name.size() - std::strlen(ext) - 1);
+    take_lock(w, w.outputs_stem);
+  }
+  tqs_log_open(w, "w");
+  remove_stale_temporaries(w, name);
+  // An existing output is replaced only where an ordinary open could write
+  // it, and the new file keeps its mode; a new one gets the mode an
+  // ordinary open gives.
+  struct stat st;
+  const bool exists = stat(name.c_str(), &st) == 0;
+  int reason = 0;
+  if (exists && S_ISDIR(st.st_mode))
+    reason = EISDIR;
+  else if (exists && access(name.c_str(), W_OK) != 0)
+    reason = errno;
+  FILE* f = nullptr;
+  if (reason == 0) {
+    std::string temp;
+    const int fd = make_temporary(name, 0666, &temp);
+    if (fd < 0) {
+      reason = errno;
+    } else {
+      remember(temp);
+      w.outputs.emplace_back(temp, name);
+      if (exists) fchmod(fd, st.st_mode & 07777);
+      f = fdopen(fd, "w");
+      if (f == nullptr) {
+        reason = errno;
+        close(fd);
+      }
+    }
+  }
+  if (f == nullptr)
+    tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode w): %s\n", name.c_str(),
+              std::strerror(reason));
+  return f;
+}
+
+void tqs_finish_outputs(tqw& w) {
+  if (w.status == 0 && !w.outputs.empty()) write_manifest(w);
+  if (w.status == 0 && !w.outputs.empty() && renames_can_succeed(w)) rename_all(w);
+  if (w.status != 0) {  // nothing of a failed run stays
+    for (const std::pair<std::string, std::string>& o : w.outputs) {
+      unlink(o.first.c_str());
+      forget(o.first);
+    }
+  }
+  w.outputs.clear();
+  w.outputs_stem.clear();
+  release_lock(w);
+}

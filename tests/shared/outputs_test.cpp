@@ -1,0 +1,403 @@
+// The outputs of a run change together or not at all: failed renames,
+// signals, dead runs, a second run of the part, names, modes and places of
+// the outputs, and readers that refuse two files of different runs.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "curve_cases.h"
+#include "tqg.h"
+
+namespace {
+
+using outputs_test = workspace_test;
+
+// Every file of the working folder, hidden ones included, with its content.
+std::map<std::string, std::string> folder_files() {
+  std::map<std::string, std::string> files;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        files[e->d_name] = read_file(e->d_name);
+    closedir(d);
+  }
+  return files;
+}
+
+std::string hidden_files() {
+  std::string names;
+  for (const auto& f : folder_files())
+    if (f.first[0] == '.') names += f.first + " ";
+  return names;
+}
+
+// Makes the working folder hold exactly these files.
+void restore(const std::map<std::string, std::string>& files) {
+  for (const auto& f : folder_files())
+    if (files.count(f.first) == 0) unlink(f.first.c_str());
+  for (const auto& f : files) write_file(f.first, f.second);
+}
+
+// Runs body in a child process with its log on a pipe; returns the exit code
+// (128 + the signal when a signal ended it).
+int run_in_child(const std::function<int(FILE* log)>& body, std::string* log) {
+  int fd[2];
+  if (pipe(fd) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(fd[0]);
+    FILE* out = fdopen(fd[1], "w");
+    const int code = body(out);
+    std::fclose(out);
+    _exit(code);
+  }
+  close(fd[1]);
+  log->clear();
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd[0], buf, sizeof buf)) > 0) log->append(buf, static_cast<size_t>(n));
+  close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs a program of the build in the working folder with its arguments and
+// more environment.
+int run_built(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& env, std::string* log) {
+  return run_in_child(
+      [&](FILE* out) {
+        dup2(fileno(out), 1);
+        dup2(fileno(out), 2);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        const std::string path = std::string(TQ_BIN_DIR) + "/" + program;
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        return 127;
+      },
+      log);
+}
+
+std::string example_data(const std::string& example) {
+  return read_file(std::string(TQ_EXAMPLES_DIR) + "/" + example + "/x.0.0.data");
+}
+
+// The whole pipeline on the square with a hole, then tqmc again with other
+// sizes, so that the page and the exports describe an older curve mesh.
+void make_every_output() {
+  write_file("x.0.0.data", example_data("square_with_hole"));
+  write_file("tq2d.env", read_file(std::string(TQ_EXAMPLES_DIR) + "/square_with_hole/tq2d.env"));
+  std::string log;
+  for (const char* p : {"tqg", "tqsmo", "tqmc", "tqview", "tqexport"})
+    ASSERT_EQ(0, run_built(p, {}, {}, &log)) << p << log;
+  ASSERT_EQ(0, run_built("tqmc", {"hmax=0.05"}, {}, &log)) << log;
+}
+
+TEST_F(outputs_test, a_failed_rename_leaves_the_whole_earlier_set_and_no_temporary) {
+  make_every_output();
+  const std::map<std::string, std::string> before = folder_files();
+  std::string log;
+  const std::string naca_data = example_data("naca0012");
+  write_file("x.0.0.data", naca_data);
+  ASSERT_EQ(0, run_built("tqg", {}, {}, &log)) << log;
+  const std::string naca_g = read_file("x.0.0.g");
+  struct row {
+    const char* program;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> inputs;  // in place of the earlier ones
+    int renames;                                // its outputs and the manifest
+  };
+  const row rows[] = {
+      {"tqg", {}, {{"x.0.0.data", naca_data}}, 3},
+      {"tqsmo", {}, {{"x.0.0.g", naca_g}}, 2},
+      {"tqmc", {"hmax=0.08"}, {}, 3},
+      {"tqview", {}, {}, 3},
+      {"tqexport", {}, {}, 5},
+  };
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                   ":verify_asan_link_order=0";
+  for (const row& r : rows) {
+    for (int n = 1; n <= r.renames + 1; ++n) {
+      SCOPED_TRACE(std::string(r.program) + ", rename " + std::to_string(n) + " fails");
+      restore(before);
+      for (const auto& f : r.inputs) write_file(f.first, f.second);
+      const std::map<std::string, std::string> old_set = folder_files();
+      const int code =
+          run_built(r.program, r.args,
+                    {std::string("LD_PRELOAD=") + TQ_FAIL_RENAME_LIBRARY,
+                     "TQ_FAIL_RENAME_AT=" + std::to_string(n), asan_options},
+                    &log);
+      const std::map<std::string, std::string> after = folder_files();
+      if (n <= r.renames) {
+        EXPECT_EQ(1, code) << log;
+        EXPECT_NE(std::string::npos, log.find("(Operation not permitted)")) << log;
+        EXPECT_TRUE(after == old_set) << "the folder changed: " << hidden_files();
+      } else {  // no rename failed: the whole new set, nothing hidden
+        EXPECT_EQ(0, code) << log;
+        EXPECT_EQ(old_set.size(), after.size());
+        int changed = 0;
+        for (const auto& f : after)
+          changed += old_set.count(f.first) != 0 && old_set.at(f.first) != f.second;
+        EXPECT_EQ(r.renames, changed);
+        EXPECT_EQ("", hidden_files());
+      }
+    }
+  }
+}
+
+TEST_F(outputs_test, readers_refuse_two_files_of_different_runs) {
+  make_every_output();
+  std::string log;
+  struct row {
+    const char* kept;     // the file put back as it was before the rerun
+    const char* rerun;    // the program run again with other input
+    std::vector<std::string> rerun_args;
+    std::vector<const char*> readers;  // each refuses the pair
+    const char* message;
+  };
+  const row rows[] = {
+      {"x.0.0.g", "tqg", {}, {"tqmc", "tqview"},
+       "./x.0.0.g and ./x.0.0.hg do not come from one run: ./x.0.0.manifest lists x.0.0.hg as "
+       "it is and not x.0.0.g"},
+      {"x.0.0.hc", "tqmc", {"hmax=0.08"}, {"tqview", "tqexport"},
+       "./x.0.0.mc and ./x.0.0.hc do not come from one run"},
+  };
+  const std::map<std::string, std::string> before = folder_files();
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.kept);
+    restore(before);
+    const std::string kept = read_file(r.kept);
+    if (std::string(r.rerun) == "tqg") write_file("x.0.0.data", example_data("naca0012"));
+    ASSERT_EQ(0, run_built(r.rerun, r.rerun_args, {}, &log)) << log;
+    write_file(r.kept, kept);  // as a kill between two renames would leave it
+    for (const char* reader : r.readers) {
+      EXPECT_EQ(1, run_built(reader, {}, {}, &log)) << reader;
+      EXPECT_NE(std::string::npos, log.find("status 4\n")) << log;
+      EXPECT_NE(std::string::npos, log.find(r.message)) << log;
+    }
+  }
+  // A pair the manifest does not list whole is read: H comes from another tool.
+  restore(before);
+  write_file("x.0.0.h", read_file("x.0.0.hc"));
+  EXPECT_EQ(0, run_built("tqmc", {"adapt=1"}, {}, &log)) << log;
+  // Without a manifest nothing is checked.
+  restore(before);
+  write_file("x.0.0.hc", read_file("x.0.0.hc") + "\n");
+  unlink("x.0.0.manifest");
+  EXPECT_EQ(0, run_built("tqexport", {}, {}, &log)) << log;
+}
+
+// An output opened by a run that has not finished, in a child that ends as
+// end says.
+int open_an_output_then(const std::function<void()>& end) {
+  std::string log;
+  return run_in_child(
+      [&](FILE* out) {
+        tqw w;
+        w.log = out;
+        init_env(w);
+        std::snprintf(w.directory, sizeof w.directory, "%s", "./");
+        tqs_outputs_setup();
+        FILE* f = tqs_open_output(w, "test", 1, 0, "g");
+        if (f == nullptr) return 3;
+        std::fputs("part of a file\n", f);
+        std::fflush(f);
+        end();
+        return 0;
+      },
+      &log);
+}
+
+TEST_F(outputs_test, a_signal_removes_the_temporaries_and_ends_the_run_as_it_says) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    EXPECT_EQ(128 + sig, open_an_output_then([sig] { raise(sig); }));
+    EXPECT_TRUE(folder_files().empty()) << hidden_files();
+  }
+}
+
+TEST_F(outputs_test, a_later_run_removes_the_temporaries_of_a_run_that_died) {
+  EXPECT_EQ(0, open_an_output_then([] { _exit(0); }));  // as a kill -9 would leave it
+  EXPECT_NE("", hidden_files());
+  write_file("x.0.0.data", example_data("square_with_hole"));
+  std::string log;
+  EXPECT_EQ(0, run_program(tqg_run, &log)) << log;
+  EXPECT_NE(std::string::npos, log.find("removed ./.tq-")) << log;
+  EXPECT_NE(std::string::npos, log.find(", a temporary file of ./x.0.0.g left by process "))
+      << log;
+  EXPECT_EQ("", hidden_files());
+}
+
+TEST_F(outputs_test, a_second_run_of_the_part_waits_for_the_first) {
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  std::fflush(nullptr);
+  const pid_t first = fork();
+  if (first == 0) {  // holds the part for a moment, then finishes
+    tqw w;
+    init_env(w);
+    std::snprintf(w.directory, sizeof w.directory, "%s", "./");
+    FILE* f = tqs_open_output(w, "test", 1, 0, "g");
+    if (f != nullptr) std::fputs("from the first run\n", f);
+    if (f != nullptr) std::fclose(f);
+    if (write(ready[1], "x", 1) != 1) _exit(2);
+    usleep(300000);
+    tqs_finish_outputs(w);
+    _exit(w.status);
+  }
+  char c;
+  ASSERT_EQ(1, read(ready[0], &c, 1));
+  write_file("x.0.0.data", example_data("square_with_hole"));
+  std::string log;
+  EXPECT_EQ(0, run_program(tqg_run, &log)) << log;
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_NE(std::string::npos,
+            log.find("waiting for another run writing ./x.0.0.* in this folder to finish\n"))
+      << log;
+  EXPECT_NE("from the first run\n", read_file("x.0.0.g"));  // the second run came after
+  EXPECT_EQ("", hidden_files());
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(outputs_test, output_names_up_to_the_system_limit_and_temporaries_nobody_can_take) {
+  struct row {
+    size_t prefix;        // characters of the prefix
+    bool taken;           // the temporary names a neighbour could guess are taken
+    const char* message;  // of a failed run, or nullptr
+  };
+  const row rows[] = {
+      {1, true, nullptr},
+      {240, false, nullptr},  // "<prefix>.0.0.manifest" is still under 255 characters
+      {244, false, nullptr},  // the manifest's name would not fit: the outputs go without
+      {250, false, "file name too long (more than 255 characters): ./aaaa"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.prefix);
+    scratch_dir dir;
+    const std::string prefix = r.prefix == 1 ? "x" : std::string(r.prefix, 'a');
+    write_file("tq2d.env", "prefix " + prefix + "\n");
+    if (r.prefix <= 244) write_file(prefix + ".0.0.data", example_data("square_with_hole"));
+    for (int k = 0; r.taken && k < 100; ++k)
+      for (int n = 0; n < 2; ++n)
+        write_file(prefix + ".0.0.g.tmp" + std::to_string(getpid()) + "-" + std::to_string(n) +
+                       "-" + std::to_string(k),
+                   "");
+    std::string log;
+    const int code = run_program(tqg_run, &log);
+    if (r.message != nullptr) {
+      EXPECT_EQ(1, code);
+      EXPECT_NE(std::string::npos, log.find(r.message)) << log;
+    } else {
+      EXPECT_EQ(0, code) << log;
+      EXPECT_NE("", read_file(prefix + ".0.0.hg"));
+      EXPECT_EQ("", hidden_files());
+    }
+  }
+}
+
+TEST_F(outputs_test, an_absolute_prefix_names_the_folder_of_the_files) {
+  ASSERT_EQ(0, mkdir("elsewhere", 0755));
+  const std::string place = dir_.path() + "/elsewhere/y";
+  write_file("elsewhere/y.0.0.data", example_data("square_with_hole"));
+  write_file("tq2d.env", "prefix " + place + "\n");
+  std::string log;
+  EXPECT_EQ(0, run_program(tqg_run, &log)) << log;
+  EXPECT_NE("", read_file("elsewhere/y.0.0.g"));
+  EXPECT_NE("", read_file("elsewhere/y.0.0.manifest"));
+  EXPECT_EQ(2u, folder_files().size());  // tq2d.env and the folder
+}
+
+// As a user other than the owner of the folder (nobody, when the tests run
+// as root).
+int run_tqg_as_another_user(std::string* log) {
+  return run_in_child(
+      [](FILE* out) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        tqw w;
+        return tqg_run(w, out);
+      },
+      log);
+}
+
+TEST_F(outputs_test, outputs_keep_their_mode_and_a_protected_one_is_not_replaced) {
+  write_file("x.0.0.data", example_data("square_with_hole"));
+  write_file("x.0.0.g", "private\n");
+  ASSERT_EQ(0, chmod("x.0.0.g", 0600));
+  std::string log;
+  EXPECT_EQ(0, run_program(tqg_run, &log)) << log;
+  struct stat st;
+  ASSERT_EQ(0, stat("x.0.0.g", &st));
+  EXPECT_EQ(0600u, st.st_mode & 07777);
+  if (geteuid() != 0 && getuid() != 0) return;  // the rest needs a second user
+  // A write-protected output of its own user is refused, as an open refuses it.
+  ASSERT_EQ(0, chmod(".", 0777));
+  write_file("x.0.0.g", "protected\n");
+  ASSERT_EQ(0, chown("x.0.0.g", 65534, 65534));
+  ASSERT_EQ(0, chmod("x.0.0.g", 0444));
+  unlink("x.0.0.manifest");
+  EXPECT_EQ(1, run_tqg_as_another_user(&log));
+  EXPECT_NE(std::string::npos,
+            log.find("fopen failed: filename ./x.0.0.g (mode w): Permission denied\n"))
+      << log;
+  EXPECT_EQ("protected\n", read_file("x.0.0.g"));
+  // In a folder where only owners may remove names, HG of another user
+  // stops the run before G is replaced.
+  ASSERT_EQ(0, chmod(".", 01777));
+  ASSERT_EQ(0, chmod("x.0.0.g", 0666));
+  write_file("x.0.0.hg", "of another user\n");
+  ASSERT_EQ(0, chmod("x.0.0.hg", 0666));
+  EXPECT_EQ(1, run_tqg_as_another_user(&log));
+  EXPECT_NE(std::string::npos, log.find("to ./x.0.0.hg (Operation not permitted)\n")) << log;
+  EXPECT_EQ("protected\n", read_file("x.0.0.g"));
+  EXPECT_EQ("", hidden_files());
+}
+
+TEST_F(outputs_test, inputs_that_are_not_regular_files_are_refused_with_the_reason) {
+  struct row {
+    const char* name;
+    const char* kind;  // folder, fifo, device
+    const char* message;
+  };
+  const row rows[] = {
+      {"tq2d.env", "folder", "fopen failed: filename ./tq2d.env (mode r): Is a directory\n"},
+      {"tq2d.env", "fifo", "fopen failed: filename ./tq2d.env (mode r): not a regular file\n"},
+      {"tq2d.env", "device", "fopen failed: filename ./tq2d.env (mode r): not a regular file\n"},
+      {"x.0.0.data", "folder", "fopen failed: filename ./x.0.0.data (mode r): Is a directory\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.kind);
+    scratch_dir dir;
+    if (std::string(r.name) != "x.0.0.data")
+      write_file("x.0.0.data", example_data("square_with_hole"));
+    const std::string kind = r.kind;
+    const int made = kind == "folder" ? mkdir(r.name, 0755)
+                     : kind == "fifo" ? mkfifo(r.name, 0644)
+                                      : symlink("/dev/urandom", r.name);
+    ASSERT_EQ(0, made);
+    std::string log;
+    EXPECT_EQ(1, run_program(tqg_run, &log));
+    EXPECT_NE(std::string::npos, log.find("status 3\n")) << log;
+    EXPECT_NE(std::string::npos, log.find(r.message)) << log;
+  }
+}
+
+}  // namespace
