@@ -1,5 +1,6 @@
 // Driver of tqsmo: G in, SMO out.
 #include "curve_runs.h"
+#include "sampling.h"
 #include "tqsmo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "box.h"
-#include "tqsmo.h"
+#include "sampling.h"
 
 namespace {
 constexpr const char* kModule = "tqsmo_m";

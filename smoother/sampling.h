@@ -1,18 +1,11 @@
-// tqsmo: the smoothing-mesh maker (module tqsmo_m). It turns the curves of G
-// into the polylines of SMO that tqmc reads.
+// The sampling of tqsmo (sampling.cpp): the spans of a centripetal
+// Catmull-Rom spline, their samples, and SMO made from G. Not part of tqsmo's
+// contract (include/tqsmo.h).
 #pragma once
 
 #include <vector>
 
 #include "tqshare.h"
-
-// Runs tqsmo with its log on log: 0 after a successful run, 1 after the report.
-int tqsmo_run(tqw& w, FILE* log);
-// The program entry: the command line (--help, --version, keyword=value),
-// then tqsmo_run with the log on standard output.
-int tqsmo_main(tqw& w, int argc, char** argv);
-// The driver: reads G and writes SMO.
-void tqsmo_s(tqw& w);
 
 // One span of a centripetal Catmull-Rom spline in Hermite form: from p1 to
 // p2 with the end derivatives m1 and m2, for u from 0 to 1.
