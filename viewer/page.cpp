@@ -8,9 +8,10 @@
 #include <cstring>
 
 #include "box.h"
+#include "mesh_quality.h"
 #include "page_text.h"
 #include "text.h"
-#include "tqview.h"
+#include "view.h"
 
 namespace {
 //  log2(ratio) bins of 1/4, centred on 1 (bin kRatioBins / 2)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "text.h"
-#include "tqview.h"
+#include "view.h"
 
 namespace {
 constexpr double kPictureUnits = 10000;  // the larger side of the drawing

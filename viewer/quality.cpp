@@ -6,7 +6,8 @@
 #include <cstdarg>
 
 #include "curve_runs.h"
-#include "tqview.h"
+#include "mesh_quality.h"
+#include "view.h"
 
 namespace {
 constexpr const char* kModule = "tqview_m";

@@ -1,6 +1,7 @@
 // Entry of tqview: the command line, the layers of the run and the driver.
 #include "tqview.h"
 
+#include "view.h"
 
 namespace {
 constexpr const char* kModule = "tqview_m";

@@ -2,7 +2,8 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqview.h"
+#include "mesh_quality.h"
+#include "view.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "tqexport.h"
 #include "tqsmo.h"
 #include "tqview.h"
+#include "view.h"
 
 namespace {
 
