@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "mesh_quality.h"
-#include "tqexport.h"
+#include "export.h"
 
 namespace {
 constexpr const char* kModule = "tqexport_m";

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "box.h"
-#include "tqexport.h"
+#include "export.h"
 
 namespace {
 constexpr const char* kModule = "tqview_m";

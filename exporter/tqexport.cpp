@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "export.h"
+
 namespace {
 constexpr const char* kModule = "tqexport_m";
 constexpr int kSite = 40000;

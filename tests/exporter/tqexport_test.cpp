@@ -2,6 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "export.h"
 #include "run_folder.h"
 #include "tqexport.h"
 #include "tqmc.h"
