@@ -16,7 +16,9 @@
 #include <string>
 
 #include "brute_force.h"
+#include "operations.h"
 #include "repairs.h"
+#include "welldef_scans.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0) {

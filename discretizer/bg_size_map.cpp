@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "tqmc.h"
+#include "operations.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "curve_runs.h"
+#include "operations.h"
 #include "repairs.h"
 
 namespace {

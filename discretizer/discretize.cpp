@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "operations.h"
 #include "spacing.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "curve_runs.h"
+#include "operations.h"
 #include "tqmc.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Middle-point check of paired linear quadrilateral edges: a unit A-M-B
 // whose middle node strays from the chord's middle is split in two.
 #include "invariants.h"
+#include "operations.h"
 #include "repairs.h"
 
 namespace {

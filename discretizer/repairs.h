@@ -3,7 +3,7 @@
 // plain ones). Not part of tqmc's contract.
 #pragma once
 
-#include "tqmc.h"
+#include "tqshare.h"
 
 // Whether the units starting at positions j of curve c1 and k of curve c2
 // cut each other: their chords, and with step >= 2 any pair of sub-edges.
@@ -12,14 +12,10 @@ bool units_cut(const tqw& w, const mc_data& c, int c1, int j, int c2, int k, int
 // or reports it when it is no longer than hlim.
 void stack_longer_unit(tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step,
                        double hlim);
-// A scan that stacks the longer unit of every cutting pair of units, in the
-// order of curves and positions (the first unit before the second).
-using crossing_scan = void (*)(tqw& w, const mc_data& c, int step, double hlim);
-// The scan through a grid of unit boxes (the one welldef uses).
+// Stacks the longer unit of every cutting pair of units, in the order of
+// curves and positions (the first unit before the second), through a grid
+// of unit boxes (the scan welldef uses).
 void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim);
-// welldef with the given scan.
-void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c,
-                      h_data& new_h, crossing_scan scan);
 // Room for n2 nodes in c.coor and for their sizes in h.carte (one per node),
 // the first ones kept; status 2. Then the added nodes, once placed, are
 // counted as interior nodes of the curves.

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tqmc.h"
+#include "tqshare.h"
 
 // The new node row of one curve: abscissae and sizes (isotropic, from 1) or
 // metrics (three values per node, from 0).

@@ -5,7 +5,9 @@
 
 #include "curve_runs.h"
 #include "invariants.h"
+#include "operations.h"
 #include "repairs.h"
+#include "testing/welldef_scans.h"
 
 namespace {
 constexpr const char* kModule = "tqmc_m";

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
-#include "tqmc.h"
+#include "operations.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "operations.h"
 #include "spacing.h"
 
 namespace {

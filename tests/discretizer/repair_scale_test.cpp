@@ -4,7 +4,9 @@
 
 #include "brute_force.h"
 #include "curve_cases.h"
+#include "operations.h"
 #include "repairs.h"
+#include "welldef_scans.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "curve_cases.h"
 #include "data_record.h"
+#include "operations.h"
 #include "sampling.h"
-#include "tqmc.h"
 
 namespace {
 

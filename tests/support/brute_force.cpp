@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "operations.h"
+
 namespace {
 const double* at(const mc_data& c, int node) { return &c.coor[2 * (node - 1)]; }
 

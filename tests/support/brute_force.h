@@ -2,7 +2,7 @@
 // against every edge, to check the indexed forms of the library against.
 #pragma once
 
-#include "repairs.h"
+#include "tqshare.h"
 
 // Tests every unordered pair of units in scan order (a crossing_scan).
 void brute_force_crossings(tqw& w, const mc_data& c, int step, double hlim);

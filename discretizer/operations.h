@@ -1,19 +1,11 @@
-// tqmc: the curve discretizer (module tqmc_m). The driver's contract and the
-// named operations of a run; the work records of the spacing and the repair
-// passes stay in spacing.h and repairs.h.
+// The named operations of a tqmc run, in the order the driver calls them:
+// the background size map, the discretization of the curves and the repair
+// passes. Not part of tqmc's contract (include/tqmc.h).
 #pragma once
 
 #include <vector>
 
 #include "tqshare.h"
-
-// Runs tqmc with its log on log: 0 after a successful run, 1 after the report.
-int tqmc_run(tqw& w, FILE* log);
-// The program entry: the command line (--help, --version, keyword=value),
-// then tqmc_run with the log on standard output.
-int tqmc_main(tqw& w, int argc, char** argv);
-// The driver: reads G, SMO and a size map and writes MC and HC.
-void tqmc_s(tqw& w);
 
 // Entries of the edge stack of a run (init_edge_stack); they also bound the
 // edges of one curve.
