@@ -39,8 +39,8 @@ double best_seconds(const std::vector<double>& values, F format) {
 }
 
 int time_kinds(long count) {
-  std::printf("%-10s %11s %11s %11s  (ns per real, \"%%1.16e\", best of 3)\n", "kind",
-              "tqs_format", "to_chars", "snprintf");
+  std::printf("%-10s %11s %11s %11s  (ns per real, \"%%1.16e\", best of 3)\n", "kind", "tqs_format",
+              "to_chars", "snprintf");
   std::mt19937_64 rng(1);
   for (int kind = 0; kind <= KINDS; ++kind) {
     std::vector<double> values;
@@ -48,15 +48,13 @@ int time_kinds(long count) {
     for (long i = 0; i < count; ++i)
       values.push_back(
           random_doubles::draw(rng, kind < KINDS ? kind : static_cast<int>(i % KINDS)));
-    const double own = best_seconds(values, [](char* p, double v) {
-      return tqs_format_real(p, v, 16);
-    });
+    const double own =
+        best_seconds(values, [](char* p, double v) { return tqs_format_real(p, v, 16); });
     const double lib = best_seconds(values, [](char* p, double v) {
       return std::to_chars(p, p + 40, v, std::chars_format::scientific, 16).ptr - p;
     });
-    const double c = best_seconds(values, [](char* p, double v) {
-      return std::snprintf(p, 40, "%1.16e", v);
-    });
+    const double c =
+        best_seconds(values, [](char* p, double v) { return std::snprintf(p, 40, "%1.16e", v); });
     std::printf("%-10s %11.1f %11.1f %11.1f\n",
                 kind < KINDS ? random_doubles::kind_name(kind) : "all", own / count * 1e9,
                 lib / count * 1e9, c / count * 1e9);

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   g.extremites.resize(g.np + 1);
   g.splines.resize(curves + 1);
   g.domaines.resize(1);
-  const double length = 1.0;  // horizontal extent of one curve
+  const double length = 1.0;                       // horizontal extent of one curve
   auto point = [&](int c, double u, double* xy) {  // u in [0, 1] along curve c
     const double row = c / 100, col = c % 100;
     xy[0] = col * 1.5 + u * length;

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     if (r.status == 0) closeness(r, c);
     const double t_close = seconds_since(t1);
     int moved = 0;
-    for (size_t k = 0; k < coor.size(); k += 2) moved += coor[k] != c.coor[k] || coor[k + 1] != c.coor[k + 1];
+    for (size_t k = 0; k < coor.size(); k += 2)
+      moved += coor[k] != c.coor[k] || coor[k + 1] != c.coor[k + 1];
     std::printf(
         "%-7s units %8d: discretization %8.4f s, welldef pass %8.4f s (%d units split), "
         "closeness %8.4f s (%d nodes moved)%s\n",

@@ -50,8 +50,9 @@ int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s) 
   return bisect_interval(wm, cnt, s, [](const wm_entry& e) { return e.s; });
 }
 
-void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen, const double d[2],
-                const std::vector<wm_entry>& wm, int j, std::vector<wg_entry>& wg, int* nwg) {
+void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen,
+                const double d[2], const std::vector<wm_entry>& wm, int j,
+                std::vector<wg_entry>& wg, int* nwg) {
   // Depth first, the first half before the second, so that the samples
   // come in the order of their abscissae; an explicit stack keeps a deep
   // halving off the call stack.
@@ -73,8 +74,7 @@ void calculer_l(tqw& w, double sa, double sb, double la, double lb, double segle
       const double sm = (p.sa + p.sb) * 0.5;
       if (sm <= p.sa || sm >= p.sb) {
         // no room left to halve: the metric there is beyond what doubles resolve
-        TQ_RAISE(w, TQ_NUMERIC, "calculer_l: the metric length near %g cannot be resolved\n",
-                 p.sa);
+        TQ_RAISE(w, TQ_NUMERIC, "calculer_l: the metric length near %g cannot be resolved\n", p.sa);
         return;
       }
       double m[3];
@@ -99,8 +99,8 @@ void calculer_l(tqw& w, double sa, double sb, double la, double lb, double segle
 namespace {
 // Step 1: the metric nodes of curve is (those with a metric), with the
 // common basis of every interval; cnt receives their count.
-bool metric_nodes(tqw& w, const mc_data& bgc, const h_data& bgh, int is,
-                  std::vector<wm_entry>& wm, int* cnt) {
+bool metric_nodes(tqw& w, const mc_data& bgc, const h_data& bgh, int is, std::vector<wm_entry>& wm,
+                  int* cnt) {
   const mc_spline& sp = bgc.splines[is];
   const int n = sp.count;
   for (int k : {1, n}) {
@@ -223,7 +223,8 @@ struct aniso_law {
   }
   void place(tqw& w, double target, double* s, double* m) {
     while (q + 1 < nwg && target > wg[q + 1].L) ++q;
-    const double node_s = wg[q].s + (wg[q + 1].s - wg[q].s) * fraction(target, wg[q].L, wg[q + 1].L);
+    const double node_s =
+        wg[q].s + (wg[q + 1].s - wg[q].s) * fraction(target, wg[q].L, wg[q + 1].L);
     while (j + 1 < cnt && node_s > wm[j + 1].s) ++j;
     *s = node_s;
     metric_at(w, wm, j, node_s, m);
@@ -246,8 +247,8 @@ void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
   int longest = 0;
   for (int is = 1; is <= bgc.nsplines; ++is) {
     if (bgc.splines[is].count < 2) {
-      TQ_RAISE(w, TQ_DATA, "mc_aniso: curve %d of the background has %d nodes, fewer than 2\n",
-               is, bgc.splines[is].count);
+      TQ_RAISE(w, TQ_DATA, "mc_aniso: curve %d of the background has %d nodes, fewer than 2\n", is,
+               bgc.splines[is].count);
       return;
     }
     if (bgc.splines[is].count > longest) longest = bgc.splines[is].count;

@@ -110,8 +110,9 @@ void create_bg_from_g(tqw& w, const g_data& g, const mc_data& smo, const h_data&
   donner_fixes(w, g, fixes, &nf);
   if (w.status) return;
   if (smo.np < nf) {
-    TQ_RAISE(w, TQ_DATA, "create_bg_from_g: SMO has %d nodes, fewer than the %d fixed points of G\n",
-             smo.np, nf);
+    TQ_RAISE(w, TQ_DATA,
+             "create_bg_from_g: SMO has %d nodes, fewer than the %d fixed points of G\n", smo.np,
+             nf);
     return;
   }
   if (smo.nsplines < g.nsplines) {

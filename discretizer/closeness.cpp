@@ -160,7 +160,8 @@ void welldefhausdorff(const tqw& w, mc_data& c) {
       const int E = ends[l].first, F = ends[l].second;
       const double* p = node_xy(c, E);
       const double* q = node_xy(c, F);
-      runs_met(grid, {tq_min(p[0], q[0]), tq_min(p[1], q[1]), tq_max(p[0], q[0]), tq_max(p[1], q[1])},
+      runs_met(grid,
+               {tq_min(p[0], q[0]), tq_min(p[1], q[1]), tq_max(p[0], q[0]), tq_max(p[1], q[1])},
                found);
       for (int r : found) {
         const mc_spline& sp = c.splines[runs[r].curve];
@@ -173,10 +174,9 @@ void welldefhausdorff(const tqw& w, mc_data& c) {
     }
     return false;
   };
-  const crossing_test test = {[](void* context, int N) {
-                                return (*static_cast<decltype(crossing)*>(context))(N);
-                              },
-                              &crossing};
+  const crossing_test test = {
+      [](void* context, int N) { return (*static_cast<decltype(crossing)*>(context))(N); },
+      &crossing};
 
   for (size_t i = 0; i < near.size();) {
     const int N = near[i].first;

@@ -70,15 +70,9 @@ double calcul_sr(tqw& w, double h1, double h2, double t) {
       else
         r = std::log(h2 / (h2 + t * (h1 - h2))) / std::log(h2 / h1);
       break;
-    case 2:
-      r = (2 / kPi) * std::atan(std::sqrt(h1 / h2) * std::tan(t * (kPi / 2)));
-      break;
-    case 3:
-      r = t;
-      break;
-    default:
-      TQ_RAISE(w, TQ_DATA, "metric_interpol %d\n", law);
-      return 0;
+    case 2: r = (2 / kPi) * std::atan(std::sqrt(h1 / h2) * std::tan(t * (kPi / 2))); break;
+    case 3: r = t; break;
+    default: TQ_RAISE(w, TQ_DATA, "metric_interpol %d\n", law); return 0;
   }
   if (r < -0.001 || r > 1.001) tqs_log(w, "calcul_sr %g\n", r);
   if (r < 0) r = 0;
@@ -311,8 +305,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
 
   new_h.imax_carte = bgh.imax_carte;
   new_h.np = new_c.np;
-  if (!TQ_ALLOC(w, new_h.carte, h_layout_size(new_h.imax_carte, new_h.np), "new_h->carte"))
-    return;
+  if (!TQ_ALLOC(w, new_h.carte, h_layout_size(new_h.imax_carte, new_h.np), "new_h->carte")) return;
   for (int i = 1; i <= nfix; ++i) new_h.copy_point(i, bgh, i);
 
   int counter = nfix;

@@ -33,8 +33,9 @@ void check_sizes(tqw& w, const h_data& h, const char* name) {
     const double* m = h.metric(k);
     if (m[0] == 0 && m[1] == 0 && m[2] == 0) continue;  // no size
     if (!(m[0] > 0 && m[2] > 0 && m[0] * m[2] - m[1] * m[1] > 0)) {
-      TQ_RAISE(w, TQ_DATA, "tqmc: %s: the metric (%g, %g, %g) of point %d is not positive definite\n",
-               name, m[0], m[1], m[2], k);
+      TQ_RAISE(w, TQ_DATA,
+               "tqmc: %s: the metric (%g, %g, %g) of point %d is not positive definite\n", name,
+               m[0], m[1], m[2], k);
       return;
     }
   }
@@ -169,8 +170,9 @@ void tqmc_s(tqw& w) {
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
   std::vector<segment_crossing> crossings;
   find_segment_crossings(new_c, crossings);
-  warn_crossings(w, w.env.welldef > 0 ? "the curve mesh after the welldef passes"
-                                      : "the curve mesh (welldef 0: no repair asked)",
+  warn_crossings(w,
+                 w.env.welldef > 0 ? "the curve mesh after the welldef passes"
+                                   : "the curve mesh (welldef 0: no repair asked)",
                  crossings);
   if (new_c.kind->middle_point_check && bgh.isotropic()) {
     check_middle_points(w, smo, new_c, new_h);

@@ -25,8 +25,8 @@ void check_middle_points(tqw& w, const mc_data& smo, mc_data& c, h_data& h) {
   tqs_glo_t& glo = w.tqs_glo;
   for (int is = 1; is <= c.nsplines; ++is) {
     if (c.splines[is].count % 2 == 0) {  // units of two segments cover the whole curve
-      TQ_RAISE(w, TQ_DATA, "check_middle_points: curve %d has %d nodes, not pairs of edges\n",
-               is, c.splines[is].count);
+      TQ_RAISE(w, TQ_DATA, "check_middle_points: curve %d has %d nodes, not pairs of edges\n", is,
+               c.splines[is].count);
       return;
     }
   }

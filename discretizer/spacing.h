@@ -131,7 +131,8 @@ void mc_aniso(tqw& w, const mc_data& smo, const mc_data& bgc, const h_data& bgh,
 // halving it until each sample adds at most 0.5; j is the upper entry of the
 // interval of wm that holds the piece. Status 4 past memory samples, 7 for
 // a length that is not finite.
-void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen, const double d[2],
-                const std::vector<wm_entry>& wm, int j, std::vector<wg_entry>& wg, int* nwg);
+void calculer_l(tqw& w, double sa, double sb, double la, double lb, double seglen,
+                const double d[2], const std::vector<wm_entry>& wm, int j,
+                std::vector<wg_entry>& wg, int* nwg);
 // The interval of wm[1..cnt] that holds s; status 4 for fewer than 2 entries.
 int trouver_aniso_s(tqw& w, const std::vector<wm_entry>& wm, int cnt, double s);

@@ -16,7 +16,8 @@ const char* const kUsage =
     "(tqmc periodic=\"1 2 0\"). Exit code: 0 done, 1 error (a report follows).\n"
     "\n";
 
-const tqs_program kProgram = {TQ_DIALECT_TQMC, "########## tqmc (begin) - discretize curves ##########\n",
+const tqs_program kProgram = {TQ_DIALECT_TQMC,
+                              "########## tqmc (begin) - discretize curves ##########\n",
                               "########## tqmc (end) ##########\n", tqmc_s};
 }  // namespace
 

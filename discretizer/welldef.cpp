@@ -102,8 +102,8 @@ void count_added_nodes(mc_data& c, h_data& h, int added) {
 bool units_cut(const tqw& w, const mc_data& c, int c1, int j, int c2, int k, int step) {
   const mc_spline& a = c.splines[c1];
   const mc_spline& b = c.splines[c2];
-  bool cut = AreteCoupe(w, node_xy(c, a.points[j]), node_xy(c, a.points[j + step]), node_xy(c, b.points[k]),
-                        node_xy(c, b.points[k + step])) != 0;
+  bool cut = AreteCoupe(w, node_xy(c, a.points[j]), node_xy(c, a.points[j + step]),
+                        node_xy(c, b.points[k]), node_xy(c, b.points[k + step])) != 0;
   // With several sub-edges every pair is tested, even after a cut is found:
   // the predicate logs each pair it sees at high verbosity.
   if (step >= 2) {
@@ -154,7 +154,8 @@ void stack_cutting_units(tqw& w, const mc_data& c, int step, double hlim) {
     const int P = su.points[j], Q = su.points[j + step];
     const int R = sv.points[k], S = sv.points[k + step];
     if (R == P || R == Q || S == P || S == Q) return;
-    if (units_cut(w, c, A.curve, j, B.curve, k, step)) cutting.emplace_back(A.index + s, B.index + t);
+    if (units_cut(w, c, A.curve, j, B.curve, k, step))
+      cutting.emplace_back(A.index + s, B.index + t);
   };
   unit_pairs(c, step, 0, runs, boxes, grid, test);
   // in the order of the scan over every pair: what is stacked, and which
@@ -187,8 +188,8 @@ void welldef(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_da
   welldef_scanning(w, smo, bgh, new_c, new_h, stack_cutting_units);
 }
 
-void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c,
-                      h_data& new_h, crossing_scan scan) {
+void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h,
+                      crossing_scan scan) {
   if (w.env.verb >= kVerbPhases) tqs_log(w, "\nwelldef\n");
   if (w.env.hmin < 0) {
     TQ_RAISE(w, TQ_DATA, "welldef: hmin %g\n", w.env.hmin);
@@ -249,8 +250,8 @@ void welldef_renum(tqw& w, mc_data& new_c, h_data& new_h) {
       return;
     }
     if (old > i)
-      set_aside.push_back({i, new_c.coor[2 * (old - 1)], new_c.coor[2 * (old - 1) + 1],
-                           new_h.size(old)});
+      set_aside.push_back(
+          {i, new_c.coor[2 * (old - 1)], new_c.coor[2 * (old - 1) + 1], new_h.size(old)});
   }
   double* coor = new_c.coor.data();
   for (int i = n; i > nfix; --i) {

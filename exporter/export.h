@@ -43,7 +43,6 @@ void write_vtu(tqw& w, FILE* f, const export_input& in);
 
 // Traces the faces that G's subdomain entries name (none without G), with
 // a line for each entry that names no surface, and why.
-void trace_export_faces(const export_input& in, domain_faces& d,
-                        std::vector<std::string>& reports);
+void trace_export_faces(const export_input& in, domain_faces& d, std::vector<std::string>& reports);
 // The Gmsh script.
 void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d);

@@ -58,7 +58,8 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d) {
     const mc_spline& s = c.splines[i];
     for (int k = 1; k < s.count; ++k) {
       const int a = s.points[k], b = s.points[k + 1];
-      const double l = std::hypot(node_xy(c, b)[0] - node_xy(c, a)[0], node_xy(c, b)[1] - node_xy(c, a)[1]);
+      const double l =
+          std::hypot(node_xy(c, b)[0] - node_xy(c, a)[0], node_xy(c, b)[1] - node_xy(c, a)[1]);
       for (int n : {a, b})
         if (l > 0 && (lc[n] == 0 || l < lc[n])) lc[n] = l;
     }

@@ -240,9 +240,10 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
   export_lines(in, lines);
   const int nodes = in.mc.kind->nodes_edge;
   tqs_out o = tqs_out_open(w, f);
-  tqs_out_str(o, "<?xml version=\"1.0\"?>\n"
-                 "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
-                 "<UnstructuredGrid>\n<Piece NumberOfPoints=\"");
+  tqs_out_str(o,
+              "<?xml version=\"1.0\"?>\n"
+              "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+              "<UnstructuredGrid>\n<Piece NumberOfPoints=\"");
   tqs_out_int(o, c.np);
   tqs_out_str(o, "\" NumberOfCells=\"");
   tqs_out_int(o, static_cast<long long>(lines.size()));
@@ -259,18 +260,22 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
     }
     tqs_out_str(o, "</DataArray>\n</PointData>\n");
   }
-  tqs_out_str(o, "<CellData Scalars=\"curve\">\n<DataArray type=\"Int32\" Name=\"curve\" format=\"ascii\">\n");
+  tqs_out_str(
+      o,
+      "<CellData Scalars=\"curve\">\n<DataArray type=\"Int32\" Name=\"curve\" format=\"ascii\">\n");
   for (const export_line& l : lines) ints(o, {l.curve});
   tqs_out_str(o, "</DataArray>\n<DataArray type=\"Int32\" Name=\"reference\" format=\"ascii\">\n");
   for (const export_line& l : lines) ints(o, {curve_reference(in, l.curve)});
-  tqs_out_str(o, "</DataArray>\n</CellData>\n<Points>\n"
-                 "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">\n");
+  tqs_out_str(o,
+              "</DataArray>\n</CellData>\n<Points>\n"
+              "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">\n");
   for (int k = 1; k <= c.np; ++k) {
     xyz(o, node_xy(c, k));
     tqs_out_str(o, "\n");
   }
-  tqs_out_str(o, "</DataArray>\n</Points>\n<Cells>\n"
-                 "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">\n");
+  tqs_out_str(o,
+              "</DataArray>\n</Points>\n<Cells>\n"
+              "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">\n");
   for (const export_line& l : lines) {
     for (int n = 0; n < nodes; ++n) {
       if (n) tqs_out_str(o, " ");

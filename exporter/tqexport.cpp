@@ -45,8 +45,7 @@ void tqexport_s(tqw& w, export_options& o) {
   if (o.msh2 &&
       !TQ_WRITE_PART(w, w.env.adapt, "v2.msh", [&](FILE* f) { write_msh(w, f, in, true); }))
     return;
-  if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in); }))
-    return;
+  if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in); })) return;
   if (o.geo) {
     domain_faces d;
     std::vector<std::string> reports;
@@ -93,11 +92,11 @@ int reference_tags::tag(int ref) const {
 }
 
 int tqexport_arguments(int argc, char** argv, export_options& options, tqs_overrides& overrides,
-                      FILE* out, FILE* err) {
+                       FILE* out, FILE* err) {
   const tqs_flag flags[] = {{"--msh", &options.msh},
-                             {"--msh2", &options.msh2},
-                             {"--vtu", &options.vtu},
-                             {"--geo", &options.geo}};
+                            {"--msh2", &options.msh2},
+                            {"--vtu", &options.vtu},
+                            {"--geo", &options.geo}};
   return tqs_command_line(argc, argv, "tqexport", kUsage, flags, 4, overrides, out, err);
 }
 

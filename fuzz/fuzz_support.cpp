@@ -13,8 +13,8 @@
 #include <vector>
 
 void fuzz_fail(const tqw& w, const char* file, int line, const char* cond, const char* what) {
-  std::fprintf(stderr, "%s:%d: invariant broken: %s (%s)\nstatus %d: %s\n", file, line, what,
-               cond, w.status, w.text);
+  std::fprintf(stderr, "%s:%d: invariant broken: %s (%s)\nstatus %d: %s\n", file, line, what, cond,
+               w.status, w.text);
   std::abort();
 }
 
@@ -116,10 +116,11 @@ void check_g(const tqw& w, const g_data& g) {
              "G points are imposed, end and other points");
   FUZZ_CHECK(w, all_finite(g.coor, 0, 2 * static_cast<size_t>(g.np)),
              "G holds its coordinates, all finite");
-  FUZZ_CHECK(w, g.imposes.size() > static_cast<size_t>(g.nimposes) &&
-                    g.extremites.size() > static_cast<size_t>(g.nextremites) &&
-                    g.splines.size() > static_cast<size_t>(g.nsplines) &&
-                    g.domaines.size() > static_cast<size_t>(g.ndomaines),
+  FUZZ_CHECK(w,
+             g.imposes.size() > static_cast<size_t>(g.nimposes) &&
+                 g.extremites.size() > static_cast<size_t>(g.nextremites) &&
+                 g.splines.size() > static_cast<size_t>(g.nsplines) &&
+                 g.domaines.size() > static_cast<size_t>(g.ndomaines),
              "G holds its lists");
   for (int i = 1; i <= g.nimposes; ++i)
     FUZZ_CHECK(w, g.imposes[i].point >= 1 && g.imposes[i].point <= g.np, "imposed point in range");
@@ -148,8 +149,9 @@ void check_h(const tqw& w, const h_data& h) {
 
 void check_mc(const tqw& w, const mc_data& c) {
   FUZZ_CHECK(w, c.kind != nullptr, "element kind known");
-  FUZZ_CHECK(w, c.np >= 0 && c.nimposes >= 0 && c.nextremites >= 0 && c.ninterior >= 0 &&
-                    c.nsplines >= 0 && c.ntgvectors >= 0,
+  FUZZ_CHECK(w,
+             c.np >= 0 && c.nimposes >= 0 && c.nextremites >= 0 && c.ninterior >= 0 &&
+                 c.nsplines >= 0 && c.ntgvectors >= 0,
              "curve mesh counts are not negative");
   FUZZ_CHECK(w, static_cast<long long>(c.np) == 0LL + c.nimposes + c.nextremites + c.ninterior,
              "nodes are imposed, end and interior nodes");
@@ -163,8 +165,9 @@ void check_mc(const tqw& w, const mc_data& c) {
   long long inner = 0;
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
-    FUZZ_CHECK(w, s.count >= 2 && s.points.size() > static_cast<size_t>(s.count) &&
-                      all_finite(s.abscisses, 1, static_cast<size_t>(s.count)),
+    FUZZ_CHECK(w,
+               s.count >= 2 && s.points.size() > static_cast<size_t>(s.count) &&
+                   all_finite(s.abscisses, 1, static_cast<size_t>(s.count)),
                "curve holds its nodes and abscissae");
     for (int j = 1; j <= s.count; ++j)
       FUZZ_CHECK(w, s.points[j] >= 1 && s.points[j] <= c.np, "curve node in range");
@@ -236,8 +239,8 @@ void remove_folders() {
 
 std::string fuzz_private_folder() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                        "/tq2d-fuzz-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tq2d-fuzz-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) {

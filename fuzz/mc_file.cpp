@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.domaines.resize(c.nsplines + 1);
   for (int i = 1; i <= c.nsplines; ++i) g.domaines[i] = {i, 1 + i % 2, i};
   fuzz_reads_back(
-      w, c, [&](tqw& v, FILE* out, const mc_data& r) { write_mc(v, out, g, r); }, read_mc,
-      same_mc, "an accepted curve mesh reads back the same");
+      w, c, [&](tqw& v, FILE* out, const mc_data& r) { write_mc(v, out, g, r); }, read_mc, same_mc,
+      "an accepted curve mesh reads back the same");
   return 0;
 }

@@ -18,8 +18,8 @@ struct role {
   const char* file;  // the file that takes the bytes
   int program;       // 0 tqg, 1 tqsmo, 2 tqmc; -1: chosen by the first byte
 };
-const role kRoles[] = {{"x.0.0.data", 0}, {"x.0.0.g", 1},     {"x.0.0.g", 2},
-                       {"x.0.0.smo", 2},  {"x.0.0.hg", 2},    {"tq2d.env", -1}};
+const role kRoles[] = {{"x.0.0.data", 0}, {"x.0.0.g", 1},  {"x.0.0.g", 2},
+                       {"x.0.0.smo", 2},  {"x.0.0.hg", 2}, {"tq2d.env", -1}};
 const int kRoleCount = sizeof kRoles / sizeof kRoles[0];
 const char* const kExamples[] = {"square_with_hole", "anisotropic_arcs"};
 const int kExampleCount = sizeof kExamples / sizeof kExamples[0];

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_env(w, f);
     std::fclose(f);
     const tq_env& e = w.env;
-    const double reals[] = {e.angle_corner, e.angle_geom,   e.delta, e.edgelengthmax,
+    const double reals[] = {e.angle_corner,  e.angle_geom,  e.delta,     e.edgelengthmax,
                             e.edgelengthmin, e.edgesizemax, e.gradation, e.hmax,
-                            e.hmin,          e.hphydef,     e.LSS,   e.smo_tolerance};
+                            e.hmin,          e.hphydef,     e.LSS,       e.smo_tolerance};
     FUZZ_CHECK(w, tqs_first_not_finite(reals, sizeof reals / sizeof reals[0]) < 0,
                "real settings stay finite");
     const char* texts[] = {e.element, e.element_bms, e.element_mc};

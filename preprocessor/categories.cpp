@@ -23,8 +23,8 @@ void init_cat(data_rec& p) {
 void set_category(tqw& w, data_rec& p, int ip, int required) {
   data_point& point = p.points[ip];
   const int present = point.category;
-  const bool known = present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE &&
-                     required < CAT_COUNT;
+  const bool known =
+      present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE && required < CAT_COUNT;
   point.category = known ? p.cat_table[present][required] : CAT_NONE;
   if (point.category == CAT_NONE)
     TQ_RAISE(w, TQ_DATA, "point id \"%s\" old category %d required category %d\n",

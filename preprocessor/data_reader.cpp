@@ -75,7 +75,8 @@ struct reader {
       return read_error("a coordinate");
     }
     if (!tqs_parse_real(text.c_str(), v, nullptr)) return read_error("a coordinate");
-    if (!std::isfinite(*v)) return read_error("a coordinate", "it lies beyond the range of the reals");
+    if (!std::isfinite(*v))
+      return read_error("a coordinate", "it lies beyond the range of the reals");
     return true;
   }
   // a word of the file, as messages show it

@@ -26,18 +26,18 @@ enum point_category {
 };
 
 struct data_point {
-  std::string id;         // name in the data file, whole; empty for points of arcs and circles
-  double x, y;            // coordinates
-  int category;           // a point_category
-  int ref;                // physical reference; 0 = none
-  double size[3];         // isotropic size in size[0], or the metric; size[0] == 0: no size
+  std::string id;  // name in the data file, whole; empty for points of arcs and circles
+  double x, y;     // coordinates
+  int category;    // a point_category
+  int ref;         // physical reference; 0 = none
+  double size[3];  // isotropic size in size[0], or the metric; size[0] == 0: no size
 };
 
 struct data_spline {
-  std::string id;              // name of the segment, whole
-  std::vector<int> points;     // point numbers 1..npoints (entry 0 empty); 0 = no point (NULL)
-  int npoints = 0;             // entries of points
-  int ref = 0;                 // physical reference of the segment
+  std::string id;           // name of the segment, whole
+  std::vector<int> points;  // point numbers 1..npoints (entry 0 empty); 0 = no point (NULL)
+  int npoints = 0;          // entries of points
+  int ref = 0;              // physical reference of the segment
 };
 
 struct data_domain {
@@ -57,10 +57,10 @@ struct data_rec {
   std::vector<data_spline> splines;  // 0..nsplines, entry 0 empty; grows as segments come
                                      // (new_spline)
   int nsplines = 0;
-  int nsplines_max = 0;              // declared maximum of segments + 1
-  std::vector<data_domain> domaines; // 0..ndomaines, entry 0 empty; grows as entries come
+  int nsplines_max = 0;               // declared maximum of segments + 1
+  std::vector<data_domain> domaines;  // 0..ndomaines, entry 0 empty; grows as entries come
   int ndomaines = 0;
-  int ndomaines_max = 0;             // declared maximum of subdomain entries + 1
+  int ndomaines_max = 0;                       // declared maximum of subdomain entries + 1
   size_map_kind sizemap = SIZE_MAP_ISOTROPIC;  // set by the size map's first word
   int cat_table[CAT_COUNT][CAT_COUNT] = {};  // new category by present (row) and requested (column)
   // The name indexes, kept by new_point and new_spline (a name never
@@ -104,8 +104,7 @@ void set_physique(const tqw& w, data_point& point, int v);
 // Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.
 // ---------------------------------------------------------------------------
 void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K);
-void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
-                         int K);
+void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K);
 
 // ---------------------------------------------------------------------------
 // Data file reader (data_reader.cpp)

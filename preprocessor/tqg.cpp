@@ -14,7 +14,8 @@ const char* const kUsage =
     "rigid to 0). Exit code: 0 done, 1 error (a report follows).\n"
     "\n";
 
-const tqs_program kProgram = {TQ_DIALECT_TQG, "########## tqg (begin) - create initial files G and HG ##########\n",
+const tqs_program kProgram = {TQ_DIALECT_TQG,
+                              "########## tqg (begin) - create initial files G and HG ##########\n",
                               "########## tqg (end) ##########\n", tqg_s};
 }  // namespace
 

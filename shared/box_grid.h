@@ -16,13 +16,13 @@ constexpr long long kGridMaxCells = 256;
 using grid_box = tq_box;
 
 struct box_grid {
-  double x0 = 0, y0 = 0;   // lower corner of cell (0, 0)
-  double cell = 1;         // cell side
-  double inverse = 1;      // 1 / cell
+  double x0 = 0, y0 = 0;     // lower corner of cell (0, 0)
+  double cell = 1;           // cell side
+  double inverse = 1;        // 1 / cell
   long long nx = 0, ny = 0;  // cells along x and y
-  std::vector<int> start;  // entries of cell i + nx j: start[i + nx j] .. start[i + nx j + 1]
-  std::vector<int> items;  // the box of each entry, increasing in a cell
-  std::vector<int> large;  // boxes kept apart, increasing
+  std::vector<int> start;    // entries of cell i + nx j: start[i + nx j] .. start[i + nx j + 1]
+  std::vector<int> items;    // the box of each entry, increasing in a cell
+  std::vector<int> large;    // boxes kept apart, increasing
 };
 
 // Builds the grid of boxes; the cell side follows the median box extent.

@@ -184,8 +184,8 @@ struct file_origin {
   const char* writer;
 };
 const file_origin kOrigins[] = {
-    {"g", "tqg"}, {"hg", "tqg"}, {"smo", "tqsmo"}, {"mc", "tqmc"}, {"hc", "tqmc"},
-    {"h", "the tool of the suite that makes the next size map"},
+    {"g", "tqg"},   {"hg", "tqg"},  {"smo", "tqsmo"},
+    {"mc", "tqmc"}, {"hc", "tqmc"}, {"h", "the tool of the suite that makes the next size map"},
 };
 }  // namespace
 
@@ -218,8 +218,8 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
       if (std::strcmp(o.ext, ext) != 0) continue;
       // the report says which program makes the missing input
       tqs_raise(w, module, line, TQ_FILE,
-                "fopen failed: filename %s (mode %s): %s is written by %s (%s)\n",
-                composed.c_str(), mode, shown, o.writer, std::strerror(reason));
+                "fopen failed: filename %s (mode %s): %s is written by %s (%s)\n", composed.c_str(),
+                mode, shown, o.writer, std::strerror(reason));
     }
   }
   return f;

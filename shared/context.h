@@ -34,13 +34,13 @@ constexpr double kRadiansPerDegree = kPi / 180;  // 0.017453292519943295
 // ---------------------------------------------------------------------------
 enum {
   TQ_OK = 0,
-  TQ_MEMORY = 2,     // memory exhausted
-  TQ_FILE = 3,       // file cannot be opened
-  TQ_DATA = 4,       // invalid data
-  TQ_TOPOLOGY = 5,   // raised by no site of the two programs
-  TQ_GEOMETRY = 6,   // raised by no site of the two programs
-  TQ_NUMERIC = 7,    // numerical failure
-  TQ_INTERRUPT = 8   // raised by no site of the two programs
+  TQ_MEMORY = 2,    // memory exhausted
+  TQ_FILE = 3,      // file cannot be opened
+  TQ_DATA = 4,      // invalid data
+  TQ_TOPOLOGY = 5,  // raised by no site of the two programs
+  TQ_GEOMETRY = 6,  // raised by no site of the two programs
+  TQ_NUMERIC = 7,   // numerical failure
+  TQ_INTERRUPT = 8  // raised by no site of the two programs
 };
 
 // Each program chooses its dialect at its entry. The dialect is a row of
@@ -67,8 +67,8 @@ struct tq_dialect_rules {
   int unknown_keyword_verb;  // an unknown keyword is warned about from this verb on
   int print_settings_verb;   // the settings record is printed after reading from this verb on
   bool quadrilateral_clears_rigid;  // a quadrilateral element kind sets rigid to 0
-  bool older_gradation;      // the gradation runs its older variant
-  int settings_column;       // the keywords and defaults it reads (a column of the settings table)
+  bool older_gradation;             // the gradation runs its older variant
+  int settings_column;  // the keywords and defaults it reads (a column of the settings table)
 };
 const tq_dialect_rules& tqs_dialect_rules(tq_dialect d);
 
@@ -91,11 +91,12 @@ struct tqs_glo_t {
   // Edge store of the gradation: each undirected edge once, chained by its
   // smaller node. stock_reset sizes it, stock_a fills it, gradate_generic
   // and gradate_print read it.
-  int stock_count = 0;            // stored edges
-  int stock_max = 0;              // capacity of stock_edges
-  int stock_nodes = 0;            // capacity of stock_head: node numbers 1..stock_nodes
-  std::vector<int> stock_head;    // first edge of each node's list (0: none), 1..stock_nodes
-  std::vector<int> stock_edges;   // entries from 1, three each: next entry, smaller node, larger node
+  int stock_count = 0;          // stored edges
+  int stock_max = 0;            // capacity of stock_edges
+  int stock_nodes = 0;          // capacity of stock_head: node numbers 1..stock_nodes
+  std::vector<int> stock_head;  // first edge of each node's list (0: none), 1..stock_nodes
+  std::vector<int>
+      stock_edges;  // entries from 1, three each: next entry, smaller node, larger node
 };
 
 // Settings of the surface mesher that the shared library reads.
@@ -105,30 +106,31 @@ struct tq_surface_env {
 
 // The workspace: one per run, kept by main and handed to every operation.
 struct tqw {
-  FILE* log = nullptr;         // set by the entry (tqs_run_program); every progress line,
-                               // warning and report goes there (tqs_log); absent: silent
-  char module[TQ_TEXT_CAP] = {};   // error record, written by tqs_raise: the detecting module
-  int line = 0;                    // error record: number of the detecting statement
-  int status = 0;                  // error record: 0 = no error; every caller tests it after a call
-  char text[TQ_TEXT_CAP] = {};     // error record: the detailed message (tqs_print_error prints it)
-  char directory[TQ_TEXT_CAP] = {};  // set by the entry ("./"): prefix of every composed name
-  char filename[TQ_TEXT_CAP] = {};   // written by the open helpers: the file opened last, named
-                                     // by their messages and the write-failure reports
-  tq_env env = {};                 // settings (init_env, read_env); read everywhere
+  FILE* log = nullptr;            // set by the entry (tqs_run_program); every progress line,
+                                  // warning and report goes there (tqs_log); absent: silent
+  char module[TQ_TEXT_CAP] = {};  // error record, written by tqs_raise: the detecting module
+  int line = 0;                   // error record: number of the detecting statement
+  int status = 0;                 // error record: 0 = no error; every caller tests it after a call
+  char text[TQ_TEXT_CAP] = {};    // error record: the detailed message (tqs_print_error prints it)
+  char directory[TQ_TEXT_CAP] = {};      // set by the entry ("./"): prefix of every composed name
+  char filename[TQ_TEXT_CAP] = {};       // written by the open helpers: the file opened last, named
+                                         // by their messages and the write-failure reports
+  tq_env env = {};                       // settings (init_env, read_env); read everywhere
   tq_dialect dialect = TQ_DIALECT_TQMC;  // set by the entry: the row of tqs_dialect_rules
                                          // and the column of the settings keywords
-  const tq_element* kind = nullptr;  // the row of env.element (nullptr: not a kind), set
-                                     // with it by init_env and read_env; the spacing, the
-                                     // size rounding and tqmc's driver read it
-  std::vector<std::pair<std::string, std::string>> outputs;  // files written this run, under a
-                                   // temporary name, and the name each takes when the run
-                                   // succeeds (tqs_open_output, tqs_finish_outputs)
-  std::string outputs_stem;        // "<directory><prefix>.<geom>.<iteration>" of the outputs
-                                   // (tqs_open_output): names the manifest and the lock
-  int outputs_lock = -1;           // the locked file of that part and iteration, or -1
-  std::string outputs_lock_name;   // its name, removed when the run ends
-  tq_surface_env surface;          // the surface mesher's settings (not in tq2d.env)
-  tqs_glo_t tqs_glo;               // the edge stack and the gradation's edge store
+  const tq_element* kind = nullptr;      // the row of env.element (nullptr: not a kind), set
+                                         // with it by init_env and read_env; the spacing, the
+                                         // size rounding and tqmc's driver read it
+  std::vector<std::pair<std::string, std::string>>
+      outputs;                    // files written this run, under a
+                                  // temporary name, and the name each takes when the run
+                                  // succeeds (tqs_open_output, tqs_finish_outputs)
+  std::string outputs_stem;       // "<directory><prefix>.<geom>.<iteration>" of the outputs
+                                  // (tqs_open_output): names the manifest and the lock
+  int outputs_lock = -1;          // the locked file of that part and iteration, or -1
+  std::string outputs_lock_name;  // its name, removed when the run ends
+  tq_surface_env surface;         // the surface mesher's settings (not in tq2d.env)
+  tqs_glo_t tqs_glo;              // the edge stack and the gradation's edge store
 };
 
 // Empties the edge stack and gives it room for capacity entries (4 ints
@@ -152,8 +154,8 @@ struct stack_flag {
 template <class Entry>
 bool stack_has_room(const tqs_glo_t& glo, int count) {
   static_assert(sizeof(Entry) % sizeof(int) == 0, "an entry is a row of ints");
-  return count >= 0 && glo.PilAretes.size() / (sizeof(Entry) / sizeof(int)) >=
-                           static_cast<size_t>(count);
+  return count >= 0 &&
+         glo.PilAretes.size() / (sizeof(Entry) / sizeof(int)) >= static_cast<size_t>(count);
 }
 // Entry e (from 1) of the edge stack read as an Entry; the storage holds it.
 template <class Entry>

@@ -74,7 +74,8 @@ void warn_crossings(const tqw& w, const char* what, const std::vector<segment_cr
   for (size_t i = 0; i < found.size() && i < 3; ++i) {
     char one[200];
     const segment_crossing& x = found[i];
-    std::snprintf(one, sizeof one, "%scurve %d (nodes %d-%d) and curve %d (nodes %d-%d) at (%.6g, %.6g)",
+    std::snprintf(one, sizeof one,
+                  "%scurve %d (nodes %d-%d) and curve %d (nodes %d-%d) at (%.6g, %.6g)",
                   i ? "; " : "", x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1, x.x, x.y);
     first += one;
   }

@@ -53,7 +53,8 @@ void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>&
 inline void run_unit_boxes(const mc_data& c, const curve_run& r, int step, double base,
                            grid_box* out) {
   const mc_spline& sp = c.splines[r.curve];
-  for (int t = 0; t < r.count; ++t) out[t] = padded_box(unit_box(c, sp, r.first + t * step, step), base);
+  for (int t = 0; t < r.count; ++t)
+    out[t] = padded_box(unit_box(c, sp, r.first + t * step, step), base);
 }
 
 // The run that holds the unit of scan index index: runs in scan order, and
@@ -114,7 +115,7 @@ inline void runs_met(const box_grid& grid, const grid_box& q, std::vector<int>& 
 struct segment_crossing {
   int curve_a, a0, a1;  // a curve and the nodes of its segment
   int curve_b, b0, b1;
-  double x, y;          // where the lines of the two segments meet
+  double x, y;  // where the lines of the two segments meet
 };
 // Every such pair of c: of two curves, or not neighbours on one curve
 // (segments that share a node do not count), found through the grid of

@@ -5,16 +5,16 @@
 struct tqw;
 
 struct tq_element {
-  const char* name;    // "p1", "p2", "q1.0", "q1.1", "q2.0", "q2.1"
-  int nodes_edge;      // nodes of one element edge: 2 linear, 3 quadratic
-  int nodes_face;      // nodes of one face: 3 or 6 for triangles, 4 or 8 for quadrilaterals
-  int step;            // node-to-node segments of one element edge
-  bool middle_nodes;   // quadratic: a middle node between the ends of each edge
-  bool quadrilateral;  // the edge counts are rounded for quadrilaterals
-  bool paired;         // one element edge spans two edges: an even edge count, sizes doubled
+  const char* name;         // "p1", "p2", "q1.0", "q1.1", "q2.0", "q2.1"
+  int nodes_edge;           // nodes of one element edge: 2 linear, 3 quadratic
+  int nodes_face;           // nodes of one face: 3 or 6 for triangles, 4 or 8 for quadrilaterals
+  int step;                 // node-to-node segments of one element edge
+  bool middle_nodes;        // quadratic: a middle node between the ends of each edge
+  bool quadrilateral;       // the edge counts are rounded for quadrilaterals
+  bool paired;              // one element edge spans two edges: an even edge count, sizes doubled
   bool middle_point_check;  // with an isotropic map, units whose middle node strays are split
-  int gmsh_line;       // Gmsh element type of one line of nodes_edge nodes (1: 2-node, 8: 3-node)
-  int vtk_cell;        // VTK cell type of that line (3: VTK_LINE, 21: VTK_QUADRATIC_EDGE)
+  int gmsh_line;  // Gmsh element type of one line of nodes_edge nodes (1: 2-node, 8: 3-node)
+  int vtk_cell;   // VTK cell type of that line (3: VTK_LINE, 21: VTK_QUADRATIC_EDGE)
 };
 // The row of a kind, or nullptr for a name that is not one of the six.
 const tq_element* tqs_find_element(const char* name);

@@ -329,7 +329,6 @@ int face_holding(const mc_data& c, const domain_faces& d, const double p[2]) {
   }
   int best = -1;
   for (int f : held)
-    if ((best < 0 || f < best) && std::find(holed.begin(), holed.end(), f) == holed.end())
-      best = f;
+    if ((best < 0 || f < best) && std::find(holed.begin(), holed.end(), f) == holed.end()) best = f;
   return best;
 }

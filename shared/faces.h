@@ -19,12 +19,12 @@
 
 // A closed walk along curves: each curve whole, along (+) or against (-) it.
 struct face_loop {
-  std::vector<int> steps;  // +i along curve i, -i against it; empty: the walk does not close
-  double area = 0;         // signed: > 0 counter-clockwise
-  int component = 0;       // the connected set of curves it belongs to
-  tq_box box;              // its bounding box (empty for a walk that does not close)
-  int stop_curve = 0;      // a walk that does not close: the curve it stopped at the end of,
-  int stop_node = 0;       // and that end node (the walk meets another one there)
+  std::vector<int> steps;      // +i along curve i, -i against it; empty: the walk does not close
+  double area = 0;             // signed: > 0 counter-clockwise
+  int component = 0;           // the connected set of curves it belongs to
+  tq_box box;                  // its bounding box (empty for a walk that does not close)
+  int stop_curve = 0;          // a walk that does not close: the curve it stopped at the end of,
+  int stop_node = 0;           // and that end node (the walk meets another one there)
   std::vector<int> dead_ends;  // nodes where the walk turns back (a curve end free there)
 };
 
@@ -54,26 +54,26 @@ struct face_problem {
 
 // The index of the loops for the point queries (built by trace_faces).
 struct face_index {
-  box_grid grid;                  // over the boxes of the closed loops
-  std::vector<int> grid_loop;     // the loop of each box of the grid
-  std::vector<int> ring_start;    // loop l's nodes in walking order: ring[ring_start[l]] ..
-  std::vector<int> ring;          //   ring[ring_start[l + 1] - 1]; side s joins node s and s + 1
+  box_grid grid;                // over the boxes of the closed loops
+  std::vector<int> grid_loop;   // the loop of each box of the grid
+  std::vector<int> ring_start;  // loop l's nodes in walking order: ring[ring_start[l]] ..
+  std::vector<int> ring;        //   ring[ring_start[l + 1] - 1]; side s joins node s and s + 1
   struct bands {
-    int count = 0;                // horizontal bands (0: the sides are not indexed)
-    double y0 = 0, inverse = 0;   // lower edge of band 0, 1 / band height
-    int first = 0;                // band b's sides: band_sides[band_start[first + b]] ..
+    int count = 0;               // horizontal bands (0: the sides are not indexed)
+    double y0 = 0, inverse = 0;  // lower edge of band 0, 1 / band height
+    int first = 0;               // band b's sides: band_sides[band_start[first + b]] ..
   };
-  std::vector<bands> loop_bands;  // per loop
-  std::vector<int> band_start;    // per band of every loop, then one past the last
-  std::vector<int> band_sides;    // ring positions of the sides crossing each band
+  std::vector<bands> loop_bands;   // per loop
+  std::vector<int> band_start;     // per band of every loop, then one past the last
+  std::vector<int> band_sides;     // ring positions of the sides crossing each band
   std::vector<int> face_of_outer;  // per loop: the face it bounds outside (-1: none)
   std::vector<int> face_of_hole;   // per loop: the face it is a hole of (-1: none)
 };
 
 struct domain_faces {
   std::vector<face_loop> loops;
-  std::vector<domain_face> faces;        // in the order of the entries that name them
-  std::vector<face_problem> problems;    // in the order of the entries
+  std::vector<domain_face> faces;      // in the order of the entries that name them
+  std::vector<face_problem> problems;  // in the order of the entries
   face_index index;
 };
 

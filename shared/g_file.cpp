@@ -126,9 +126,8 @@ void read_g(tqw& w, FILE* f, g_data& g) {
   }
   if (static_cast<long long>(np) != static_cast<long long>(ni) + ne + nint) {
     // A record without coordinates cannot be used: refuse it here.
-    TQ_RAISE(w, TQ_DATA,
-             "read_g: number of points %d != %d imposed + %d end + %d other points\n", np, ni, ne,
-             nint);
+    TQ_RAISE(w, TQ_DATA, "read_g: number of points %d != %d imposed + %d end + %d other points\n",
+             np, ni, ne, nint);
     return;
   }
   const long long numbers = 2LL * np + 2LL * ni + 2LL * ne + 2LL * ns + 3LL * nd;
@@ -171,8 +170,8 @@ void read_g(tqw& w, FILE* f, g_data& g) {
       return;
     }
     if (count < 0 || !tqs_scan_can_hold(sc, count + 1LL)) {
-      TQ_RAISE(w, TQ_DATA, "read_g: curve %d announces %d points, which the file cannot hold\n",
-               i, count);
+      TQ_RAISE(w, TQ_DATA, "read_g: curve %d announces %d points, which the file cannot hold\n", i,
+               count);
       return;
     }
     if (!TQ_ALLOC(w, s.points, count + 1LL, "x_g->splines[i].points")) return;
@@ -186,8 +185,8 @@ void read_g(tqw& w, FILE* f, g_data& g) {
       // 0 stands for a missing outer control point, at the two ends only
       const int lowest = (j == 1 || j == count) ? 0 : 1;
       if (p < lowest || p > np) {
-        TQ_RAISE(w, TQ_DATA, "read_g: curve %d: point number %d at position %d outside %d..%d\n",
-                 i, p, j, lowest, np);
+        TQ_RAISE(w, TQ_DATA, "read_g: curve %d: point number %d at position %d outside %d..%d\n", i,
+                 p, j, lowest, np);
         return;
       }
     }

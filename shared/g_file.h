@@ -24,13 +24,13 @@ struct g_domain {
 };
 
 struct g_data {
-  int np = 0;           // points
-  int nimposes = 0;     // imposed (isolated) points
-  int nextremites = 0;  // end points of curves
-  int ninterior = 0;    // the other points; np = nimposes + nextremites + ninterior
-  int nsplines = 0;     // curves
-  int ndomaines = 0;    // subdomain records
-  std::vector<double> coor;     // 2 np: point k at 2(k-1), 2(k-1)+1
+  int np = 0;                           // points
+  int nimposes = 0;                     // imposed (isolated) points
+  int nextremites = 0;                  // end points of curves
+  int ninterior = 0;                    // the other points; np = nimposes + nextremites + ninterior
+  int nsplines = 0;                     // curves
+  int ndomaines = 0;                    // subdomain records
+  std::vector<double> coor;             // 2 np: point k at 2(k-1), 2(k-1)+1
   std::vector<g_point_ref> imposes;     // nimposes + 1, entry 0 empty
   std::vector<g_point_ref> extremites;  // nextremites + 1, entry 0 empty
   std::vector<g_spline> splines;        // nsplines + 1, entry 0 empty

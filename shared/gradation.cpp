@@ -34,8 +34,7 @@ bool edges_within(tqw& w, int n, const char* who) {
   for (int e = 1; e <= glo.stock_count; ++e) {
     const int lo = glo.stock_edges[3 * e + 1], hi = glo.stock_edges[3 * e + 2];
     if (lo < 1 || hi > n) {
-      TQ_RAISE(w, TQ_DATA, "%s: edge %d joins nodes %d and %d, outside 1..%d\n", who, e, lo, hi,
-               n);
+      TQ_RAISE(w, TQ_DATA, "%s: edge %d joins nodes %d and %d, outside 1..%d\n", who, e, lo, hi, n);
       return false;
     }
   }
@@ -139,9 +138,7 @@ void print_gradation(tqw& w, double G, const double* L, int n) {
 
 }  // namespace
 
-void gradate_print(tqw& w, const double* L, int n) {
-  print_gradation(w, w.env.gradation, L, n);
-}
+void gradate_print(tqw& w, const double* L, int n) { print_gradation(w, w.env.gradation, L, n); }
 
 double gradate_generic(tqw& w, double* h, int* flags, int n, const double* L) {
   const variant& v = variant_of(w);

@@ -26,7 +26,8 @@ void write_h_noimp(tqw& w, FILE* f, const h_data& h, int s) {
     const size_t first = m == 1 ? static_cast<size_t>(s) + 1 : 3 * static_cast<size_t>(s);
     for (size_t k = first; k < need && h.np > 0; ++k) {
       if (!std::isfinite(h.carte[k])) {
-        const long long point = m == 1 ? static_cast<long long>(k) : static_cast<long long>(k / 3) + 1;
+        const long long point =
+            m == 1 ? static_cast<long long>(k) : static_cast<long long>(k / 3) + 1;
         TQ_RAISE(w, TQ_NUMERIC, "write_h: size of point %lld is not finite\n", point);
         return;
       }

@@ -60,8 +60,7 @@ bool mc_consistent(tqw& w, const mc_data& c, int s) {
     const mc_spline& sp = c.splines[i];
     if (sp.count < 0 || sp.points.size() < static_cast<size_t>(sp.count) + 1 ||
         sp.abscisses.size() < static_cast<size_t>(sp.count) + 1) {
-      TQ_RAISE(w, TQ_DATA, "write_mc: curve %d holds fewer nodes than its count %d\n", i,
-               sp.count);
+      TQ_RAISE(w, TQ_DATA, "write_mc: curve %d holds fewer nodes than its count %d\n", i, sp.count);
       return false;
     }
     for (int j = 1; j <= sp.count; ++j) {
@@ -230,7 +229,8 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
 
   int P, E, D;
   if (!tqs_scan_int(sc, &P) || !tqs_scan_int(sc, &E) || !tqs_scan_int(sc, &D)) {
-    TQ_SCAN_FAIL(w, sc, "read_mc: %s where the counts of nodes, edges and subdomains is expected\n");
+    TQ_SCAN_FAIL(w, sc,
+                 "read_mc: %s where the counts of nodes, edges and subdomains is expected\n");
     return;
   }
   if (P < 0 || E < 0 || D < 0) {
@@ -267,7 +267,8 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     for (int k = 0; k <= step; ++k) {
       int ignored;
       if (!tqs_scan_int(sc, &ignored)) {
-        TQ_SCAN_FAIL(w, sc, "read_mc: %s where node %d of subdomain line %d is expected\n", k + 1, d);
+        TQ_SCAN_FAIL(w, sc, "read_mc: %s where node %d of subdomain line %d is expected\n", k + 1,
+                     d);
         return;
       }
     }
@@ -310,8 +311,8 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     return;
   }
   if (ns < 0 || !tqs_scan_can_hold(sc, 2LL * ns)) {
-    TQ_RAISE(w, TQ_DATA, "read_mc: the supplement announces %d curves, which the file cannot hold\n",
-             ns);
+    TQ_RAISE(w, TQ_DATA,
+             "read_mc: the supplement announces %d curves, which the file cannot hold\n", ns);
     return;
   }
   c.np = np;
@@ -350,8 +351,8 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     const int ends[2] = {sp.points[1], sp.points[count]};
     for (int end : ends) {
       if (end <= ni || end > ni + ne) {
-        TQ_RAISE(w, TQ_DATA, "read_mc: curve %d ends at node %d, outside the end nodes %d..%d\n",
-                 i, end, ni + 1, ni + ne);
+        TQ_RAISE(w, TQ_DATA, "read_mc: curve %d ends at node %d, outside the end nodes %d..%d\n", i,
+                 end, ni + 1, ni + ne);
         return;
       }
     }

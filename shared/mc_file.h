@@ -17,15 +17,15 @@ struct mc_spline {
 };
 
 struct mc_data {
-  const tq_element* kind = tqs_first_element();  // element kind: its row, set by read_mc and
-                                                // the discretization; "p1" until then
-  int np = 0;           // nodes
-  int nimposes = 0;     // imposed nodes: 1..nimposes
-  int nextremites = 0;  // curve end nodes, next
-  int ninterior = 0;    // curve-interior nodes, last
-  int nsplines = 0;     // curves
+  const tq_element* kind = tqs_first_element();   // element kind: its row, set by read_mc and
+                                                  // the discretization; "p1" until then
+  int np = 0;                                     // nodes
+  int nimposes = 0;                               // imposed nodes: 1..nimposes
+  int nextremites = 0;                            // curve end nodes, next
+  int ninterior = 0;                              // curve-interior nodes, last
+  int nsplines = 0;                               // curves
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // bounding box
-  std::vector<double> coor;        // 2 np: node k at 2(k-1), 2(k-1)+1
+  std::vector<double> coor;                       // 2 np: node k at 2(k-1), 2(k-1)+1
   std::vector<int> edges;          // (step + 1) per edge, from a file without supplement only
   std::vector<mc_spline> splines;  // nsplines + 1, entry 0 empty
   std::vector<double> tgvectors;   // 4 per entry: start tangent (x, y), end tangent (x, y)

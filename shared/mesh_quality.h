@@ -7,7 +7,6 @@
 #include "h_file.h"
 #include "mc_file.h"
 
-
 // |(dx, dy)| in the metric m = (m11, m12, m22).
 double metric_length(const double m[3], double dx, double dy);
 inline double metric_length(const double m[3], const double d[2]) {
@@ -22,8 +21,7 @@ double smallest_size(const double m[3]);
 // metric_interpol law between the sizes at its ends; with metrics, each
 // segment by the mean of its ends' metric lengths. NaN where a size is
 // missing (not positive).
-double edge_ratio(int law, const mc_data& c, const h_data& h, const mc_spline& sp, int j,
-                  int step);
+double edge_ratio(int law, const mc_data& c, const h_data& h, const mc_spline& sp, int j, int step);
 
 // Histogram of log2(ratio) from -kHistogramRange to +kHistogramRange in
 // kHistogramBins bins; the end bins also hold what lies beyond.

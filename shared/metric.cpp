@@ -55,9 +55,8 @@ void reduc_simu(tqw& w, const double m1[3], const double m2[3], double p[4]) {
   const double a2 = m2[0], b2 = m2[1], c2 = m2[2];
   const double d1 = a1 * c1 - b1 * b1;
   if (d1 == 0) {
-    TQ_RAISE(w, TQ_NUMERIC,
-             "reduc_simu1 %1.16e %1.16e %1.16e\nreduc_simu2 %1.16e %1.16e %1.16e\n", a1, b1, c1,
-             a2, b2, c2);
+    TQ_RAISE(w, TQ_NUMERIC, "reduc_simu1 %1.16e %1.16e %1.16e\nreduc_simu2 %1.16e %1.16e %1.16e\n",
+             a1, b1, c1, a2, b2, c2);
     return;
   }
   // N = M1^-1 M2
@@ -69,9 +68,8 @@ void reduc_simu(tqw& w, const double m1[3], const double m2[3], double p[4]) {
   const double r = delta > 0 ? std::sqrt(delta) : 0.0;
   const double mu1 = (n11 + n22 + r) / 2;
   if (mu1 == 0) {
-    TQ_RAISE(w, TQ_NUMERIC,
-             "reduc_simu3 %1.16e %1.16e %1.16e\nreduc_simu4 %1.16e %1.16e %1.16e\n", a1, b1, c1,
-             a2, b2, c2);
+    TQ_RAISE(w, TQ_NUMERIC, "reduc_simu3 %1.16e %1.16e %1.16e\nreduc_simu4 %1.16e %1.16e %1.16e\n",
+             a1, b1, c1, a2, b2, c2);
     return;
   }
   if (r / mu1 < 1e-10) {

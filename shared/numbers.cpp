@@ -43,11 +43,25 @@ struct pow5_table {
 };
 constexpr pow5_table kPow5;
 
-constexpr uint64_t kTen[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                             10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                             100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                             100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                             100000000000000000ULL, 1000000000000000000ULL,
+constexpr uint64_t kTen[] = {1ULL,
+                             10ULL,
+                             100ULL,
+                             1000ULL,
+                             10000ULL,
+                             100000ULL,
+                             1000000ULL,
+                             10000000ULL,
+                             100000000ULL,
+                             1000000000ULL,
+                             10000000000ULL,
+                             100000000000ULL,
+                             1000000000000ULL,
+                             10000000000000ULL,
+                             100000000000000ULL,
+                             1000000000000000ULL,
+                             10000000000000000ULL,
+                             100000000000000000ULL,
+                             1000000000000000000ULL,
                              10000000000000000000ULL};
 
 // "00" .. "99".
@@ -67,10 +81,10 @@ constexpr pairs_table kPairs;
 // product stays inside its lane).
 inline void put8(char* p, uint32_t n) {
   uint64_t x = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;  // 2 lanes of 32 bits
-  uint64_t q = (x * 10486 >> 20) & 0x0000007F0000007FULL;          // lane / 100
-  x = q | (x - q * 100) << 16;                                        // 4 lanes of 16 bits
-  q = (x * 103 >> 10) & 0x000F000F000F000FULL;                        // lane / 10
-  x = q | (x - q * 10) << 8;                                          // 8 lanes of 8 bits
+  uint64_t q = (x * 10486 >> 20) & 0x0000007F0000007FULL;           // lane / 100
+  x = q | (x - q * 100) << 16;                                      // 4 lanes of 16 bits
+  q = (x * 103 >> 10) & 0x000F000F000F000FULL;                      // lane / 10
+  x = q | (x - q * 10) << 8;                                        // 8 lanes of 8 bits
   x += 0x3030303030303030ULL;
   std::memcpy(p, &x, 8);  // the first digit in the lowest byte: little-endian order
 }
@@ -115,8 +129,8 @@ int tqs_format_real(char* buf, double v, int digits) {
   if (biased == 0 || biased == 0x7FF) return format_library(buf, v, digits);  // subnormal, inf, nan
   const int n = digits + 1;
   const uint64_t m = fraction | 1ULL << 52;
-  const int e = biased - 1075;                  // |v| = m 2^e
-  int E = ((biased - 1023) * 78913) >> 18;      // floor(e2 log10 2), exact for |e2| < 2600
+  const int e = biased - 1075;              // |v| = m 2^e
+  int E = ((biased - 1023) * 78913) >> 18;  // floor(e2 log10 2), exact for |e2| < 2600
   const int t = n - 1 - E;
   if (t < 0 || t > 55) return format_library(buf, v, digits);
   const u128 p5 = kPow5.v[t];
@@ -265,7 +279,7 @@ bool parse_hex_exact(const char* p, const char* e, double* v, const char** end) 
 // doubles: infinity above them, 0 below (the subnormals are in range), by
 // the decimal magnitude of the number.
 double beyond_range(const char* p, const char* e) {
-  long long digits = 0;  // significant digits before the point; else minus the
+  long long digits = 0;      // significant digits before the point; else minus the
   bool significant = false;  // zeros between the point and the first digit
   while (p < e && is_digit(*p)) {
     significant = significant || *p != '0';
@@ -318,8 +332,10 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
     return true;
   }
   std::from_chars_result r = std::from_chars(p, e, v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) v = beyond_range(p, r.ptr);
-  else if (r.ec != std::errc()) return false;
+  if (r.ec == std::errc::result_out_of_range)
+    v = beyond_range(p, r.ptr);
+  else if (r.ec != std::errc())
+    return false;
   *out = negative ? -v : v;
   *end = r.ptr;
   return true;
@@ -378,8 +394,8 @@ extern "C" void zeros_where_the_file_was_cut(int sig, siginfo_t* info, void*) {
   for (const mapped_range& m : g_mapped) {
     if (m.start == nullptr || at < m.start || at >= m.start + m.length) continue;
     const uintptr_t from = reinterpret_cast<uintptr_t>(at) & ~(g_page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(m.start) + m.length + g_page - 1) &
-                          ~(g_page - 1);
+    const uintptr_t end =
+        (reinterpret_cast<uintptr_t>(m.start) + m.length + g_page - 1) & ~(g_page - 1);
     if (mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
       g_cut = 1;
@@ -505,9 +521,7 @@ bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max) {
   return true;
 }
 
-size_t tqs_scan_left(const tqs_scanner& sc) {
-  return sc.pos < sc.size ? sc.size - sc.pos : 0;
-}
+size_t tqs_scan_left(const tqs_scanner& sc) { return sc.pos < sc.size ? sc.size - sc.pos : 0; }
 
 bool tqs_scan_can_hold(const tqs_scanner& sc, long long count) {
   if (count <= 0) return true;

@@ -33,13 +33,13 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
 // Reading an exchange file: the whole stream is loaded, then read number by
 // number, whatever the line breaks ("%d", "%lf" and "%s" rules).
 struct tqs_scanner {
-  const char* text = "";         // the whole file, terminated by a NUL
-  size_t size = 0;               // characters of the file
+  const char* text = "";             // the whole file, terminated by a NUL
+  size_t size = 0;                   // characters of the file
   std::shared_ptr<const char> hold;  // what keeps text: the file mapped, or a copy
-  size_t pos = 0;    // next character to read
-  bool at_end = false;        // the last failed read met the end of the text
-  char bad[24] = {};          // the last word that failed to convert (cut)
-  char problem[128] = {};     // what the last failed read met, for its message (bad escaped)
+  size_t pos = 0;                    // next character to read
+  bool at_end = false;               // the last failed read met the end of the text
+  char bad[24] = {};                 // the last word that failed to convert (cut)
+  char problem[128] = {};            // what the last failed read met, for its message (bad escaped)
 };
 // Loads what is left of f; status 3 when the stream cannot be read. A
 // regular file is mapped; if it is cut while it is read, the lost part
@@ -71,11 +71,11 @@ long long tqs_first_not_finite(const double* v, long long n);
 enum { TQS_OUT_CAP = 1 << 20, TQS_OUT_SLACK = 64 };
 struct tqs_out {
   FILE* f = nullptr;
-  int digits = 16;                 // digits after the point of every real
-  std::unique_ptr<char[]> buf;     // TQS_OUT_CAP characters
-  char* at = nullptr;              // the next character to write
-  char* end = nullptr;             // buf + TQS_OUT_CAP - TQS_OUT_SLACK; at <= end between calls,
-                                   // so that a number always fits at at
+  int digits = 16;              // digits after the point of every real
+  std::unique_ptr<char[]> buf;  // TQS_OUT_CAP characters
+  char* at = nullptr;           // the next character to write
+  char* end = nullptr;          // buf + TQS_OUT_CAP - TQS_OUT_SLACK; at <= end between calls,
+                                // so that a number always fits at at
 };
 tqs_out tqs_out_open(tqw& w, FILE* f);
 // Writes the buffer to the stream and empties it.

@@ -133,8 +133,8 @@ std::string random_part() {
   unsigned char r[6] = {};
   if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
     // no random source: the clock and the stack address still vary
-    unsigned long long v = static_cast<unsigned long long>(clock()) ^
-                           reinterpret_cast<unsigned long long>(&r);
+    unsigned long long v =
+        static_cast<unsigned long long>(clock()) ^ reinterpret_cast<unsigned long long>(&r);
     std::memcpy(r, &v, sizeof r);
   }
   std::string s;
@@ -215,8 +215,7 @@ void take_lock(tqw& w, const std::string& stem) {
     if (fd < 0) return;  // a folder that cannot be written: the outputs will say so
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (attempt == 0)
-        tqs_log(w, "waiting for another run writing %s.* in this folder to finish\n",
-                stem.c_str());
+        tqs_log(w, "waiting for another run writing %s.* in this folder to finish\n", stem.c_str());
       if (w.log) std::fflush(w.log);
       if (flock(fd, LOCK_EX) != 0) {
         close(fd);
@@ -299,8 +298,7 @@ void write_manifest(tqw& w) {
   for (const std::pair<std::string, std::string>& o : w.outputs) {
     std::string line;
     if (!identity_line(o.first, base_of(o.second), &line)) {
-      TQ_RAISE(w, TQ_FILE, "read failed: filename %s: %s\n", o.first.c_str(),
-               std::strerror(errno));
+      TQ_RAISE(w, TQ_FILE, "read failed: filename %s: %s\n", o.first.c_str(), std::strerror(errno));
       return;
     }
     lines.push_back(line);

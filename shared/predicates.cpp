@@ -48,8 +48,8 @@ double dist2(const double a[2], const double b[2]) {
 }
 }  // namespace
 
-cut_verdict segments_cut(const double p[2], const double q[2], const double r[2],
-                         const double s[2], double tol) {
+cut_verdict segments_cut(const double p[2], const double q[2], const double r[2], const double s[2],
+                         double tol) {
   const double lpq = std::sqrt(dist2(q, p));
   const double lrs = std::sqrt(dist2(s, r));
   const double shorter = lpq < lrs ? lpq : lrs;

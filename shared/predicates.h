@@ -20,8 +20,8 @@ enum class cut_verdict {
 // segments overlap; two ends within it of the other line make the pair
 // collinear (tol 0: exactly on it), and collinear segments cut when they
 // overlap.
-cut_verdict segments_cut(const double p[2], const double q[2], const double r[2],
-                         const double s[2], double tol);
+cut_verdict segments_cut(const double p[2], const double q[2], const double r[2], const double s[2],
+                         double tol);
 // The relative tolerance of AreteCoupe.
 constexpr double kCutTolerance = 1e-06;
 // 1 when segments PQ and RS cut each other (segments_cut with

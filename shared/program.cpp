@@ -17,13 +17,14 @@ constexpr int kSite = 120000;
 // The options of every program, after its own usage text.
 void common_usage(FILE* f, const char* usage) {
   std::fputs(usage, f);
-  std::fputs("  keyword=value   a setting of tq2d.env for this run only (geom=2 verb=20); an\n"
-             "                  unknown keyword or a value that is not a number is an error\n"
-             "  --help          this text\n"
-             "  --version       the version\n"
-             "\n"
-             "The README and docs/ describe the files, the settings and the messages.\n",
-             f);
+  std::fputs(
+      "  keyword=value   a setting of tq2d.env for this run only (geom=2 verb=20); an\n"
+      "                  unknown keyword or a value that is not a number is an error\n"
+      "  --help          this text\n"
+      "  --version       the version\n"
+      "\n"
+      "The README and docs/ describe the files, the settings and the messages.\n",
+      f);
 }
 }  // namespace
 

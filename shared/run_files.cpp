@@ -37,16 +37,16 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         if (run.has_g && run.has_hg) tqs_check_pair(w, r.module, kSite + __LINE__, 0, "g", "hg");
         break;
       case RUN_H:
-        run.has_h = adapt > 0 && read_file(w, r, kSite + __LINE__, adapt - 1, "h", false, read_h,
-                                           run.h);
+        run.has_h =
+            adapt > 0 && read_file(w, r, kSite + __LINE__, adapt - 1, "h", false, read_h, run.h);
         break;
       case RUN_SMO:
         run.has_smo = read_file(w, r, kSite + __LINE__, 0, "smo", false, read_mc, run.smo);
         break;
       case RUN_MC:
       case RUN_MC_REQUIRED:
-        run.has_mc = read_file(w, r, kSite + __LINE__, adapt, "mc",
-                               r.steps[s] == RUN_MC_REQUIRED, read_mc, run.mc);
+        run.has_mc = read_file(w, r, kSite + __LINE__, adapt, "mc", r.steps[s] == RUN_MC_REQUIRED,
+                               read_mc, run.mc);
         break;
       case RUN_HC:
         run.has_hc =

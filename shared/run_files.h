@@ -44,7 +44,7 @@ struct run_files {
   mc_data smo;
   mc_data mc;
   h_data hc;
-  std::string hc_name;               // the name HC was read under
+  std::string hc_name;  // the name HC was read under
 };
 
 // Takes the steps of r in order; stops at the first error (the readers'

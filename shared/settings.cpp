@@ -34,12 +34,13 @@ struct keyword {
   const char* name[TQ_SETTINGS_COLUMNS];  // {tqmc, tqg, tqsmo}
   kind type;
   size_t offset;
-  double value[TQ_SETTINGS_COLUMNS];      // numeric default per column
-  const char* text;                // text default
+  double value[TQ_SETTINGS_COLUMNS];  // numeric default per column
+  const char* text;                   // text default
 };
 
 #define TQ_FIELD(f) offsetof(tq_env, f)
-#define TQ_ALL(n) {n, n, n}
+#define TQ_ALL(n) \
+  { n, n, n }
 const keyword kKeywords[] = {
     {TQ_ALL("adapt"), INT, TQ_FIELD(adapt), {0, 0, 0}, nullptr},
     {TQ_ALL("adjacency"), INT, TQ_FIELD(adjacency), {0, 0, 0}, nullptr},
@@ -92,7 +93,11 @@ const keyword kKeywords[] = {
     {TQ_ALL("hmin"), REAL, TQ_FIELD(hmin), {0, 0, 0}, nullptr},
     {{"hphydef", nullptr, "hphydef"}, REAL, TQ_FIELD(hphydef), {0, 0, 0}, nullptr},
     {TQ_ALL("LSS"), REAL, TQ_FIELD(LSS), {0.5, 0.5, 0.5}, nullptr},
-    {{nullptr, nullptr, "smo_tolerance"}, REAL, TQ_FIELD(smo_tolerance), {1e-4, 1e-4, 1e-4}, nullptr},
+    {{nullptr, nullptr, "smo_tolerance"},
+     REAL,
+     TQ_FIELD(smo_tolerance),
+     {1e-4, 1e-4, 1e-4},
+     nullptr},
 
     {TQ_ALL("element"), KIND, TQ_FIELD(element), {0, 0, 0}, "p1"},
     {TQ_ALL("element_bms"), ELEMENT, TQ_FIELD(element_bms), {0, 0, 0}, "p1"},
@@ -113,18 +118,16 @@ const alias kAliases[] = {
     {"refs", "is"}, {"shockmax", "gradation"}, {"pref", "prefix"}, {"base", "prefix"}};
 
 // Keywords accepted without effect, per column (lists end with nullptr).
-const char* const kIgnoredTqmc[] = {"diffuse", "estim", "hessmo", "write", "eps", "hcorner",
-                                    "mechanical_carac", "npg", "writeerror", nullptr};
+const char* const kIgnoredTqmc[] = {"diffuse",    "estim",   "hessmo",           "write",
+                                    "eps",        "hcorner", "mechanical_carac", "npg",
+                                    "writeerror", nullptr};
 const char* const kIgnoredTqg[] = {"diffuse", "estim", "hessmo", "write", "eps", nullptr};
-const char* const* const kIgnored[TQ_SETTINGS_COLUMNS] = {kIgnoredTqmc, kIgnoredTqg,
-                                                           kIgnoredTqmc};
+const char* const* const kIgnored[TQ_SETTINGS_COLUMNS] = {kIgnoredTqmc, kIgnoredTqg, kIgnoredTqmc};
 
 // The column of the table that dialect d reads.
 int column(tq_dialect d) { return tqs_dialect_rules(d).settings_column; }
 
-char* field_ptr(tq_env& env, const keyword& k) {
-  return reinterpret_cast<char*>(&env) + k.offset;
-}
+char* field_ptr(tq_env& env, const keyword& k) { return reinterpret_cast<char*>(&env) + k.offset; }
 const char* field_ptr(const tq_env& env, const keyword& k) {
   return reinterpret_cast<const char*>(&env) + k.offset;
 }
@@ -179,12 +182,8 @@ void convert(tq_env& env, const keyword& k, const char* value) {
       break;
     }
     case ELEMENT:
-    case KIND:
-      convert_text(value, p, TQ_ELEMENT_CAP);
-      break;
-    case TEXT:
-      convert_text(value, p, TQ_TEXT_CAP);
-      break;
+    case KIND: convert_text(value, p, TQ_ELEMENT_CAP); break;
+    case TEXT: convert_text(value, p, TQ_TEXT_CAP); break;
   }
 }
 
@@ -273,12 +272,9 @@ bool number_value(const keyword& k, const char* text) {
   double v;
   switch (k.type) {
     case INT:
-    case INT3:
-      return tqs_parse_int(text, &i, nullptr);
-    case REAL:
-      return tqs_parse_real(text, &v, nullptr) && std::isfinite(v);
-    default:
-      return true;
+    case INT3: return tqs_parse_int(text, &i, nullptr);
+    case REAL: return tqs_parse_real(text, &v, nullptr) && std::isfinite(v);
+    default: return true;
   }
 }
 
@@ -295,14 +291,10 @@ bool kind_value(const keyword& k, const char* text) {
 std::string wanted_value(const keyword& k) {
   switch (k.type) {
     case INT:
-    case INT3:
-      return "a whole number";
-    case REAL:
-      return "a finite number";
-    case KIND:
-      return std::string("an element kind (") + tqs_element_names() + ")";
-    default:
-      return "a word";
+    case INT3: return "a whole number";
+    case REAL: return "a finite number";
+    case KIND: return std::string("an element kind (") + tqs_element_names() + ")";
+    default: return "a word";
   }
 }
 
@@ -379,16 +371,10 @@ void init_env(tqw& w) {
         a[0] = a[1] = a[2] = static_cast<int>(v);
         break;
       }
-      case REAL:
-        std::memcpy(p, &v, sizeof v);
-        break;
+      case REAL: std::memcpy(p, &v, sizeof v); break;
       case ELEMENT:
-      case KIND:
-        std::snprintf(p, TQ_ELEMENT_CAP, "%s", k.text);
-        break;
-      case TEXT:
-        std::snprintf(p, TQ_TEXT_CAP, "%s", k.text);
-        break;
+      case KIND: std::snprintf(p, TQ_ELEMENT_CAP, "%s", k.text); break;
+      case TEXT: std::snprintf(p, TQ_TEXT_CAP, "%s", k.text); break;
     }
   }
   settings_read(w);
@@ -518,9 +504,7 @@ void print_env(const tqw& w) {
         }
         case ELEMENT:
         case KIND:
-        case TEXT:
-          tqs_log(w, "%-15s %s\n", name, p);
-          break;
+        case TEXT: tqs_log(w, "%-15s %s\n", name, p); break;
       }
     }
   }

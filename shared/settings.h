@@ -59,17 +59,17 @@ struct tq_env {
   int verb;             // verbosity: every log line with a threshold
   int welldef;          // tqmc's driver and welldef: passes of the crossing repair
 
-  double angle_corner;  // printed only
-  double angle_geom;    // radii_to_hgeo: degrees turned along one curvature-based size
-  double delta;         // printed only
+  double angle_corner;   // printed only
+  double angle_geom;     // radii_to_hgeo: degrees turned along one curvature-based size
+  double delta;          // printed only
   double edgelengthmax;  // printed only
   double edgelengthmin;  // printed only
-  double edgesizemax;   // printed only
-  double gradation;     // gradate_generic: the growth factor (raised to the variant's floor)
-  double hmax;          // effective_sizes: maximum size (not positive: from the domain)
-  double hmin;          // effective_sizes and welldef: minimum size (not positive: from the domain)
-  double hphydef;       // printed only (tqmc's and tqsmo's dialects)
-  double LSS;           // printed only
+  double edgesizemax;    // printed only
+  double gradation;      // gradate_generic: the growth factor (raised to the variant's floor)
+  double hmax;           // effective_sizes: maximum size (not positive: from the domain)
+  double hmin;     // effective_sizes and welldef: minimum size (not positive: from the domain)
+  double hphydef;  // printed only (tqmc's and tqsmo's dialects)
+  double LSS;      // printed only
   double smo_tolerance;  // make_smo: sampling tolerance, relative to the domain's diagonal
 
   char element[TQ_ELEMENT_CAP];      // element kind; its row is tqw.kind

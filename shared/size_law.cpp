@@ -20,12 +20,9 @@ double calcul_h(int law, double h1, double h2, double t) {
       if (q > 0.83 && q < 1.2) return h1 + (h2 - h1) * t;  // nearly equal: linear
       return h1 * std::pow(q, t);
     }
-    case 2:
-      return ((h1 - h2) * std::cos(kPi * t) + h1 + h2) / 2;
-    case 3:
-      return h1 < h2 ? h1 : h2;
-    default:
-      return h1 + (h2 - h1) * t;
+    case 2: return ((h1 - h2) * std::cos(kPi * t) + h1 + h2) / 2;
+    case 3: return h1 < h2 ? h1 : h2;
+    default: return h1 + (h2 - h1) * t;
   }
 }
 

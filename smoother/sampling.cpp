@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kModule = "tqsmo_m";
 constexpr int kSite = 20000;
 constexpr double kCosMaxTurn = 0.9961946980917455;  // cos 5 degrees
-constexpr int kMaxDepth = 16;                         // at most 65535 samples a span
+constexpr int kMaxDepth = 16;                       // at most 65535 samples a span
 
 double dist(const double a[2], const double b[2]) { return std::hypot(b[0] - a[0], b[1] - a[1]); }
 
@@ -123,8 +123,8 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
       if (j == 2 || j == count - 1) {
         node[j] = end_node[p] ? end_node[p] : imposed_node[p];
         if (node[j] == 0) {
-          TQ_RAISE(w, TQ_DATA, "make_smo: curve %d ends at point %d, which G lists as no end point\n",
-                   c, p);
+          TQ_RAISE(w, TQ_DATA,
+                   "make_smo: curve %d ends at point %d, which G lists as no end point\n", c, p);
           return;
         }
       } else {
@@ -185,8 +185,7 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
     // or lengths beyond it
     if (tqs_first_not_finite(smo.coor.data() + first_sample,
                              static_cast<long long>(smo.coor.size() - first_sample)) >= 0 ||
-        tqs_first_not_finite(tg, 4) >= 0 ||
-        tqs_first_not_finite(&sp.abscisses[1], sp.count) >= 0) {
+        tqs_first_not_finite(tg, 4) >= 0 || tqs_first_not_finite(&sp.abscisses[1], sp.count) >= 0) {
       TQ_RAISE(w, TQ_DATA,
                "make_smo: curve %d gives samples, tangents or lengths that are not finite "
                "numbers\n",

@@ -13,7 +13,8 @@ const char* const kUsage =
     "Exit code: 0 done, 1 error (a report follows).\n"
     "\n";
 
-const tqs_program kProgram = {TQ_DIALECT_TQSMO, "########## tqsmo (begin) - make the smoothing mesh SMO ##########\n",
+const tqs_program kProgram = {TQ_DIALECT_TQSMO,
+                              "########## tqsmo (begin) - make the smoothing mesh SMO ##########\n",
                               "########## tqsmo (end) ##########\n", tqsmo_s};
 }  // namespace
 

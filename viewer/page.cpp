@@ -15,11 +15,10 @@
 
 namespace {
 //  log2(ratio) bins of 1/4, centred on 1 (bin kRatioBins / 2)
-const char* const kPalette[kRatioBins + 1] = {
-    "#2c3e9e", "#3a62c9", "#4a8fe0", "#5fb8d6", "#7fd1a8", "#2fa84f",
-    "#b5d334", "#f2c21b", "#f28e1b", "#e0531f", "#b31b1b", "#9a9a9a"};
+const char* const kPalette[kRatioBins + 1] = {"#2c3e9e", "#3a62c9", "#4a8fe0", "#5fb8d6",
+                                              "#7fd1a8", "#2fa84f", "#b5d334", "#f2c21b",
+                                              "#f28e1b", "#e0531f", "#b31b1b", "#9a9a9a"};
 constexpr double kBinWidth = 0.25;  // in log2(ratio)
-
 
 // The page's JSON text, written piece by piece to the page's stream. Every
 // value takes its key (nullptr inside an array); the commas come by
@@ -153,8 +152,7 @@ void geometry_layer(json& j, const view_layers& v, const page_frame& fr) {
 
 // SMO is the densest layer and only a backdrop: each curve is stored as
 // 16-bit steps of its own box (finer than the sampling tolerance).
-void smo_layer(json& j, const mc_data& smo, const double box[4],
-               const page_frame& fr) {
+void smo_layer(json& j, const mc_data& smo, const double box[4], const page_frame& fr) {
   std::vector<float> boxes;
   std::vector<unsigned short> q;
   std::vector<int> start(1, 0);
@@ -272,7 +270,9 @@ int ratio_bin(double ratio) {
   return b < 0 ? 0 : b >= kRatioBins ? kRatioBins - 1 : b;
 }
 
-const char* ratio_colour(int bin) { return kPalette[bin < 0 || bin > kRatioBins ? kRatioBins : bin]; }
+const char* ratio_colour(int bin) {
+  return kPalette[bin < 0 || bin > kRatioBins ? kRatioBins : bin];
+}
 
 std::string base64(const void* data, size_t bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -64,7 +64,9 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   if (thinned) p.thin = 3;
 
   p.out.reserve(64 << 20);
-  p.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
+  p.out +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
   p.number(-100);
   p.out += ' ';
   p.number(-100);
@@ -74,10 +76,11 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   p.number(height + 200);
   p.out += "\" width=\"1200\" height=\"";
   p.number(std::llround(1200.0 * (height + 200) / (width + 200)));
-  p.out += "\">\n<style>\npolyline { fill: none; stroke-linejoin: round; stroke-width: 14; }\n"
-           ".smo { stroke: #9ecae1; stroke-width: 24; }\n"
-           ".g { stroke: #999; stroke-width: 6; stroke-dasharray: 30 20; }\n"
-           "text { font: 160px sans-serif; fill: #222; }\n";
+  p.out +=
+      "\">\n<style>\npolyline { fill: none; stroke-linejoin: round; stroke-width: 14; }\n"
+      ".smo { stroke: #9ecae1; stroke-width: 24; }\n"
+      ".g { stroke: #999; stroke-width: 6; stroke-dasharray: 30 20; }\n"
+      "text { font: 160px sans-serif; fill: #222; }\n";
   for (int b = 0; b <= kRatioBins; ++b) {
     char rule[64];
     std::snprintf(rule, sizeof rule, ".b%d { stroke: %s; }\n", b, ratio_colour(b));
@@ -93,8 +96,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     for (int b = 0; b < kRatioBins; ++b) {
       char swatch[160];
       std::snprintf(swatch, sizeof swatch,
-                    "<rect x=\"%d\" y=\"260\" width=\"600\" height=\"120\" fill=\"%s\"/>\n", b * 620,
-                    ratio_colour(b));
+                    "<rect x=\"%d\" y=\"260\" width=\"600\" height=\"120\" fill=\"%s\"/>\n",
+                    b * 620, ratio_colour(b));
       p.out += swatch;
     }
     char caption[200];
@@ -145,15 +148,17 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     for (int i = 1; i <= v.g.nextremites; ++i) {
       const double* xy = &v.g.coor[2 * (v.g.extremites[i].point - 1)];
       char mark[120];
-      std::snprintf(mark, sizeof mark, "<rect x=\"%lld\" y=\"%lld\" width=\"60\" height=\"60\" fill=\"#222\"/>\n",
+      std::snprintf(mark, sizeof mark,
+                    "<rect x=\"%lld\" y=\"%lld\" width=\"60\" height=\"60\" fill=\"#222\"/>\n",
                     p.X(xy[0]) - 30, p.Y(xy[1]) - 30);
       p.out += mark;
     }
     for (int i = 1; i <= v.g.nimposes; ++i) {
       const double* xy = &v.g.coor[2 * (v.g.imposes[i].point - 1)];
       char mark[120];
-      std::snprintf(mark, sizeof mark, "<circle cx=\"%lld\" cy=\"%lld\" r=\"45\" fill=\"#d62728\"/>\n",
-                    p.X(xy[0]), p.Y(xy[1]));
+      std::snprintf(mark, sizeof mark,
+                    "<circle cx=\"%lld\" cy=\"%lld\" r=\"45\" fill=\"#d62728\"/>\n", p.X(xy[0]),
+                    p.Y(xy[1]));
       p.out += mark;
     }
   }

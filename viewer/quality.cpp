@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kModule = "tqview_m";
 constexpr int kSite = 20000;
 
-const char* const kProblemNames[PROBLEM_KINDS] = {
-    "crossing segments", "zero-length segments", "nodes too close to a segment",
-    "curves without enough element edges"};
+const char* const kProblemNames[PROBLEM_KINDS] = {"crossing segments", "zero-length segments",
+                                                  "nodes too close to a segment",
+                                                  "curves without enough element edges"};
 
 // Locations printed per kind of problem.
 constexpr int kPrintedLocations = 5;
@@ -81,9 +81,8 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
     const bool closed = sp.count >= 2 && sp.points[1] == sp.points[sp.count];
     if (units == 0 || (closed && units < 3)) {
       const double* p = sp.count >= 1 ? node_xy(c, sp.points[1]) : nullptr;
-      add_problem(q, PROBLEM_EMPTY, p ? p[0] : 0, p ? p[1] : 0,
-                  "curve %d has %d element edge%s%s", is, units, units == 1 ? "" : "s",
-                  closed ? " and is closed (3 at least)" : "");
+      add_problem(q, PROBLEM_EMPTY, p ? p[0] : 0, p ? p[1] : 0, "curve %d has %d element edge%s%s",
+                  is, units, units == 1 ? "" : "s", closed ? " and is closed (3 at least)" : "");
     }
     for (int u = 0; u < units; ++u) {
       const int j = 1 + u * step;
@@ -96,10 +95,9 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
     }
   }
   const size_t keep = std::min<size_t>(kWorstEdges, edges.size());
-  std::partial_sort(edges.begin(), edges.begin() + keep, edges.end(),
-                    [](const view_edge& a, const view_edge& b) {
-                      return badness(a.ratio) > badness(b.ratio);
-                    });
+  std::partial_sort(
+      edges.begin(), edges.begin() + keep, edges.end(),
+      [](const view_edge& a, const view_edge& b) { return badness(a.ratio) > badness(b.ratio); });
   q.worst.assign(edges.begin(), edges.begin() + keep);
   ratio_figures(q);
 }
@@ -108,8 +106,9 @@ void find_crossings(const mc_data& c, view_quality& q) {
   std::vector<segment_crossing> found;
   find_segment_crossings(c, found);
   for (const segment_crossing& x : found)
-    add_problem(q, PROBLEM_CROSSING, x.x, x.y, "curve %d segment %d-%d meets curve %d segment %d-%d",
-                x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1);
+    add_problem(q, PROBLEM_CROSSING, x.x, x.y,
+                "curve %d segment %d-%d meets curve %d segment %d-%d", x.curve_a, x.a0, x.a1,
+                x.curve_b, x.b0, x.b1);
 }
 
 // The nodes that lie closer than a tenth of their size to a segment that

@@ -56,7 +56,7 @@ void read_layers(tqw& w, view_layers& v) {
 }
 
 int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides& overrides,
-                      FILE* out, FILE* err) {
+                     FILE* out, FILE* err) {
   const tqs_flag flags[] = {{"--check", &options.check}};
   return tqs_command_line(argc, argv, "tqview", kUsage, flags, 1, overrides, out, err);
 }

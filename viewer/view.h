@@ -46,14 +46,14 @@ struct view_edge {
 struct view_quality {
   int curves = 0, nodes = 0, edges = 0, segments = 0;
   const tq_element* kind = nullptr;  // the curve mesh's element kind; nullptr: no curve mesh
-  int step = 1;                       // segments of one element edge
-  bool sized = false;                 // HC was there: the edges have ratios
-  std::vector<double> ratio;          // per element edge, curve after curve; NaN without size
-  std::vector<double> node_size;      // per node 1..np (the smallest size of a metric); 0: none
-  std::vector<double> curve_worst;    // per curve 1..nsplines, the ratio farthest from 1 (NaN: none)
+  int step = 1;                      // segments of one element edge
+  bool sized = false;                // HC was there: the edges have ratios
+  std::vector<double> ratio;         // per element edge, curve after curve; NaN without size
+  std::vector<double> node_size;     // per node 1..np (the smallest size of a metric); 0: none
+  std::vector<double> curve_worst;   // per curve 1..nsplines, the ratio farthest from 1 (NaN: none)
   double min = 0, median = 0, max = 0;  // of the ratios
-  std::vector<int> histogram;         // counts of log2(ratio) in kHistogramBins bins
-  std::vector<view_edge> worst;       // the edges farthest from 1, worst first
+  std::vector<int> histogram;           // counts of log2(ratio) in kHistogramBins bins
+  std::vector<view_edge> worst;         // the edges farthest from 1, worst first
   int problem_count[PROBLEM_KINDS] = {};
   std::vector<view_problem> problems;  // at most kProblemsKept of each kind
 };

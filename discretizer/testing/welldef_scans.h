@@ -10,5 +10,5 @@
 // stack_cutting_units (repairs.h) is the one welldef uses.
 using crossing_scan = void (*)(tqw& w, const mc_data& c, int step, double hlim);
 // welldef with the given scan.
-void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c,
-                      h_data& new_h, crossing_scan scan);
+void welldef_scanning(tqw& w, const mc_data& smo, const h_data& bgh, mc_data& new_c, h_data& new_h,
+                      crossing_scan scan);

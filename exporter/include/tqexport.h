@@ -13,7 +13,7 @@ struct export_options {
 
 // Parses the arguments; returns -1 to run, else the exit code.
 int tqexport_arguments(int argc, char** argv, export_options& options, tqs_overrides& overrides,
-                      FILE* out, FILE* err);
+                       FILE* out, FILE* err);
 // Runs tqexport with its log on log: 0 after a successful run, 1 after the report.
 int tqexport_run(tqw& w, FILE* log, export_options& options, const tqs_overrides& overrides = {});
 int tqexport_main(int argc, char** argv);

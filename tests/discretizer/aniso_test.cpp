@@ -134,8 +134,7 @@ TEST_F(aniso_test, paired_quadratic_kinds_get_even_edges_and_middle_nodes) {
   // N = 3, M = 6 edges, 13 nodes
   ASSERT_EQ(13, auxil[1].nnodes);
   for (int i = 2; i <= 12; i += 2)
-    EXPECT_DOUBLE_EQ((auxil[1].nodes_s[i - 1] + auxil[1].nodes_s[i + 1]) / 2,
-                     auxil[1].nodes_s[i]);
+    EXPECT_DOUBLE_EQ((auxil[1].nodes_s[i - 1] + auxil[1].nodes_s[i + 1]) / 2, auxil[1].nodes_s[i]);
   EXPECT_DOUBLE_EQ(1.0, auxil[1].nodes_carte[3 * 5]);
 }
 
@@ -148,11 +147,21 @@ TEST_F(aniso_test, faults_end_with_their_status) {
     const char* text;
   };
   const row rows[] = {
-      {"end without metric", {0, 0, 1, 0}, {1, 0, 1, 0, 0, 0}, 4, "mc_aniso: h = 0 at point 1 2 2 2\n"},
+      {"end without metric",
+       {0, 0, 1, 0},
+       {1, 0, 1, 0, 0, 0},
+       4,
+       "mc_aniso: h = 0 at point 1 2 2 2\n"},
       {"singular metric", {0, 0, 1, 0}, {1, 1, 1, 1, 0, 1}, 7, "reduc_simu1 "},
-      {"metric not positive definite", {0, 0, 1, 0}, {-1, 0, -1, -1, 0, -1}, 7,
+      {"metric not positive definite",
+       {0, 0, 1, 0},
+       {-1, 0, -1, -1, 0, -1},
+       7,
        "mc_aniso: curve 1, segment from node 1: a metric length is not finite"},
-      {"metric too large to integrate", {0, 0, 1, 0}, {1e300, 0, 1e300, 1e300, 0, 1e300}, 7,
+      {"metric too large to integrate",
+       {0, 0, 1, 0},
+       {1e300, 0, 1e300, 1e300, 0, 1e300},
+       7,
        "calculer_l: the metric length between 0 and 0.5 is not finite\n"},
   };
   for (const row& r : rows) {

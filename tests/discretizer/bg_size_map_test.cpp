@@ -20,13 +20,17 @@ TEST_F(bg_size_map_test, radii_follow_the_curvature_of_the_polylines) {
     circle.insert(circle.end(), {R * std::cos(k * M_PI / 6), R * std::sin(k * M_PI / 6)});
   const row rows[] = {
       {"straight curve, node on no curve",
-       make_polylines({0, 0, 1, 0, 2, 0, 9, 9}, {{1, 2, 3}}), {1e38, 1e38, 1e38, 1e38}},
+       make_polylines({0, 0, 1, 0, 2, 0, 9, 9}, {{1, 2, 3}}),
+       {1e38, 1e38, 1e38, 1e38}},
       {"cusp", make_polylines({0, 0, 1, 0, 2, 0}, {{1, 2, 1}}, {1, 0, -1, 0}), {1e38, 0}},
-      {"coincident neighbours", make_polylines({0, 0, 0, 0, 1, 0, 2, 0}, {{1, 2, 3, 4}}),
+      {"coincident neighbours",
+       make_polylines({0, 0, 0, 0, 1, 0, 2, 0}, {{1, 2, 3, 4}}),
        {0, 0, 1e38, 1e38}},
-      {"end tangent across the first edge", make_polylines({0, 0, 1, 0}, {{1, 2}}, {0, 1, 1, 0}),
+      {"end tangent across the first edge",
+       make_polylines({0, 0, 1, 0}, {{1, 2}}, {0, 1, 1, 0}),
        {0, 1e38}},
-      {"end tangents along a bent edge", make_polylines({0, 0, 1, 1}, {{1, 2}}, {1, 0, 1, 0}),
+      {"end tangents along a bent edge",
+       make_polylines({0, 0, 1, 1}, {{1, 2}}, {1, 0, 1, 0}),
        {0.5, 0.5}},
   };
   for (const row& r : rows) {
@@ -41,7 +45,8 @@ TEST_F(bg_size_map_test, radii_follow_the_curvature_of_the_polylines) {
   compute_radii(w, make_polylines(circle, {loop}), h);
   // the parabola through the neighbours of a regular polygon, 30 degrees
   // apart on the circle: radius R (1 + cos 30) / 2
-  for (int k = 2; k <= 12; ++k) EXPECT_NEAR(R * (1 + std::cos(M_PI / 6)) / 2, h.carte[k], 1e-12) << k;
+  for (int k = 2; k <= 12; ++k)
+    EXPECT_NEAR(R * (1 + std::cos(M_PI / 6)) / 2, h.carte[k], 1e-12) << k;
 }
 
 TEST_F(bg_size_map_test, corner_radii_are_computed_only_from_two_parts_on) {
@@ -95,7 +100,11 @@ TEST_F(bg_size_map_test, verif_h_repairs_isolated_points_and_counts_ends_without
   };
   const row rows[] = {
       {"complete", {1, 1, 1, 1, 1}, 0, 1, "", ""},
-      {"zero at the imposed point", {1, 1, 1, 1, 0}, 0, 2, "",
+      {"zero at the imposed point",
+       {1, 1, 1, 1, 0},
+       0,
+       2,
+       "",
        "Warning: null metric at isolated point 5\n"},
       {"zero at an end point", {1, 0, 1, 1, 1}, 1, 1, "", "Warning: null metric at end point 2\n"},
       {"shorter than G", {1, 1, 1, 1}, 1, -1, "verif_h: np 5 4\n", ""},

@@ -32,9 +32,9 @@ TEST_F(discretize_test, calcul_sr_inverts_the_metric_length_of_each_law) {
   };
   const double q = std::sqrt(2.0);
   const row rows[] = {
-      {0, 1, 1, 0.3, 0.3},                        // equal sizes: r = t
+      {0, 1, 1, 0.3, 0.3},  // equal sizes: r = t
       {1, 2, 2, 0.7, 0.7},
-      {0, 1, 2, 0.5, (q - 1) / 1},                // h1 ((h2/h1)^t - 1) / (h2 - h1)
+      {0, 1, 2, 0.5, (q - 1) / 1},  // h1 ((h2/h1)^t - 1) / (h2 - h1)
       {1, 1, 2, 0.5, std::log(2 / 1.5) / std::log(2.0)},
       {2, 1, 1, 0.5, 0.5},
       {2, 1, 4, 0.5, 0.6366197723675814 * std::atan(0.5)},
@@ -72,8 +72,8 @@ TEST_F(discretize_test, searches_land_in_the_interval_that_starts_at_an_equal_ke
     double value;
     int interval;
   };
-  for (const row& r : {row{-1, 1}, row{0, 1}, row{1.9, 1}, row{2, 2}, row{7.9, 4}, row{8, 4},
-                       row{99, 4}}) {
+  for (const row& r :
+       {row{-1, 1}, row{0, 1}, row{1.9, 1}, row{2, 2}, row{7.9, 4}, row{8, 4}, row{99, 4}}) {
     EXPECT_EQ(r.interval, trouver_m(w, work, 5, r.value)) << r.value;
     EXPECT_EQ(r.interval, trouver_s(w, work, 5, r.value / 2)) << r.value;
   }

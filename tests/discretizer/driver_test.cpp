@@ -61,7 +61,7 @@ TEST_F(driver_test, every_element_kind_gets_its_edges_nodes_and_middle_nodes) {
   };
   // side 1, size 0.2: metric length 5; the paired kinds double the size
   // (length 2.5, rounded to 2 by the q rule) and double the edges again
-  const row rows[] = {{"p1", 5, 6},   {"p2", 5, 11},  {"q1.0", 5, 6},
+  const row rows[] = {{"p1", 5, 6},   {"p2", 5, 11},   {"q1.0", 5, 6},
                       {"q1.1", 4, 5}, {"q2.0", 5, 11}, {"q2.1", 4, 9}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.element);
@@ -125,15 +125,26 @@ TEST_F(driver_test, each_background_source_reads_its_files) {
   const std::vector<double> complete = {0.25, 0.25, 0.25, 0.25};
   const std::vector<double> end_without_size = {0.25, 0.0, 0.25, 0.25};
   const row rows[] = {
-      {"complete HG", "verb 10\n", true, complete,
+      {"complete HG",
+       "verb 10\n",
+       true,
+       complete,
        {"OPEN-r ./x.0.0.g\nOPEN-r ./x.0.0.smo\nOPEN-r ./x.0.0.hg\nOPEN-w ./x.0.0.mc\n"
         "OPEN-w ./x.0.0.hc\n"},
        "x.0.0.mc"},
-      {"HG missing", "verb 20\n", false, {}, {"File not found: ./x.0.0.hg\n", "Computing geometric metrics\n"},
+      {"HG missing",
+       "verb 20\n",
+       false,
+       {},
+       {"File not found: ./x.0.0.hg\n", "Computing geometric metrics\n"},
        "x.0.0.mc"},
       {"HG missing, silent", "", false, {}, {"File not found: ./x.0.0.hg\n"}, "x.0.0.mc"},
-      {"HG with an end point without size", "verb 100\n", true, end_without_size,
-       {"Warning: null metric at end point 2\n", "Computing geometric metrics\n"}, "x.0.0.mc"},
+      {"HG with an end point without size",
+       "verb 100\n",
+       true,
+       end_without_size,
+       {"Warning: null metric at end point 2\n", "Computing geometric metrics\n"},
+       "x.0.0.mc"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -214,15 +225,15 @@ TEST_F(driver_test, a_periodic_pair_copies_and_scales_its_node_row) {
     int model, copy, direction;
     const char* element;
   };
-  const row rows[] = {{1, 2, 1, "p1"}, {1, 2, 0, "p1"}, {1, 2, 0, "p2"},
-                      {2, 1, 1, "q2.0"}, {2, 1, 0, "q2.1"}};
+  const row rows[] = {
+      {1, 2, 1, "p1"}, {1, 2, 0, "p1"}, {1, 2, 0, "p2"}, {2, 1, 1, "q2.0"}, {2, 1, 0, "q2.1"}};
   for (const row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.model << " " << r.copy << " " << r.direction << " "
-                                    << r.element);
+    SCOPED_TRACE(testing::Message()
+                 << r.model << " " << r.copy << " " << r.direction << " " << r.element);
     scratch_dir dir;
     char settings[80];
-    std::snprintf(settings, sizeof settings, "hmax 1\nelement %s\nperiodic %d %d %d\n",
-                  r.element, r.model, r.copy, r.direction);
+    std::snprintf(settings, sizeof settings, "hmax 1\nelement %s\nperiodic %d %d %d\n", r.element,
+                  r.model, r.copy, r.direction);
     const written out = run_case(cc, {0.1, 0.3, 0.5, 0.5}, settings);
     const mc_spline& a = out.mc.splines[r.model];
     const mc_spline& b = out.mc.splines[r.copy];
@@ -520,9 +531,12 @@ TEST_F(driver_test, sizes_that_cannot_be_are_refused_naming_the_point) {
     const char* text;
   };
   const row rows[] = {
-      {"a negative size", 1, {0.25, -0.25, 0.25, 0.25},
+      {"a negative size",
+       1,
+       {0.25, -0.25, 0.25, 0.25},
        "tqmc: ./x.0.0.hg: the size -0.25 of point 2 is negative"},
-      {"a metric that is not positive definite", 3,
+      {"a metric that is not positive definite",
+       3,
        {16, 0, 16, 16, 20, 16, 16, 0, 16, 16, 0, 16},
        "tqmc: ./x.0.0.hg: the metric (16, 20, 16) of point 2 is not positive definite"},
   };
@@ -554,8 +568,9 @@ TEST_F(driver_test, crossings_left_in_the_mesh_are_warned_about) {
     const char* warning;  // nullptr: none
   };
   const row rows[] = {
-      {"hmax 10\n", "Warning: the curve mesh (welldef 0: no repair asked): 1 pairs of segments "
-                    "cross: curve 1 (nodes 1-"},
+      {"hmax 10\n",
+       "Warning: the curve mesh (welldef 0: no repair asked): 1 pairs of segments "
+       "cross: curve 1 (nodes 1-"},
       {"hmax 10\nwelldef 3\n", "Warning: the curve mesh after the welldef passes: 1 pairs"},
   };
   for (const row& r : rows) {

@@ -61,7 +61,8 @@ boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
   for (int i = 1; i <= ncurves; ++i) {
     mc_spline& s = c.splines[i];
     const bool winding = rng() % 5 == 0;  // nodes near the chord, many of them
-    const int segments = step * (winding ? 17 + static_cast<int>(rng() % 24) : 1 + static_cast<int>(rng() % 4));
+    const int segments =
+        step * (winding ? 17 + static_cast<int>(rng() % 24) : 1 + static_cast<int>(rng() % 4));
     const bool straight = !winding && rng() % 3 == 0;  // collinear nodes between the ends
     const int A = curve_ends[i - 1].first, B = curve_ends[i - 1].second;
     s.points = {0, A};
@@ -93,7 +94,8 @@ boundary random_boundary(std::mt19937_64& rng, const char* element, int step) {
     const mc_spline& s = c.splines[1 + rng() % ncurves];
     const int k = 1 + static_cast<int>(rng() % (s.count - 1));
     for (int x = 0; x < 2; ++x)
-      c.coor[2 * (N - 1) + x] = (c.coor[2 * (s.points[k] - 1) + x] + c.coor[2 * (s.points[k + 1] - 1) + x]) / 2;
+      c.coor[2 * (N - 1) + x] =
+          (c.coor[2 * (s.points[k] - 1) + x] + c.coor[2 * (s.points[k + 1] - 1) + x]) / 2;
   }
   c.np = static_cast<int>(c.coor.size() / 2);
   c.ninterior = c.np - c.nextremites;

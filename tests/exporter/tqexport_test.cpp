@@ -32,8 +32,8 @@ export_input input(const std::vector<double>& xy, const std::vector<std::vector<
 std::vector<double> square_with_hole_xy() {
   return {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 3, 1, 3, 3, 1, 3};
 }
-const std::vector<std::vector<int>> kSquareWithHole = {{1, 2}, {2, 3}, {3, 4}, {4, 1},
-                                                       {5, 6, 7, 8, 5}};
+const std::vector<std::vector<int>> kSquareWithHole = {
+    {1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6, 7, 8, 5}};
 
 TEST_F(tqexport_test, entries_that_name_no_surface_get_a_line_each) {
   struct row {
@@ -134,7 +134,7 @@ TEST_F(tqexport_test, a_run_writes_what_is_asked_and_needs_the_curve_mesh) {
   EXPECT_FALSE(file_exists("x.0.0.msh"));
   const std::string geo = read_file("x.0.0.geo");
   EXPECT_NE(std::string::npos, geo.find("Plane Surface(1) = {1, 2};"));  // the square less the hole
-  EXPECT_NE(std::string::npos, geo.find("Point{1} In Surface{1};"));    // the imposed point M
+  EXPECT_NE(std::string::npos, geo.find("Point{1} In Surface{1};"));     // the imposed point M
   EXPECT_EQ(std::string::npos, geo.find("Plane Surface(2)"));
 }
 

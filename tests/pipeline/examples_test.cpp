@@ -91,9 +91,7 @@ int welldef_passes(const std::string& settings) {
   return w.env.welldef;
 }
 
-int element_edges(const mc_data& c) {
-  return (c.ninterior + c.nsplines) / c.kind->step;
-}
+int element_edges(const mc_data& c) { return (c.ninterior + c.nsplines) / c.kind->step; }
 
 TEST(examples, every_example_meshes_its_curves_by_its_size_map) {
   const std::vector<std::string> names = examples();

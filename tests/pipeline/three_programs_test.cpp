@@ -15,8 +15,8 @@ using pipeline_test = workspace_test;
 // A 4 by 4 square with a circular hole of radius 1 in its middle.
 std::string square_with_hole(double outer, double inner) {
   char sizes[160];
-  std::snprintf(sizes, sizeof sizes, "isotropic A %.17g B %.17g C %.17g D %.17g P %.17g ;\n",
-                outer, outer, outer, outer, inner);
+  std::snprintf(sizes, sizeof sizes, "isotropic A %.17g B %.17g C %.17g D %.17g P %.17g ;\n", outer,
+                outer, outer, outer, inner);
   return std::string(
              "25 5 2\n"
              "A 0. 0. B 4. 0. C 4. 4. D 0. 4. P 1. 2. Q 3. 2. ;\n"

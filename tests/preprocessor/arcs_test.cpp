@@ -45,7 +45,11 @@ TEST_F(arcs_test, arcs_sweep_through_their_middle_point_in_either_direction) {
       {"half circle counterclockwise", {1, 0}, {0, 1}, {-1, 0}, 11.25, 11.25},
       {"half circle clockwise", {1, 0}, {0, -1}, {-1, 0}, -11.25, -11.25},
       {"quarter circle", {1, 0}, {std::sqrt(0.5), std::sqrt(0.5)}, {0, 1}, 5.625, 5.625},
-      {"quarter circle backwards", {0, 1}, {std::sqrt(0.5), std::sqrt(0.5)}, {1, 0}, 84.375,
+      {"quarter circle backwards",
+       {0, 1},
+       {std::sqrt(0.5), std::sqrt(0.5)},
+       {1, 0},
+       84.375,
        -5.625},
       {"across the negative x axis", {c170, s170}, {-1, 0}, {c170, -s170}, 171.25, 1.25},
   };
@@ -57,9 +61,9 @@ TEST_F(arcs_test, arcs_sweep_through_their_middle_point_in_either_direction) {
     ASSERT_EQ(20, p.np);
     const data_spline& s = p.splines[1];
     ASSERT_EQ(19, s.npoints);
-    EXPECT_EQ((std::vector<int>{0, 4, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                3, 20}),
-              s.points);
+    EXPECT_EQ(
+        (std::vector<int>{0, 4, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 3, 20}),
+        s.points);
     for (int k = 1; k <= 15; ++k) {
       double a = r.first_inner + (k - 1) * r.step;
       double got = angle(4 + k);
@@ -123,23 +127,47 @@ TEST_F(arcs_test, faults_of_arcs_and_circles) {
     std::vector<std::pair<double, double>> xy = {{1, 0}, {0, 1}, {-1, 0}};
   };
   const row rows[] = {
-      {"arc of two names", true, {"[ARC]", "P1", "P2"}, 40,
+      {"arc of two names",
+       true,
+       {"[ARC]", "P1", "P2"},
+       40,
        "spline S [ARC] number of points 2 != 3\n"},
-      {"circle of three names", false, {"[CERCLE]", "P1", "P2", "P3"}, 40,
+      {"circle of three names",
+       false,
+       {"[CERCLE]", "P1", "P2", "P3"},
+       40,
        "spline S [CIRCLE] number of points 3 != 2\n"},
-      {"arc without room", true, {"[ARC]", "P1", "P2", "P3"}, 18,
+      {"arc without room",
+       true,
+       {"[ARC]", "P1", "P2", "P3"},
+       18,
        "spline S [ARC] stack overflow (too many points) 19\n"},
-      {"circle without room", false, {"[CIRCLE]", "P1", "P2"}, 16,
+      {"circle without room",
+       false,
+       {"[CIRCLE]", "P1", "P2"},
+       16,
        "spline S [CIRCLE] stack overflow (too many points) 17\n"},
-      {"arc point unknown", true, {"[ARC]", "P1", "X", "P3"}, 40,
+      {"arc point unknown",
+       true,
+       {"[ARC]", "P1", "X", "P3"},
+       40,
        "spline S [ARC] point not found 1 0 3\n"},
-      {"circle point unknown", false, {"[CIRCLE]", "Y", "P2"}, 40,
+      {"circle point unknown",
+       false,
+       {"[CIRCLE]", "Y", "P2"},
+       40,
        "spline S [CIRCLE] point not found 0 2\n"},
-      {"arc whose centre overflows", true, {"[ARC]", "P1", "P2", "P3"}, 40,
+      {"arc whose centre overflows",
+       true,
+       {"[ARC]", "P1", "P2", "P3"},
+       40,
        "spline S [ARC] its circle is too large: the centre or the new points are not finite "
        "numbers\n",
        {{1e120, 0}, {0, 2e120}, {-3e120, 0}}},
-      {"circle whose radius overflows", false, {"[CIRCLE]", "P1", "P2"}, 40,
+      {"circle whose radius overflows",
+       false,
+       {"[CIRCLE]", "P1", "P2"},
+       40,
        "spline S [CIRCLE] its circle is too large: the centre or the new points are not finite "
        "numbers\n",
        {{1e160, 0}, {-1e160, 0}, {0, 0}}},

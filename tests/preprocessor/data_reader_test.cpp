@@ -34,7 +34,8 @@ const std::string kSquare =
     "isotropic A 0.1 B 0.1 C 0.1 D 0.1 M 0.05 ;\n";
 
 TEST(is_float, accepts_decimal_forms_only) {
-  for (const char* t : {"12", "-3.", ".5", "1.5e-3", "2.d4", "+7", "1.E+5", "0.", "-.5D2", "+", "."})
+  for (const char* t :
+       {"12", "-3.", ".5", "1.5e-3", "2.d4", "+7", "1.E+5", "0.", "-.5D2", "+", "."})
     EXPECT_EQ(1, is_float(t)) << t;
   for (const char* t : {"1e5", "1.5e", "abc", "", "1.5e-3x", "1..2", "--1", "1.5e+-3", "e5"})
     EXPECT_EQ(0, is_float(t)) << t;
@@ -277,10 +278,10 @@ TEST(size_map_kind, the_first_word_names_the_kind_by_its_start) {
     size_map_kind kind;
   };
   const row rows[] = {
-      {"isotropic", true, SIZE_MAP_ISOTROPIC}, {"isotrop", true, SIZE_MAP_ISOTROPIC},
-      {"isotropy", true, SIZE_MAP_ISOTROPIC},  {"isotro", false, SIZE_MAP_ANISOTROPIC},
+      {"isotropic", true, SIZE_MAP_ISOTROPIC},     {"isotrop", true, SIZE_MAP_ISOTROPIC},
+      {"isotropy", true, SIZE_MAP_ISOTROPIC},      {"isotro", false, SIZE_MAP_ANISOTROPIC},
       {"anisotropic", true, SIZE_MAP_ANISOTROPIC}, {"aniso", true, SIZE_MAP_ANISOTROPIC},
-      {"anis", false, SIZE_MAP_ANISOTROPIC},   {"Isotropic", false, SIZE_MAP_ANISOTROPIC},
+      {"anis", false, SIZE_MAP_ANISOTROPIC},       {"Isotropic", false, SIZE_MAP_ANISOTROPIC},
       {"", false, SIZE_MAP_ANISOTROPIC},
   };
   for (const row& r : rows) {

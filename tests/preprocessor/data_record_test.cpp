@@ -50,9 +50,9 @@ TEST_F(categories_test, the_table_decides_every_role_change) {
   p.points.resize(2);
   p.points[1].id = "A";
   // present category, requested, resulting (0 = refused)
-  const int rows[][3] = {{0, 1, 1}, {0, 4, 4}, {1, 3, 1}, {1, 2, 0}, {2, 2, 2}, {2, 4, 0},
-                         {3, 1, 1}, {3, 4, 3}, {3, 2, 0}, {4, 3, 3}, {4, 1, 0}, {0, 0, 0},
-                         {0, 5, 0}, {-1, 1, 0}};
+  const int rows[][3] = {{0, 1, 1}, {0, 4, 4}, {1, 3, 1}, {1, 2, 0}, {2, 2, 2},
+                         {2, 4, 0}, {3, 1, 1}, {3, 4, 3}, {3, 2, 0}, {4, 3, 3},
+                         {4, 1, 0}, {0, 0, 0}, {0, 5, 0}, {-1, 1, 0}};
   for (const int* r : rows) {
     w.status = 0;
     p.points[1].category = r[0];
@@ -91,7 +91,7 @@ TEST(name_lookups, the_index_gives_the_answers_of_the_plain_search) {
     data_rec p;
     const int n = 1 + static_cast<int>(rng() % 60);
     const int names = 1 + static_cast<int>(rng() % 12);  // few names: many duplicates
-    for (int i = 0; i < n; ++i)  // some unnamed
+    for (int i = 0; i < n; ++i)                          // some unnamed
       new_point(p, rng() % 8 != 0 ? "P" + std::to_string(rng() % names) : std::string());
     const int segments = static_cast<int>(rng() % 20);
     for (int s = 1; s <= segments; ++s) new_spline(p, "S" + std::to_string(rng() % names));

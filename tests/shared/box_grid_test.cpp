@@ -61,10 +61,10 @@ std::vector<grid_box> lattice_of_small_boxes() {
 
 TEST(box_grid, boxes_too_large_for_the_cells_are_kept_apart_and_still_paired_once) {
   std::vector<grid_box> boxes = lattice_of_small_boxes();
-  boxes.push_back({-1, -1, 11, 11});       // 400: over every box
-  boxes.push_back({2.2, 2.2, 8.2, 8.2});   // 401: over many, and over 400
-  boxes.push_back({3.1, 0.1, 3.2, 0.2});   // 402: small, meets only 400
-  boxes.push_back({9.8, 9.8, 9.9, 9.9});   // 403: small, meets only 400
+  boxes.push_back({-1, -1, 11, 11});      // 400: over every box
+  boxes.push_back({2.2, 2.2, 8.2, 8.2});  // 401: over many, and over 400
+  boxes.push_back({3.1, 0.1, 3.2, 0.2});  // 402: small, meets only 400
+  boxes.push_back({9.8, 9.8, 9.9, 9.9});  // 403: small, meets only 400
   box_grid g;
   grid_build(g, boxes);
   EXPECT_EQ((std::vector<int>{400, 401}), g.large);
@@ -76,7 +76,7 @@ TEST(box_grid, boxes_too_large_for_the_cells_are_kept_apart_and_still_paired_onc
     with_400 += p.first == 400 || p.second == 400;
     with_401 += p.first == 401 || p.second == 401;
   }
-  EXPECT_EQ(400 + 3, with_400);     // every lattice box, 401, 402 and 403
+  EXPECT_EQ(400 + 3, with_400);      // every lattice box, 401, 402 and 403
   EXPECT_EQ(12 * 12 + 1, with_401);  // the lattice boxes from 2.5 to 8 each way, and 400
   EXPECT_EQ(0u, found.count({402, 403}));
 }

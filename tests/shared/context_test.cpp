@@ -94,9 +94,9 @@ TEST(error_report, without_a_log_writes_nowhere_and_keeps_the_record_for_a_later
   log_capture log;
   w.log = log.stream();
   tqs_print_error(w);
-  EXPECT_SAME_TEXT(expected_report(4, "data error", "erreur dans les donnees",
-                                   "read_h: wrong imax_carte 2\n"),
-                   log.text());
+  EXPECT_SAME_TEXT(
+      expected_report(4, "data error", "erreur dans les donnees", "read_h: wrong imax_carte 2\n"),
+      log.text());
 }
 
 TEST(status_texts, are_cut_to_the_buffer_and_always_terminated) {

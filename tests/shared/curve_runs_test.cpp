@@ -142,8 +142,8 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
         std::set<std::pair<unit, unit>> expected;
         for (size_t u = 0; u < all.size(); ++u)
           for (size_t v = u + 1; v < all.size(); ++v) {
-            const bool same_run = &run_holding(runs, static_cast<int>(u)) ==
-                                  &run_holding(runs, static_cast<int>(v));
+            const bool same_run =
+                &run_holding(runs, static_cast<int>(u)) == &run_holding(runs, static_cast<int>(v));
             if (same_run && v == u + 1) continue;
             const grid_box bu = padded_unit_box(c, all[u], step, base);
             if (meet(bu, padded_unit_box(c, all[v], step, base))) expected.insert({all[u], all[v]});
@@ -157,11 +157,11 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
 
 TEST(curve_runs, crossings_are_found_with_their_segments_and_where_the_lines_meet) {
   const mc_data c = make_polylines(
-      {0, 0, 2, 2,             // 1, 2: curve 1
-       0, 2, 2, 0, 4, 0,       // 3, 4, 5: curve 2 crosses curve 1 at (1, 1), then goes on
-       5, 0, 7, 2, 7, 0, 5, 2,  // 6 .. 9: curve 3 crosses itself at (6, 1)
-       10, 0, 12, 0,           // 10, 11: curve 4
-       11, 0, 13, 0},          // 12, 13: curve 5 overlaps curve 4 from 11 to 12
+      {0,  0, 2,  2,              // 1, 2: curve 1
+       0,  2, 2,  0, 4, 0,        // 3, 4, 5: curve 2 crosses curve 1 at (1, 1), then goes on
+       5,  0, 7,  2, 7, 0, 5, 2,  // 6 .. 9: curve 3 crosses itself at (6, 1)
+       10, 0, 12, 0,              // 10, 11: curve 4
+       11, 0, 13, 0},             // 12, 13: curve 5 overlaps curve 4 from 11 to 12
       {{1, 2}, {3, 4, 5}, {6, 7, 8, 9}, {10, 11}, {12, 13}, {5, 6}});  // 6 touches 2 and 3 at ends
   std::vector<segment_crossing> found;
   find_segment_crossings(c, found);
@@ -181,9 +181,9 @@ TEST(curve_runs, crossings_are_found_with_their_segments_and_where_the_lines_mee
   EXPECT_DOUBLE_EQ(6, self.x);
   EXPECT_DOUBLE_EQ(1, self.y);
   const segment_crossing& overlap = found[2];
-  EXPECT_EQ(std::make_tuple(4, 10, 11, 5, 12, 13),
-            std::tie(overlap.curve_a, overlap.a0, overlap.a1, overlap.curve_b, overlap.b0,
-                     overlap.b1));
+  EXPECT_EQ(
+      std::make_tuple(4, 10, 11, 5, 12, 13),
+      std::tie(overlap.curve_a, overlap.a0, overlap.a1, overlap.curve_b, overlap.b0, overlap.b1));
   EXPECT_DOUBLE_EQ(12, overlap.x);  // parallel: the middle of the second segment
   EXPECT_DOUBLE_EQ(0, overlap.y);
 }

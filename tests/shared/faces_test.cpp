@@ -55,14 +55,19 @@ struct face_case {
 std::vector<face_case> cases() {
   std::vector<face_case> out;
   {
-    face_case c{"one hole: the square less the hole", {}, {}, {{1, 1, 7}}, {{12, 1, 7, 1}}, {},
+    face_case c{"one hole: the square less the hole",   {}, {}, {{1, 1, 7}}, {{12, 1, 7, 1}}, {},
                 {{0.5, 0.5, 0}, {2, 2, -1}, {5, 5, -1}}};
     c.xy = {0, 0, 4, 0, 4, 4, 0, 4};
     c.curves = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, square(c.xy, 1, 3)};
     out.push_back(c);
   }
   {
-    face_case c{"the hole itself named, along its curve", {}, {}, {{2, 1, 8}}, {{4, 0, 8, 1}}, {},
+    face_case c{"the hole itself named, along its curve",
+                {},
+                {},
+                {{2, 1, 8}},
+                {{4, 0, 8, 1}},
+                {},
                 {{0.5, 0.5, -1}, {2, 2, 0}}};
     c.curves = {square(c.xy, 0, 4), square(c.xy, 1, 3)};
     out.push_back(c);
@@ -70,14 +75,24 @@ std::vector<face_case> cases() {
   {
     // S (0..10) holds A (2..8) holds B (4..6): S less A, and A less B named
     // from B's outside
-    face_case c{"nested holes", {}, {}, {{1, 1, 1}, {3, 0, 2}}, {{64, 1, 1, 1}, {32, 1, 2, 2}},
-                {}, {{1, 1, 0}, {3, 3, 1}, {5, 5, -1}, {20, 20, -1}}};
+    face_case c{"nested holes",
+                {},
+                {},
+                {{1, 1, 1}, {3, 0, 2}},
+                {{64, 1, 1, 1}, {32, 1, 2, 2}},
+                {},
+                {{1, 1, 0}, {3, 3, 1}, {5, 5, -1}, {20, 20, -1}}};
     c.curves = {square(c.xy, 0, 10), square(c.xy, 2, 8), square(c.xy, 4, 6)};
     out.push_back(c);
   }
   {
-    face_case c{"an island inside a hole", {}, {}, {{1, 1, 1}, {3, 1, 5}},
-                {{64, 1, 1, 1}, {4, 0, 5, 2}}, {}, {{1, 1, 0}, {3, 3, -1}, {5, 5, 1}}};
+    face_case c{"an island inside a hole",
+                {},
+                {},
+                {{1, 1, 1}, {3, 1, 5}},
+                {{64, 1, 1, 1}, {4, 0, 5, 2}},
+                {},
+                {{1, 1, 0}, {3, 3, -1}, {5, 5, 1}}};
     c.curves = {square(c.xy, 0, 10), square(c.xy, 2, 8), square(c.xy, 4, 6)};
     out.push_back(c);
   }
@@ -85,13 +100,18 @@ std::vector<face_case> cases() {
     // both sides of the hole's curve against the square name one face: the
     // second entry names it again
     face_case c{"the same face named twice", {}, {}, {{1, 1, 7}, {2, 0, 9}}, {{12, 1, 7, 1}},
-                {FACE_NAMED_AGAIN}, {}};
+                {FACE_NAMED_AGAIN},          {}};
     c.curves = {square(c.xy, 0, 4), square(c.xy, 1, 3)};
     out.push_back(c);
   }
   {
-    face_case c{"a clockwise loop with nothing around it, a curve the mesh lacks", {}, {},
-                {{1, 0, 7}, {9, 1, 3}}, {}, {FACE_CLOCKWISE_ALONE, FACE_NO_CURVE}, {}};
+    face_case c{"a clockwise loop with nothing around it, a curve the mesh lacks",
+                {},
+                {},
+                {{1, 0, 7}, {9, 1, 3}},
+                {},
+                {FACE_CLOCKWISE_ALONE, FACE_NO_CURVE},
+                {}};
     c.curves = {square(c.xy, 0, 4)};
     out.push_back(c);
   }

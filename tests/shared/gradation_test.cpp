@@ -103,7 +103,7 @@ TEST_F(gradation_test, a_node_without_size_switches_its_edges_off) {
   w.env.gradation = 1.5;
   gradate_generic(w, h, nullptr, 3, L);
   EXPECT_EQ(0.0, h[1]);
-  EXPECT_LT(h[3], 100.0);  // edge 2-3 is still active
+  EXPECT_LT(h[3], 100.0);                 // edge 2-3 is still active
   gradate_generic(w, h2, nullptr, 3, L);  // node 2 switches both edges off
   EXPECT_EQ(100.0, h2[3]);
   EXPECT_EQ(1.0, h2[1]);
@@ -251,8 +251,7 @@ TEST_F(gradation_test, random_graphs_end_graded_and_respect_the_flags) {
         const int s = h[lo] <= h[hi] ? lo : hi, b = s == lo ? hi : lo;
         if (with_flags && flags[b] != 0 && flags[s] == 1) continue;  // blocked
         if (h[b] / h[s] < 1.000001) continue;
-        EXPECT_LT(log_gradient(h[s], h[b], L[e]) - goal, d == TQ_DIALECT_TQMC ? 0.001 : 1e-06)
-            << e;
+        EXPECT_LT(log_gradient(h[s], h[b], L[e]) - goal, d == TQ_DIALECT_TQMC ? 0.001 : 1e-06) << e;
       }
     }
   }

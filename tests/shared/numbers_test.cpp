@@ -80,8 +80,7 @@ TEST(numbers, real_format_matches_printf_on_edge_cases) {
       {"10^22 (the last exact power of ten)", 1e22},
       {"10^23", 1e23},
       {"below 10^23", 9.999999999999999e22},
-      {"the double nearest 10^-14, 9.99999999999999998819e-15: 17 digits carry to 1.0e-14",
-       1e-14},
+      {"the double nearest 10^-14, 9.99999999999999998819e-15: 17 digits carry to 1.0e-14", 1e-14},
       {"the double below it", std::nextafter(1e-14, 0.0)},
       {"rounding noise of a sine", -2.4492935982947065e-16},
       {"tie at 17 digits, even: 10^15 + 1/4", 1000000000000000.25},
@@ -194,23 +193,19 @@ TEST(numbers, a_real_written_with_18_digits_reads_back_the_same) {
 }
 
 TEST(numbers, real_parse_matches_strtod) {
-  const char* texts[] = {"1.5",   "+1.5",       "  -2e-3",  "\n\t 7",     "1e400",
-                         "-1e400", "4.9e-324",  "2e-324",   "1e-400",     ".5",
-                         "5.",    "1.e5",       "0x1p3",    "-0X10",      "inf",
-                         "-infinity", "nan",    "NaN(1)",   "1e",         "1e+",
-                         "2.5E-3xyz", "0.1000000000000000055511151231257827", "00012",
-                         "-0",    "-0.0e-5",    "123456789012345678901234567890",
-                         "2.2250738585072011e-308", "1.7976931348623157e308",
-                         "1.7976931348623159e308", "9007199254740993",
-                         // hexadecimal forms and their edges
-                         "0x", "0x.8p1", "0x1p", "0x1.fffffffffffff8p0", "0x1p-1075",
-                         "0x1p-1074", "0x1p1024", "-0x1.8P+1", "0xg", "0x1.8p+1xyz",
-                         "0x123456789abcdef0123p-70", "0x0.000p-99999999",
-                         "0x00000000000000000000001.8p0",
-                         // decimals beyond the doubles, above and below
-                         "0.0001e-320", "1000e-330", "-999e306", "1e99999999999999999999",
-                         "1e-99999999999999999999", "0.000e-400", "123.456e-400", "-.5e-330",
-                         "99999999999999999999e289", "0.00000000001e319"};
+  const char* texts[] = {
+      "1.5", "+1.5", "  -2e-3", "\n\t 7", "1e400", "-1e400", "4.9e-324", "2e-324", "1e-400", ".5",
+      "5.", "1.e5", "0x1p3", "-0X10", "inf", "-infinity", "nan", "NaN(1)", "1e", "1e+", "2.5E-3xyz",
+      "0.1000000000000000055511151231257827", "00012", "-0", "-0.0e-5",
+      "123456789012345678901234567890", "2.2250738585072011e-308", "1.7976931348623157e308",
+      "1.7976931348623159e308", "9007199254740993",
+      // hexadecimal forms and their edges
+      "0x", "0x.8p1", "0x1p", "0x1.fffffffffffff8p0", "0x1p-1075", "0x1p-1074", "0x1p1024",
+      "-0x1.8P+1", "0xg", "0x1.8p+1xyz", "0x123456789abcdef0123p-70", "0x0.000p-99999999",
+      "0x00000000000000000000001.8p0",
+      // decimals beyond the doubles, above and below
+      "0.0001e-320", "1000e-330", "-999e306", "1e99999999999999999999", "1e-99999999999999999999",
+      "0.000e-400", "123.456e-400", "-.5e-330", "99999999999999999999e289", "0.00000000001e319"};
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     char* stop = nullptr;
@@ -262,11 +257,19 @@ TEST(numbers, int_parse_follows_percent_d) {
     int used;
   };
   const row rows[] = {
-      {"12", true, 12, 2},          {"  +7x", true, 7, 4},     {"-2147483648", true, INT_MIN, 11},
-      {"2147483647", true, INT_MAX, 10}, {"2147483648", false, 0, 0},
-      {"-2147483649", false, 0, 0}, {"99999999999999999999999", false, 0, 0},
-      {"12.5", true, 12, 2},        {"", false, 0, 0},         {"-", false, 0, 0},
-      {"+ 1", false, 0, 0},         {"abc", false, 0, 0},      {"\n\n 0003", true, 3, 7},
+      {"12", true, 12, 2},
+      {"  +7x", true, 7, 4},
+      {"-2147483648", true, INT_MIN, 11},
+      {"2147483647", true, INT_MAX, 10},
+      {"2147483648", false, 0, 0},
+      {"-2147483649", false, 0, 0},
+      {"99999999999999999999999", false, 0, 0},
+      {"12.5", true, 12, 2},
+      {"", false, 0, 0},
+      {"-", false, 0, 0},
+      {"+ 1", false, 0, 0},
+      {"abc", false, 0, 0},
+      {"\n\n 0003", true, 3, 7},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);

@@ -130,19 +130,18 @@ TEST_F(outputs_test, a_failed_rename_leaves_the_whole_earlier_set_and_no_tempora
       {"tqexport", {}, {}, 5},
   };
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string asan_options = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                                   ":verify_asan_link_order=0";
+  const std::string asan_options =
+      std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
   for (const row& r : rows) {
     for (int n = 1; n <= r.renames + 1; ++n) {
       SCOPED_TRACE(std::string(r.program) + ", rename " + std::to_string(n) + " fails");
       restore(before);
       for (const auto& f : r.inputs) write_file(f.first, f.second);
       const std::map<std::string, std::string> old_set = folder_files();
-      const int code =
-          run_built(r.program, r.args,
-                    {std::string("LD_PRELOAD=") + TQ_FAIL_RENAME_LIBRARY,
-                     "TQ_FAIL_RENAME_AT=" + std::to_string(n), asan_options},
-                    &log);
+      const int code = run_built(r.program, r.args,
+                                 {std::string("LD_PRELOAD=") + TQ_FAIL_RENAME_LIBRARY,
+                                  "TQ_FAIL_RENAME_AT=" + std::to_string(n), asan_options},
+                                 &log);
       const std::map<std::string, std::string> after = folder_files();
       if (n <= r.renames) {
         EXPECT_EQ(1, code) << log;
@@ -165,17 +164,23 @@ TEST_F(outputs_test, readers_refuse_two_files_of_different_runs) {
   make_every_output();
   std::string log;
   struct row {
-    const char* kept;     // the file put back as it was before the rerun
-    const char* rerun;    // the program run again with other input
+    const char* kept;   // the file put back as it was before the rerun
+    const char* rerun;  // the program run again with other input
     std::vector<std::string> rerun_args;
     std::vector<const char*> readers;  // each refuses the pair
     const char* message;
   };
   const row rows[] = {
-      {"x.0.0.g", "tqg", {}, {"tqmc", "tqview"},
+      {"x.0.0.g",
+       "tqg",
+       {},
+       {"tqmc", "tqview"},
        "./x.0.0.g and ./x.0.0.hg do not come from one run: ./x.0.0.manifest lists x.0.0.hg as "
        "it is and not x.0.0.g"},
-      {"x.0.0.hc", "tqmc", {"hmax=0.08"}, {"tqview", "tqexport"},
+      {"x.0.0.hc",
+       "tqmc",
+       {"hmax=0.08"},
+       {"tqview", "tqexport"},
        "./x.0.0.mc and ./x.0.0.hc do not come from one run"},
   };
   const std::map<std::string, std::string> before = folder_files();
@@ -239,8 +244,7 @@ TEST_F(outputs_test, a_later_run_removes_the_temporaries_of_a_run_that_died) {
   std::string log;
   EXPECT_EQ(0, run_program(tqg_run, &log)) << log;
   EXPECT_NE(std::string::npos, log.find("removed ./.tq-")) << log;
-  EXPECT_NE(std::string::npos, log.find(", a temporary file of ./x.0.0.g left by process "))
-      << log;
+  EXPECT_NE(std::string::npos, log.find(", a temporary file of ./x.0.0.g left by process ")) << log;
   EXPECT_EQ("", hidden_files());
 }
 

@@ -28,11 +28,10 @@ TEST(predicates, PointEdge2d_gives_the_nearest_parameter_and_squared_distance) {
     double t, d2;
   };
   const row rows[] = {
-      {{3, 4}, {0, 0}, {0, 0}, 0, 25},    // A = B
-      {{3, 1}, {0, 0}, {2, 0}, 1, 2},     // beyond B
-      {{-1, 1}, {0, 0}, {2, 0}, 0, 2},    // before A
-      {{1, 0.5}, {0, 0}, {2, 0}, 0.5, 0.25},
-      {{1, 1}, {0, 0}, {2, 2}, 0.5, 0},
+      {{3, 4}, {0, 0}, {0, 0}, 0, 25},  // A = B
+      {{3, 1}, {0, 0}, {2, 0}, 1, 2},   // beyond B
+      {{-1, 1}, {0, 0}, {2, 0}, 0, 2},  // before A
+      {{1, 0.5}, {0, 0}, {2, 0}, 0.5, 0.25}, {{1, 1}, {0, 0}, {2, 2}, 0.5, 0},
   };
   for (const row& r : rows) {
     double t = -1, d2 = -1;
@@ -83,8 +82,7 @@ TEST(predicates, segments_cut_with_and_without_the_tolerance) {
       // RS starts 2e-8 from P and crosses PQ just after it
       {"end near an end, crossing", {0, 0}, {1, 0}, {2e-8, -1e-8}, {-1, 1}, v::apart, v::cut},
       // R on PQ, 1e-7 before Q: a T-junction without the tolerance
-      {"end on the segment near its end", {0, 0}, {1, 0}, {1 - 1e-7, 0}, {1, 1}, v::apart,
-       v::cut},
+      {"end on the segment near its end", {0, 0}, {1, 0}, {1 - 1e-7, 0}, {1, 1}, v::apart, v::cut},
       {"end near an end, apart", {0, 0}, {1, 0}, {1 + 1e-7, 0}, {1, 1}, v::apart, v::apart},
       {"overlapping collinear", {0, 0}, {2, 0}, {1, 0}, {3, 0}, v::cut, v::cut},
       {"disjoint collinear", {0, 0}, {1, 0}, {2, 0}, {3, 0}, v::apart, v::apart},

@@ -30,7 +30,7 @@ class run_files_test : public workspace_test {
   run_files run;
 };
 
-const std::vector<run_step> kEveryLayer = {RUN_G,  RUN_HG,        RUN_H,   RUN_SMO,
+const std::vector<run_step> kEveryLayer = {RUN_G,  RUN_HG, RUN_H,        RUN_SMO,
                                            RUN_MC, RUN_HC, RUN_ANY_LAYER};
 
 TEST_F(run_files_test, reads_whichever_files_are_there) {
@@ -84,15 +84,30 @@ TEST_F(run_files_test, errors_name_the_program_and_sign_with_its_module) {
     const char* text;
   };
   const row rows[] = {
-      {"an unknown kind, refused by the mesh's reader", "p3", 0, {RUN_MC}, 4, "tqshare",
+      {"an unknown kind, refused by the mesh's reader",
+       "p3",
+       0,
+       {RUN_MC},
+       4,
+       "tqshare",
        "set_element_numbers: unknown element 'p3'\n"},
       {"nothing to draw", nullptr, 0, kEveryLayer, 4, "tqlook_m",
        "tqlook: none of ./x.0.0.g, .0.smo or .0.mc is here: nothing to draw (run tqg, tqsmo and "
        "tqmc first, in this folder)\n"},
-      {"a required mesh missing", nullptr, 0, {RUN_MC_REQUIRED}, 3, "tqlook_m",
+      {"a required mesh missing",
+       nullptr,
+       0,
+       {RUN_MC_REQUIRED},
+       3,
+       "tqlook_m",
        "fopen failed: filename ./x.0.0.mc (mode r): x.0.0.mc is written by tqmc "
        "(No such file or directory)\n"},
-      {"a negative iteration, before any file", "p1", -1, {RUN_MC}, 4, "tqlook_m",
+      {"a negative iteration, before any file",
+       "p1",
+       -1,
+       {RUN_MC},
+       4,
+       "tqlook_m",
        "tqlook: adapt -1: the iteration cannot be negative\n"},
   };
   for (const row& r : rows) {

@@ -68,7 +68,7 @@ struct read_case {
   const char* name;
   tq_dialect dialect;
   std::string content;
-  std::string log;                        // exact log of read_env
+  std::string log;  // exact log of read_env
   std::function<void(const tq_env&)> check;
 };
 
@@ -76,8 +76,7 @@ TEST(settings, read_env_cases) {
   const tq_dialect MC = TQ_DIALECT_TQMC, G = TQ_DIALECT_TQG;
   const std::string split_line = "prefix " + std::string(260, 'a') + "\n";
   const read_case cases[] = {
-      {"empty file keeps the defaults", MC, "", "",
-       [](const tq_env& e) { EXPECT_EQ(0, e.verb); }},
+      {"empty file keeps the defaults", MC, "", "", [](const tq_env& e) { EXPECT_EQ(0, e.verb); }},
       {"comment lines of every kind", MC, "# a 1\n// verb 3\n-- verb 4\n! verb 5\n \t \n\r\n", "",
        [](const tq_env& e) { EXPECT_EQ(0, e.verb); }},
       {"= and tabs are blanks", MC, "verb=20\ngeom\t7\nadapt = 2 # trailing comment\n", "",
@@ -158,7 +157,7 @@ TEST(settings, read_env_cases) {
        [](const tq_env& e) {
          EXPECT_STREQ("two", e.prefix);
          EXPECT_STREQ("q1.1ext", e.element);
-         EXPECT_STREQ("p1", e.element_bms);  // the next field is untouched
+         EXPECT_STREQ("p1", e.element_bms);   // the next field is untouched
          EXPECT_STREQ("q3.0", e.element_mc);  // printed only: any word
        }},
       {"an element that is no kind is warned about at every verbosity and kept", MC,
@@ -170,12 +169,14 @@ TEST(settings, read_env_cases) {
        "Warning: tq2d.env: element: 'tri3' is not an element kind "
        "(p1, p2, q1.0, q1.1, q2.0, q2.1)\n\n",
        [](const tq_env& e) { EXPECT_STREQ("tri3", e.element); }},
-      {"a line longer than 255 characters is read whole", MC, "verb 100\n" + split_line + "geom 4\n",
-       "", [](const tq_env& e) {
+      {"a line longer than 255 characters is read whole", MC,
+       "verb 100\n" + split_line + "geom 4\n", "",
+       [](const tq_env& e) {
          EXPECT_EQ(std::string(255, 'a'), e.prefix);  // cut to its field
          EXPECT_EQ(4, e.geom);
        }},
-      {"old Mac line ends", MC, "geom 2\rverb 0\radapt 3\r", "", [](const tq_env& e) {
+      {"old Mac line ends", MC, "geom 2\rverb 0\radapt 3\r", "",
+       [](const tq_env& e) {
          EXPECT_EQ(2, e.geom);
          EXPECT_EQ(3, e.adapt);
        }},
@@ -281,8 +282,7 @@ TEST(settings, bulk_and_hostile_lines_give_short_warnings) {
       {"unknown keywords past 20 are counted", MC, many_unknown,
        first_unknown + "Warning: tq2d.env: 5 more unknown keywords are not shown\n"},
       {"values that are not numbers past 20 are counted", MC, many_not_numbers,
-       first_not_numbers +
-           "Warning: tq2d.env: 1 more values that are not numbers are not shown\n"},
+       first_not_numbers + "Warning: tq2d.env: 1 more values that are not numbers are not shown\n"},
       {"the verbose warning of another program's keyword counts too", MC,
        "verb 100\n" + many_suite_keywords,
        first_suite_keywords + "Warning: tq2d.env: 2 more unknown keywords are not shown\n"},
@@ -388,11 +388,16 @@ TEST(tokenizer, reads_whole_tokens_of_lines_of_any_length_and_every_line_end) {
     long_tokens += "NAME_" + std::to_string(k) + "|";
   }
   const row rows[] = {
-      {"a long name", "CORNER_CC_WITH_A_VERY_LONG_NAME xy\n", "CORNER_CC_WITH_A_VERY_LONG_NAME|xy|<EOF>|<EOF>|"},
+      {"a long name", "CORNER_CC_WITH_A_VERY_LONG_NAME xy\n",
+       "CORNER_CC_WITH_A_VERY_LONG_NAME|xy|<EOF>|<EOF>|"},
       {"old Mac line ends", "A B\rC\rD;\r", "A|B|C|D|;|<EOF>|<EOF>|"},
       {"Windows line ends", "A B\r\nC\r\n", "A|B|C|<EOF>|<EOF>|"},
-      {"a byte-order mark", "\xef\xbb\xbf" "A B\n", "A|B|<EOF>|<EOF>|"},
-      {"a comment past character 255", std::string(300, ' ') + "X # " + std::string(300, 'c') + " Y\n", "X|<EOF>|<EOF>|"},
+      {"a byte-order mark",
+       "\xef\xbb\xbf"
+       "A B\n",
+       "A|B|<EOF>|<EOF>|"},
+      {"a comment past character 255",
+       std::string(300, ' ') + "X # " + std::string(300, 'c') + " Y\n", "X|<EOF>|<EOF>|"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -466,9 +471,9 @@ TEST(command_line, flags_settings_help_version_and_unknown_arguments) {
     for (const char* a : r.args) argv.push_back(const_cast<char*>(a));
     tqs_overrides overrides;
     log_capture out, err;
-    EXPECT_EQ(r.code, tqs_command_line(static_cast<int>(argv.size()), argv.data(), "prog",
-                                       "usage text\n", flags, 1, overrides, out.stream(),
-                                       err.stream()));
+    EXPECT_EQ(r.code,
+              tqs_command_line(static_cast<int>(argv.size()), argv.data(), "prog", "usage text\n",
+                               flags, 1, overrides, out.stream(), err.stream()));
     EXPECT_EQ(r.overrides, overrides.size());
     EXPECT_EQ(0u, (r.code == 1 ? err.text() : out.text()).find(r.out));
   }
@@ -486,8 +491,7 @@ TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_chec
   const tq_dialect MC = TQ_DIALECT_TQMC, G = TQ_DIALECT_TQG;
   const row rows[] = {
       {MC, "geom", "3", 0, "", [](const tqw& w) { EXPECT_EQ(3, w.env.geom); }},
-      {MC, "periodic", "1 2 0", 0, "",
-       [](const tqw& w) { EXPECT_EQ(2, w.env.periodic[1]); }},
+      {MC, "periodic", "1 2 0", 0, "", [](const tqw& w) { EXPECT_EQ(2, w.env.periodic[1]); }},
       {MC, "hmax", "0.5", 0, "", [](const tqw& w) { EXPECT_EQ(0.5, w.env.hmax); }},
       {MC, "pref", "case", 0, "", [](const tqw& w) { EXPECT_STREQ("case", w.env.prefix); }},
       {MC, "element", "q2.1", 0, "", [](const tqw& w) { EXPECT_STREQ("q2.1", w.kind->name); }},

@@ -48,7 +48,10 @@ TEST(text, xml_gets_entities_and_no_byte_it_cannot_hold) {
       {"control bytes", "a\x1b[2J\tb", "a\\x1b[2J\\x09b"},
       {"UTF-8 kept", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-      {"lone continuation byte", "a\x80" "b", "a\\x80b"},
+      {"lone continuation byte",
+       "a\x80"
+       "b",
+       "a\\x80b"},
       {"cut character at the end", "a\xe2\x82", "a\\xe2\\x82"},
       {"overlong form", "\xc0\xaf", "\\xc0\\xaf"},
       {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},

@@ -64,8 +64,8 @@ TEST(sampling, samples_keep_the_polyline_within_the_tolerance_of_the_spline) {
       double ta[2], tb[2];  // and the polyline turns a few degrees at most
       span_tangent(s, us[k], ta);
       span_tangent(s, us[k + 1], tb);
-      const double c = (ta[0] * tb[0] + ta[1] * tb[1]) / std::hypot(ta[0], ta[1]) /
-                       std::hypot(tb[0], tb[1]);
+      const double c =
+          (ta[0] * tb[0] + ta[1] * tb[1]) / std::hypot(ta[0], ta[1]) / std::hypot(tb[0], tb[1]);
       EXPECT_GE(c, std::cos(5.0 * kPi / 180) - 1e-12) << k;
     }
   }

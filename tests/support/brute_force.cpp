@@ -28,8 +28,8 @@ bool plain_units_cut(const tqw& w, const mc_data& c, const mc_spline& a, int j, 
 
 // The unit whose first sub-edge is longer goes on the stack (the second at
 // equal lengths), unless it is no longer than hlim.
-void plain_stack_longer(tqw& w, const mc_spline& a, int c1, int j, const mc_spline& b, int c2, int k,
-                        int step, double hlim) {
+void plain_stack_longer(tqw& w, const mc_spline& a, int c1, int j, const mc_spline& b, int c2,
+                        int k, int step, double hlim) {
   const int P = a.points[j], Q = a.points[j + step], R = b.points[k], S = b.points[k + step];
   if (w.env.verb >= 50) tqs_log(w, "edge %d %d intersects edge %d %d\n", P, Q, R, S);
   const double first = a.abscisses[j + 1] - a.abscisses[j];
@@ -93,8 +93,7 @@ bool plain_move_off(const tqw& w, mc_data& c, int N, const double X[2], int A, i
     if (w.env.verb >= 50) tqs_log(w, "              ==> point %d moved (direction %d)\n", N, side);
     return true;
   }
-  if (w.env.verb >= 50)
-    tqs_log(w, "              ==> point %d NOT moved (continuing anyway)\n", N);
+  if (w.env.verb >= 50) tqs_log(w, "              ==> point %d NOT moved (continuing anyway)\n", N);
   x[0] = X[0];
   x[1] = X[1];
   return false;

@@ -148,8 +148,8 @@ void write_smo_file(const std::string& name, const mc_data& c) {
   std::fprintf(f, "%8s\n%d 0 0\n%.17g %.17g\n%.17g %.17g\n\n", c.kind->name, c.np, c.xmin, c.ymin,
                c.xmax, c.ymax);
   for (int k = 0; k < c.np; ++k) std::fprintf(f, "%.17g %.17g\n", c.coor[2 * k], c.coor[2 * k + 1]);
-  std::fprintf(f, "\n\nsupplement\n%d %d %d %d %d\n", c.np, c.nimposes, c.nextremites,
-               c.ninterior, c.nsplines);
+  std::fprintf(f, "\n\nsupplement\n%d %d %d %d %d\n", c.np, c.nimposes, c.nextremites, c.ninterior,
+               c.nsplines);
   for (int i = 1; i <= c.nsplines; ++i) {
     std::fprintf(f, "%d\n", c.splines[i].count);
     for (int j = 1; j <= c.splines[i].count; ++j)
@@ -239,7 +239,7 @@ curve_case unit_square(int samples) {
 // A curve mesh of the given nodes and curves (node lists), abscissae by
 // cumulative length, unit tangents at the ends unless given.
 mc_data make_polylines(const std::vector<double>& xy, const std::vector<std::vector<int>>& curves,
-                  const std::vector<double>& tangents) {
+                       const std::vector<double>& tangents) {
   mc_data c;
   c.np = c.ninterior = static_cast<int>(xy.size() / 2);
   c.coor = xy;
@@ -274,4 +274,3 @@ mc_data make_polylines(const std::vector<double>& xy, const std::vector<std::vec
   c.ntgvectors = c.nsplines;
   return c;
 }
-

@@ -61,8 +61,8 @@ inline double draw(std::mt19937_64& rng, int k) {
         *p++ = static_cast<char>('0' + (i == 0 ? 1 + rng() % 9 : rng() % 10));
         if (i == 0) *p++ = '.';
       }
-      const int exponent = is_short ? static_cast<int>(rng() % 25) - 12
-                                    : static_cast<int>(rng() % 641) - 330;
+      const int exponent =
+          is_short ? static_cast<int>(rng() % 25) - 12 : static_cast<int>(rng() % 641) - 330;
       std::snprintf(p, 12, "e%d", exponent);
       const double v = std::strtod(text, nullptr);
       return std::isfinite(v) ? v : 1.5;

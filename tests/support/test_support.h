@@ -67,5 +67,4 @@ std::string captured(const std::function<void(FILE*)>& write);
 
 // Gives the first line where two texts differ, or "" when they are equal.
 std::string first_difference(const std::string& expected, const std::string& actual);
-#define EXPECT_SAME_TEXT(expected, actual) \
-  EXPECT_EQ("", first_difference((expected), (actual)))
+#define EXPECT_SAME_TEXT(expected, actual) EXPECT_EQ("", first_difference((expected), (actual)))

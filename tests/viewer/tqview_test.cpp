@@ -65,7 +65,7 @@ std::vector<double> page_numbers(const std::string& page, const std::string& key
 
 // The float32 arrays of the page, by layer.
 const std::pair<const char*, const char*> kFloatArrays[] = {
-    {"g", "xy"},  {"g", "poly"}, {"smo", "box"},   {"mc", "xy"},
+    {"g", "xy"},    {"g", "poly"},   {"smo", "box"}, {"mc", "xy"},
     {"mc", "size"}, {"mc", "worst"}, {"mc", "loose"}};
 
 int run_tqview(std::string* log, bool check = false) {
@@ -81,7 +81,7 @@ int run_tqview(std::string* log, bool check = false) {
 TEST_F(tqview_test, arguments_help_version_check_and_unknown_ones) {
   struct row {
     std::vector<const char*> args;
-    int code;       // -1: run
+    int code;  // -1: run
     bool check;
     const char* out;  // the start of standard output, or of standard error
   };
@@ -202,8 +202,7 @@ TEST_F(tqview_test, the_page_of_a_huge_domain_holds_finite_offsets_that_map_back
   const std::vector<float> g = page_array<float>(page, "g", "xy");
   const double expected[] = {0, 0, 4e39, 0, 4e39, 4e39, 0, 4e39, 2e39, 2e39};
   ASSERT_EQ(10u, g.size());
-  for (int k = 0; k < 10; ++k)
-    EXPECT_NEAR(expected[k], g[k] * unit + box[k % 2], 4e39 * 1e-7) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_NEAR(expected[k], g[k] * unit + box[k % 2], 4e39 * 1e-7) << k;
   for (float x : page_array<float>(page, "mc", "xy")) EXPECT_TRUE(x >= 0 && x < 1) << x;
   for (float size : page_array<float>(page, "mc", "size"))
     EXPECT_NEAR(4e38, size * unit, 4e38 * 1e-6);
@@ -292,7 +291,8 @@ TEST_F(tqview_test, the_picture_thins_a_large_mesh_and_stays_small) {
   measure_quality(w, v, q);
   ASSERT_EQ(0, w.status) << w.text;
   const std::string svg = captured([&](FILE* f) { write_picture(w, f, v, q); });
-  EXPECT_NE(std::string::npos, svg.find("thinned: 250000 segments")) << svg.substr(svg.size() - 300);
+  EXPECT_NE(std::string::npos, svg.find("thinned: 250000 segments"))
+      << svg.substr(svg.size() - 300);
   EXPECT_LT(svg.size(), 2000000u);
 }
 

@@ -17,7 +17,7 @@ struct view_options {
 // Parses the arguments of tqview; returns -1 to run, else the exit code
 // (0 after --help or --version, 1 after an argument it does not know).
 int tqview_arguments(int argc, char** argv, view_options& options, tqs_overrides& overrides,
-                      FILE* out, FILE* err);
+                     FILE* out, FILE* err);
 // Runs tqview with its log on log: 0 after a successful run (2 with
 // --check when problems were found), 1 after the report.
 int tqview_run(tqw& w, FILE* log, view_options& options, const tqs_overrides& overrides = {});
