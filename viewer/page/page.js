@@ -1,7 +1,9 @@
 "use strict";
 window.tqErrors = [];
-window.addEventListener("error", function (e) { window.tqErrors.push(String(e.message)); });
-(function () {
+window.addEventListener("error", function(e) {
+  window.tqErrors.push(String(e.message));
+});
+(function() {
 const D = JSON.parse(document.getElementById("data").textContent);
 function bytes(b64) {
   if (Uint8Array.fromBase64) return Uint8Array.fromBase64(b64).buffer;  // current browsers
@@ -17,29 +19,44 @@ const $ = (id) => document.getElementById(id);
 // layers: coordinates are offsets from the lower corner of the box, in units
 // of 2^D.unitExponent (the box's larger side is below 1); sizes in that unit
 // too, and -1 for a size or ratio that is none
-const G = D.g && { xy: f32(D.g.xy), type: u8(D.g.type), start: i32(D.g.start), poly: f32(D.g.poly) };
-const S = D.smo && (() => {  // 16-bit steps of each curve's box
+const G = D.g && {xy: f32(D.g.xy), type: u8(D.g.type), start: i32(D.g.start), poly: f32(D.g.poly)};
+// SMO's points, 16-bit steps of each curve's box
+function decodeSmo() {
   const start = i32(D.smo.start), box = f32(D.smo.box), q = new Uint16Array(bytes(D.smo.q));
   const xy = new Float32Array(q.length);
   for (let c = 0; c + 1 < start.length; c++) {
     const x0 = box[4 * c], y0 = box[4 * c + 1];
     const fx = (box[4 * c + 2] - x0) / 65535, fy = (box[4 * c + 3] - y0) / 65535;
     for (let p = start[c]; p < start[c + 1]; p++) {
-      xy[2 * p] = x0 + q[2 * p] * fx; xy[2 * p + 1] = y0 + q[2 * p + 1] * fy;
+      xy[2 * p] = x0 + q[2 * p] * fx;
+      xy[2 * p + 1] = y0 + q[2 * p + 1] * fy;
     }
   }
-  return { start, xy };
-})();
-const M = D.mc && { start: i32(D.mc.start), xy: f32(D.mc.xy), node: i32(D.mc.node), seq: i32(D.mc.seq), size: f32(D.mc.size),
-                    bin: u8(D.mc.bin), unit: i32(D.mc.unit), ref: i32(D.mc.ref), worst: f32(D.mc.worst),
-                    loose: f32(D.mc.loose), looseNode: i32(D.mc.looseNode) };
+  return {start, xy};
+}
+const S = D.smo && decodeSmo();
+const M = D.mc && {
+  start: i32(D.mc.start),
+  xy: f32(D.mc.xy),
+  node: i32(D.mc.node),
+  seq: i32(D.mc.seq),
+  size: f32(D.mc.size),
+  bin: u8(D.mc.bin),
+  unit: i32(D.mc.unit),
+  ref: i32(D.mc.ref),
+  worst: f32(D.mc.worst),
+  loose: f32(D.mc.loose),
+  looseNode: i32(D.mc.looseNode)
+};
 document.body.dataset.decodedMs = String(Math.round(performance.now()));  // read by the benchmark
 const [bx0, by0, bx1, by1] = D.box;
 const unit = Math.pow(2, D.unitExponent);
 const W0 = Math.max(bx1 / unit - bx0 / unit, 1e-300);
 const H0 = Math.max(by1 / unit - by0 / unit, 1e-300);
-const CATEGORICAL = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
-                     "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939"];
+const CATEGORICAL = [
+  "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22",
+  "#17becf", "#393b79", "#637939"
+];
 
 function curveBoxes(start, xy) {
   const n = start.length - 1, box = new Float32Array(4 * n);
@@ -47,7 +64,10 @@ function curveBoxes(start, xy) {
     let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     for (let p = start[c]; p < start[c + 1]; p++) {
       const x = xy[2 * p], y = xy[2 * p + 1];
-      if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
     }
     box.set([x0, y0, x1, y1], 4 * c);
   }
@@ -60,8 +80,10 @@ const canvas = $("view"), ctx = canvas.getContext("2d");
 let scale = 1, tx = 0, ty = 0, width = 1, height = 1;
 function resize() {
   const r = canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
-  width = Math.max(1, r.width); height = Math.max(1, r.height);
-  canvas.width = Math.round(width * dpr); canvas.height = Math.round(height * dpr);
+  width = Math.max(1, r.width);
+  height = Math.max(1, r.height);
+  canvas.width = Math.round(width * dpr);
+  canvas.height = Math.round(height * dpr);
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
 }
 function zoomTo(x0, y0, x1, y1) {  // offsets
@@ -71,12 +93,15 @@ function zoomTo(x0, y0, x1, y1) {  // offsets
   ty = height / 2 - scale * (y0 + y1) / 2;
   draw();
 }
-function fit() { zoomTo(0, 0, W0, H0); }
+function fit() {
+  zoomTo(0, 0, W0, H0);
+}
 const sx = (x) => x * scale + tx, sy = (y) => height - (y * scale + ty);
 const wx = (px) => (px - tx) / scale, wy = (py) => (height - py - ty) / scale;
 function inView(box, c) {
-  return !(sx(box[4 * c + 2]) < -2 || sx(box[4 * c]) > width + 2 || sy(box[4 * c + 1]) < -2 ||
-           sy(box[4 * c + 3]) > height + 2);
+  return !(
+      sx(box[4 * c + 2]) < -2 || sx(box[4 * c]) > width + 2 || sy(box[4 * c + 1]) < -2 ||
+      sy(box[4 * c + 3]) > height + 2);
 }
 function colourOf(curve, unit) {
   const mode = $("colour").value;
@@ -91,7 +116,9 @@ function polyline(path, xy, p0, p1) {
   for (let p = p0 + 1; p <= p1; p++) {
     const x = sx(xy[2 * p]), y = sy(xy[2 * p + 1]);
     if (p < p1 && Math.abs(x - lx) < 0.7 && Math.abs(y - ly) < 0.7) continue;
-    path.lineTo(x, y); lx = x; ly = y;
+    path.lineTo(x, y);
+    lx = x;
+    ly = y;
   }
 }
 function draw() {
@@ -100,14 +127,21 @@ function draw() {
   if (S && $("layer-smo").checked) {
     const path = new Path2D();
     for (let c = 0; c + 1 < S.start.length; c++)
-      if (inView(S.box, c) && S.start[c + 1] > S.start[c]) polyline(path, S.xy, S.start[c], S.start[c + 1] - 1);
-    ctx.strokeStyle = "#9ecae1"; ctx.lineWidth = 3; ctx.stroke(path);
+      if (inView(S.box, c) && S.start[c + 1] > S.start[c])
+        polyline(path, S.xy, S.start[c], S.start[c + 1] - 1);
+    ctx.strokeStyle = "#9ecae1";
+    ctx.lineWidth = 3;
+    ctx.stroke(path);
   }
   if (G && $("layer-g").checked) {
     const path = new Path2D();
     for (let c = 0; c + 1 < G.start.length; c++)
       if (G.start[c + 1] - G.start[c] >= 2) polyline(path, G.poly, G.start[c], G.start[c + 1] - 1);
-    ctx.setLineDash([4, 3]); ctx.strokeStyle = "#999"; ctx.lineWidth = 1; ctx.stroke(path); ctx.setLineDash([]);
+    ctx.setLineDash([4, 3]);
+    ctx.strokeStyle = "#999";
+    ctx.lineWidth = 1;
+    ctx.stroke(path);
+    ctx.setLineDash([]);
   }
   let visibleNodes = 0;
   if (M && $("layer-mc").checked) {
@@ -117,7 +151,8 @@ function draw() {
       const p0 = M.start[c], p1 = M.start[c + 1] - 1;
       total += Math.max(0, p1 - p0);
       if (p1 <= p0 || !inView(M.box, c)) continue;
-      const tiny = (M.box[4 * c + 2] - M.box[4 * c]) * scale < 1.5 && (M.box[4 * c + 3] - M.box[4 * c + 1]) * scale < 1.5;
+      const tiny = (M.box[4 * c + 2] - M.box[4 * c]) * scale < 1.5 &&
+          (M.box[4 * c + 3] - M.box[4 * c + 1]) * scale < 1.5;
       visibleNodes += p1 - p0 + 1;
       const units = Math.floor((p1 - p0) / step);
       for (let u = 0; u < units;) {  // runs of units of one colour
@@ -125,16 +160,26 @@ function draw() {
         let e = u + 1;
         while (e < units && colourOf(c, M.unit[c] + e) === colour) e++;
         let path = paths.get(colour);
-        if (!path) { path = new Path2D(); paths.set(colour, path); }
+        if (!path) {
+          path = new Path2D();
+          paths.set(colour, path);
+        }
         const q0 = p0 + u * step;
-        if (tiny) { path.rect(sx(M.xy[2 * q0]), sy(M.xy[2 * q0 + 1]), 0.5, 0.5); break; }
+        if (tiny) {
+          path.rect(sx(M.xy[2 * q0]), sy(M.xy[2 * q0 + 1]), 0.5, 0.5);
+          break;
+        }
         polyline(path, M.xy, q0, p0 + e * step);
         drawn += (e - u) * step;
         u = e;
       }
     }
-    ctx.lineWidth = 2; ctx.lineJoin = "round";
-    for (const [colour, path] of paths) { ctx.strokeStyle = colour; ctx.stroke(path); }
+    ctx.lineWidth = 2;
+    ctx.lineJoin = "round";
+    for (const [colour, path] of paths) {
+      ctx.strokeStyle = colour;
+      ctx.stroke(path);
+    }
   }
   if ($("layer-nodes").checked) drawNodes(visibleNodes);
   $("note").textContent = drawn < total ? "thinned: curves under a pixel drawn as dots" : "";
@@ -149,10 +194,27 @@ function drawNodes(visibleNodes) {
     for (const i of shown.length > 4000 ? [] : shown) {
       const x = sx(G.xy[2 * i]), y = sy(G.xy[2 * i + 1]);
       const t = G.type[i];
-      if (t === 1) { ctx.fillStyle = "#d62728"; ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 6); ctx.lineTo(x - 6, y); ctx.fill(); }
-      else if (t === 2) { ctx.fillStyle = "#222"; ctx.fillRect(x - 4, y - 4, 8, 8); }
-      else if (t === 3) { ctx.strokeStyle = "#777"; ctx.lineWidth = 1; ctx.beginPath(); ctx.arc(x, y, 4, 0, 7); ctx.stroke(); }
-      else { ctx.fillStyle = "#777"; ctx.fillRect(x - 1.5, y - 1.5, 3, 3); }
+      if (t === 1) {
+        ctx.fillStyle = "#d62728";
+        ctx.beginPath();
+        ctx.moveTo(x, y - 6);
+        ctx.lineTo(x + 6, y);
+        ctx.lineTo(x, y + 6);
+        ctx.lineTo(x - 6, y);
+        ctx.fill();
+      } else if (t === 2) {
+        ctx.fillStyle = "#222";
+        ctx.fillRect(x - 4, y - 4, 8, 8);
+      } else if (t === 3) {
+        ctx.strokeStyle = "#777";
+        ctx.lineWidth = 1;
+        ctx.beginPath();
+        ctx.arc(x, y, 4, 0, 7);
+        ctx.stroke();
+      } else {
+        ctx.fillStyle = "#777";
+        ctx.fillRect(x - 1.5, y - 1.5, 3, 3);
+      }
     }
   }
   if (!M || !$("layer-mc").checked) return;
@@ -168,8 +230,14 @@ function drawNodes(visibleNodes) {
     for (let p = M.start[c]; p < M.start[c + 1]; p++) {
       const x = sx(M.xy[2 * p]), y = sy(M.xy[2 * p + 1]), k = p - M.start[c];
       if (D.middle && k % step !== 0 && (k % step) % 2 === 1) {
-        ctx.strokeStyle = "#222"; ctx.beginPath(); ctx.arc(x, y, 2.5, 0, 7); ctx.stroke();
-      } else { ctx.fillStyle = "#222"; ctx.fillRect(x - 2, y - 2, 4, 4); }
+        ctx.strokeStyle = "#222";
+        ctx.beginPath();
+        ctx.arc(x, y, 2.5, 0, 7);
+        ctx.stroke();
+      } else {
+        ctx.fillStyle = "#222";
+        ctx.fillRect(x - 2, y - 2, 4, 4);
+      }
     }
   }
 }
@@ -180,27 +248,34 @@ function buildGrid() {
   const n = M.xy.length / 2, cells = Math.max(1, Math.min(1024, Math.ceil(Math.sqrt(n / 4))));
   const cw = W0 / cells || 1, ch = H0 / cells || 1, count = new Int32Array(cells * cells + 1);
   const cell = (p) => Math.min(cells - 1, Math.max(0, Math.floor(M.xy[2 * p] / cw))) +
-                      cells * Math.min(cells - 1, Math.max(0, Math.floor(M.xy[2 * p + 1] / ch)));
+      cells * Math.min(cells - 1, Math.max(0, Math.floor(M.xy[2 * p + 1] / ch)));
   for (let p = 0; p < n; p++) count[cell(p) + 1]++;
   for (let i = 0; i < cells * cells; i++) count[i + 1] += count[i];
   const fill = count.slice(), items = new Int32Array(n);
   for (let p = 0; p < n; p++) items[fill[cell(p)]++] = p;
-  grid = { cells, cw, ch, count, items };
+  grid = {cells, cw, ch, count, items};
 }
 function nearest(px, py, radius) {
   if (!M || M.xy.length === 0) return -1;
   if (!grid) buildGrid();
   const x = wx(px), y = wy(py), r = radius / scale;
-  const i0 = Math.max(0, Math.floor((x - r) / grid.cw)), i1 = Math.min(grid.cells - 1, Math.floor((x + r) / grid.cw));
-  const j0 = Math.max(0, Math.floor((y - r) / grid.ch)), j1 = Math.min(grid.cells - 1, Math.floor((y + r) / grid.ch));
+  const i0 = Math.max(0, Math.floor((x - r) / grid.cw)),
+        i1 = Math.min(grid.cells - 1, Math.floor((x + r) / grid.cw));
+  const j0 = Math.max(0, Math.floor((y - r) / grid.ch)),
+        j1 = Math.min(grid.cells - 1, Math.floor((y + r) / grid.ch));
   let best = -1, bestD = r * r;
-  for (let j = j0; j <= j1; j++) for (let i = i0; i <= i1; i++) {
-    const c = i + grid.cells * j;
-    for (let k = grid.count[c]; k < grid.count[c + 1]; k++) {
-      const p = grid.items[k], dx = M.xy[2 * p] - x, dy = M.xy[2 * p + 1] - y, d = dx * dx + dy * dy;
-      if (d <= bestD) { bestD = d; best = p; }
+  for (let j = j0; j <= j1; j++)
+    for (let i = i0; i <= i1; i++) {
+      const c = i + grid.cells * j;
+      for (let k = grid.count[c]; k < grid.count[c + 1]; k++) {
+        const p = grid.items[k], dx = M.xy[2 * p] - x, dy = M.xy[2 * p + 1] - y,
+              d = dx * dx + dy * dy;
+        if (d <= bestD) {
+          bestD = d;
+          best = p;
+        }
+      }
     }
-  }
   return best;
 }
 // the node number at position p of the mesh's curves
@@ -211,53 +286,90 @@ function nodeAt(p) {
 }
 function curveOf(p) {
   let lo = 0, hi = M.start.length - 1;
-  while (hi - lo > 1) { const mid = (lo + hi) >> 1; if (M.start[mid] <= p) lo = mid; else hi = mid; }
+  while (hi - lo > 1) {
+    const mid = (lo + hi) >> 1;
+    if (M.start[mid] <= p)
+      lo = mid;
+    else
+      hi = mid;
+  }
   return lo;
 }
 const fmt = (v) =>
-  (v === null || v === undefined || !isFinite(v) || v < 0 ? "-" : Number(v).toPrecision(4));
+    (v === null || v === undefined || !isFinite(v) || v < 0 ? "-" : Number(v).toPrecision(4));
 const world = (x, y) =>
-  "(" + (x * unit + bx0).toPrecision(7) + ", " + (y * unit + by0).toPrecision(7) + ")";
+    "(" + (x * unit + bx0).toPrecision(7) + ", " + (y * unit + by0).toPrecision(7) + ")";
 
 let dragging = null;
-canvas.addEventListener("mousedown", (e) => { dragging = { x: e.clientX, y: e.clientY, moved: false }; canvas.style.cursor = "grabbing"; });
+canvas.addEventListener("mousedown", (e) => {
+  dragging = {x: e.clientX, y: e.clientY, moved: false};
+  canvas.style.cursor = "grabbing";
+});
 window.addEventListener("mouseup", (e) => {
   if (dragging && !dragging.moved) pick(e);
-  dragging = null; canvas.style.cursor = "grab";
+  dragging = null;
+  canvas.style.cursor = "grab";
 });
 canvas.addEventListener("mousemove", (e) => {
   const r = canvas.getBoundingClientRect(), px = e.clientX - r.left, py = e.clientY - r.top;
   if (dragging) {
     const dx = e.clientX - dragging.x, dy = e.clientY - dragging.y;
     if (Math.abs(dx) + Math.abs(dy) > 2) dragging.moved = true;
-    tx += dx; ty -= dy; dragging.x = e.clientX; dragging.y = e.clientY;
-    requestDraw(); return;
+    tx += dx;
+    ty -= dy;
+    dragging.x = e.clientX;
+    dragging.y = e.clientY;
+    requestDraw();
+    return;
   }
   const p = nearest(px, py, 8), tip = $("tip");
-  if (p < 0) { tip.style.display = "none"; return; }
-  tip.textContent = "node " + nodeAt(p) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " + fmt(M.size[p] * unit);
-  tip.style.left = px + 12 + "px"; tip.style.top = py + 12 + "px"; tip.style.display = "block";
+  if (p < 0) {
+    tip.style.display = "none";
+    return;
+  }
+  tip.textContent = "node " + nodeAt(p) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " +
+      fmt(M.size[p] * unit);
+  tip.style.left = px + 12 + "px";
+  tip.style.top = py + 12 + "px";
+  tip.style.display = "block";
 });
 canvas.addEventListener("wheel", (e) => {
   e.preventDefault();
   const r = canvas.getBoundingClientRect(), px = e.clientX - r.left, py = e.clientY - r.top;
   const x = wx(px), y = wy(py), f = Math.exp(-e.deltaY * 0.0015);
-  scale *= f; tx = px - x * scale; ty = height - py - y * scale;
+  scale *= f;
+  tx = px - x * scale;
+  ty = height - py - y * scale;
   requestDraw();
-}, { passive: false });
+}, {passive: false});
 let pending = false;
-function requestDraw() { if (!pending) { pending = true; requestAnimationFrame(() => { pending = false; draw(); }); } }
+function requestDraw() {
+  if (!pending) {
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      draw();
+    });
+  }
+}
 function pick(e) {
   const r = canvas.getBoundingClientRect(), p = nearest(e.clientX - r.left, e.clientY - r.top, 8);
   if (p < 0) return;
   const c = curveOf(p), n = M.start[c + 1] - M.start[c];
-  $("info").textContent = "curve " + (c + 1) + ": reference " + (M.ref[c] < 0 ? "-" : M.ref[c]) + ", " + n +
-    " nodes, " + Math.floor(Math.max(0, n - 1) / D.step) + " element edges, worst ratio " + fmt(M.worst[c]);
+  $("info").textContent = "curve " + (c + 1) + ": reference " + (M.ref[c] < 0 ? "-" : M.ref[c]) +
+      ", " + n + " nodes, " + Math.floor(Math.max(0, n - 1) / D.step) +
+      " element edges, worst ratio " + fmt(M.worst[c]);
 }
 for (const id of ["layer-g", "layer-smo", "layer-mc", "layer-nodes", "colour"])
-  $(id).addEventListener("change", () => { legend(); draw(); });
+  $(id).addEventListener("change", () => {
+    legend();
+    draw();
+  });
 $("fit").addEventListener("click", fit);
-window.addEventListener("resize", () => { resize(); draw(); });
+window.addEventListener("resize", () => {
+  resize();
+  draw();
+});
 
 function legend() {
   const el = $("legend");
@@ -265,7 +377,8 @@ function legend() {
   if (!M || $("colour").value !== "ratio") return;
   for (let b = 0; b < D.palette.length; b++) {
     const row = document.createElement("div");
-    row.innerHTML = '<span class="swatch" style="background:' + D.palette[b] + '"></span>' + D.binText[b];
+    row.innerHTML =
+        '<span class="swatch" style="background:' + D.palette[b] + '"></span>' + D.binText[b];
     el.appendChild(row);
   }
 }
@@ -273,8 +386,10 @@ function panel() {
   const c = D.counts;
   $("title").textContent = "tqview: " + D.name;
   document.title = "tqview: " + D.name;
-  $("count-curves").textContent = c.curves; $("count-nodes").textContent = c.nodes;
-  $("count-edges").textContent = c.edges; $("count-kind").textContent = c.kind || "-";
+  $("count-curves").textContent = c.curves;
+  $("count-nodes").textContent = c.nodes;
+  $("count-edges").textContent = c.edges;
+  $("count-kind").textContent = c.kind || "-";
   $("ratio-min").textContent = fmt(D.stats && D.stats.min);
   $("ratio-median").textContent = fmt(D.stats && D.stats.median);
   $("ratio-max").textContent = fmt(D.stats && D.stats.max);
@@ -285,15 +400,20 @@ function panel() {
     const bh = (h.height - 14) * v / most;
     hc.fillRect(i * bw + 1, h.height - 14 - bh, bw - 2, bh);
   });
-  hc.fillStyle = "#444"; hc.font = "10px sans-serif";
-  hc.fillText("1/" + Math.pow(2, D.hrange), 0, h.height - 2); hc.fillText("1", h.width / 2 - 3, h.height - 2);
+  hc.fillStyle = "#444";
+  hc.font = "10px sans-serif";
+  hc.fillText("1/" + Math.pow(2, D.hrange), 0, h.height - 2);
+  hc.fillText("1", h.width / 2 - 3, h.height - 2);
   hc.fillText(String(Math.pow(2, D.hrange)), h.width - 10, h.height - 2);
   const worst = $("worst");
   for (const [curve, position, ratio, x0, y0, x1, y1] of D.worst) {
     const li = document.createElement("li");
     li.className = "link";
     li.textContent = "curve " + curve + ", position " + position + ": " + fmt(ratio);
-    li.addEventListener("click", () => zoomTo(x0 - (x1 - x0) * 4, y0 - (y1 - y0) * 4, x1 + (x1 - x0) * 4, y1 + (y1 - y0) * 4));
+    li.addEventListener(
+        "click",
+        () =>
+            zoomTo(x0 - (x1 - x0) * 4, y0 - (y1 - y0) * 4, x1 + (x1 - x0) * 4, y1 + (y1 - y0) * 4));
     worst.appendChild(li);
   }
   $("count-problems").textContent = D.problemCounts.reduce((a, b) => a + b, 0);
