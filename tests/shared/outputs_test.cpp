@@ -48,32 +48,6 @@ void restore(const std::map<std::string, std::string>& files) {
   for (const auto& f : files) write_file(f.first, f.second);
 }
 
-// Runs body in a child process with its log on a pipe; returns the exit code
-// (128 + the signal when a signal ended it).
-int run_in_child(const std::function<int(FILE* log)>& body, std::string* log) {
-  int fd[2];
-  if (pipe(fd) != 0) return -1;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(fd[0]);
-    FILE* out = fdopen(fd[1], "w");
-    const int code = body(out);
-    std::fclose(out);
-    _exit(code);
-  }
-  close(fd[1]);
-  log->clear();
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd[0], buf, sizeof buf)) > 0) log->append(buf, static_cast<size_t>(n));
-  close(fd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Runs a program of the build in the working folder with its arguments and
 // more environment.
 int run_built(const std::string& program, const std::vector<std::string>& args,

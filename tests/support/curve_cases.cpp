@@ -202,30 +202,14 @@ int run_program(int (*run)(tqw&, FILE*), std::string* log) {
 int run_tqmc(std::string* log) { return run_program(tqmc_run, log); }
 
 int run_program_with_file_limit(int (*run)(tqw&, FILE*), long limit, std::string* log) {
-  int fd[2];
-  if (pipe(fd) != 0) return -1;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(fd[0]);
-    const rlimit r = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    setrlimit(RLIMIT_FSIZE, &r);
-    FILE* out = fdopen(fd[1], "w");  // a pipe: not limited
-    tqw w;
-    const int code = run(w, out);
-    std::fclose(out);
-    _exit(code);
-  }
-  close(fd[1]);
-  log->clear();
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd[0], buf, sizeof buf)) > 0) log->append(buf, static_cast<size_t>(n));
-  close(fd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run_in_child(
+      [&](FILE* out) {  // out is a pipe: not limited
+        const rlimit r = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        setrlimit(RLIMIT_FSIZE, &r);
+        tqw w;
+        return run(w, out);
+      },
+      log);
 }
 
 curve_case unit_square(int samples) {

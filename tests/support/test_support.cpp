@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,4 +115,28 @@ std::string captured(const std::function<void(FILE*)>& write) {
   std::string out(buf ? buf : "", size);
   std::free(buf);
   return out;
+}
+
+int run_in_child(const std::function<int(FILE* log)>& body, std::string* log) {
+  int fd[2];
+  if (pipe(fd) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(fd[0]);
+    FILE* out = fdopen(fd[1], "w");
+    const int code = body(out);
+    std::fclose(out);
+    _exit(code);
+  }
+  close(fd[1]);
+  log->clear();
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd[0], buf, sizeof buf)) > 0) log->append(buf, static_cast<size_t>(n));
+  close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -68,3 +68,7 @@ std::string captured(const std::function<void(FILE*)>& write);
 // Gives the first line where two texts differ, or "" when they are equal.
 std::string first_difference(const std::string& expected, const std::string& actual);
 #define EXPECT_SAME_TEXT(expected, actual) EXPECT_EQ("", first_difference((expected), (actual)))
+
+// Runs body in a child process with its log on a pipe into *log; returns
+// the exit code (128 + the signal when a signal ended it).
+int run_in_child(const std::function<int(FILE* log)>& body, std::string* log);
