@@ -1,8 +1,6 @@
 #include "curve_cases.h"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 
