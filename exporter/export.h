@@ -10,7 +10,7 @@
 #include "run_files.h"
 #include "tqshare.h"
 
-// What every export reads: the mesh and its kind, its sizes and the
+// What every export reads: the mesh (with its kind's row), its sizes and the
 // geometry's curve references and subdomains (G, HG, SMO and H stay absent).
 using export_input = run_files;
 

@@ -28,8 +28,7 @@ const char* const kUsage =
     "\"Using the curve mesh elsewhere\" shows the commands for Gmsh and ParaView.\n"
     "\n";
 
-// The run's steps of reading: the curve mesh and its kind, its sizes, the
-// geometry.
+// The run's steps of reading: the curve mesh, its sizes, the geometry.
 const run_step kExportSteps[] = {RUN_MC_REQUIRED, RUN_HC, RUN_G};
 
 void tqexport_s(tqw& w, export_options& o) {

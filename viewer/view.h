@@ -11,9 +11,9 @@
 
 // The files of a run; a file that does not exist is an absent layer.
 using view_layers = run_files;
-// Reads the layers of the part and iteration of w.env (G, HG, SMO, MC, HC)
-// and the kind of MC; status 4 when none exists or for an unknown kind, the
-// readers' statuses for a file that exists but is wrong.
+// Reads the layers of the part and iteration of w.env (G, HG, SMO, MC with
+// its kind, HC); status 4 when none exists or when a pair comes from two
+// runs, the readers' statuses for a file that exists but is wrong.
 void read_layers(tqw& w, view_layers& v);
 
 // ---------------------------------------------------------------------------
