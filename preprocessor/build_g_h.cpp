@@ -58,3 +58,12 @@ void h_create(tqw& w, const data_rec& p, h_data& h) {
       for (int k = 0; k < 3; ++k) h.metric(i)[k] = p.points[i].size[k];
   }
 }
+
+void names_create(const data_rec& p, run_names& n) {
+  n = run_names();
+  n.present = true;
+  n.points.resize(p.np + 1);
+  for (int i = 1; i <= p.np; ++i) n.points[i] = {p.points[i].id, p.points[i].line};
+  n.curves.resize(p.nsplines + 1);
+  for (int s = 1; s <= p.nsplines; ++s) n.curves[s] = {p.splines[s].id, p.splines[s].line};
+}

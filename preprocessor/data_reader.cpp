@@ -133,6 +133,7 @@ bool read_points(reader& r) {
     if (r.at_end_of_section()) return true;
     if (i == p.np_max) break;  // more points than declared
     data_point& q = new_point(p, r.token);
+    q.line = r.number;
     r.echo("%s", q.id);
     r.next();
     r.echo(" %s", r.token);
@@ -211,6 +212,7 @@ bool read_segments(reader& r) {
     if (r.at_end_of_section()) return true;
     if (s == p.nsplines_max) break;  // more segments than declared
     data_spline& sp = new_spline(p, r.token);
+    const int line = sp.line = r.number, points_before = p.np;
     buf.resize(1);
     int K = 0;
     for (r.next(); !r.at_end_of_section(); r.next()) {
@@ -231,6 +233,7 @@ bool read_segments(reader& r) {
     else
       read_spline_points(r, s, buf, K);
     if (r.w.status) return false;
+    for (int i = points_before + 1; i <= p.np; ++i) p.points[i].line = line;  // an arc's points
     sp.ref = 0;
   }
   TQ_RAISE(r.w, TQ_DATA, "segments: more than %d segments, the declared maximum\n",
@@ -293,6 +296,7 @@ bool read_subdomains(reader& r) {
     if (k == p.ndomaines_max) break;  // more entries than declared
     p.domaines.resize(k + 1);
     data_domain& d = p.domaines[k];
+    d.line = r.number;
     d.spline = chercher_spline(p, r.token.c_str());
     if (d.spline == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", tqs_shown(r.token).c_str());

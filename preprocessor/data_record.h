@@ -31,6 +31,7 @@ struct data_point {
   int category;    // a point_category
   int ref;         // physical reference; 0 = none
   double size[3];  // isotropic size in size[0], or the metric; size[0] == 0: no size
+  int line = 0;    // of the data file: where it is named, or its arc's or circle's segment
 };
 
 struct data_spline {
@@ -38,12 +39,14 @@ struct data_spline {
   std::vector<int> points;  // point numbers 1..npoints (entry 0 empty); 0 = no point (NULL)
   int npoints = 0;          // entries of points
   int ref = 0;              // physical reference of the segment
+  int line = 0;             // of the data file where it is named
 };
 
 struct data_domain {
   int spline;       // segment number
   int orientation;  // 1: along the segment; other: against it
   int ref;          // reference of the subdomain
+  int line = 0;     // of the data file where the entry names its segment
 };
 
 // What the entries of the size map are: a size, or an angle and two sizes
@@ -123,3 +126,5 @@ bool size_map_kind_of(const std::string& word, size_map_kind* kind);
 // ---------------------------------------------------------------------------
 void g_create(tqw& w, const data_rec& p, g_data& g);
 void h_create(tqw& w, const data_rec& p, h_data& h);
+// The names of G's points and curves, which G numbers as the record does.
+void names_create(const data_rec& p, run_names& n);

@@ -1,4 +1,5 @@
-// Driver of tqg: the data file, then G, then HG.
+// Driver of tqg: the data file, then G, HG and the names of G's points and
+// curves.
 #include "data_record.h"
 #include "tqg.h"
 
@@ -20,5 +21,13 @@ void tqg_s(tqw& w) {
   h_data h;
   h_create(w, p, h);
   if (w.status) return;
-  TQ_WRITE_PART(w, 0, "hg", [&](FILE* f) { write_h(w, f, h); });
+  if (!TQ_WRITE_PART(w, 0, "hg", [&](FILE* f) { write_h(w, f, h); })) return;
+
+  // the names only help: a run whose names file's name would not fit goes
+  // without it, as it goes without its manifest
+  std::string names_file;
+  if (!tqs_part_name(w, 0, "names", names_file)) return;
+  run_names names;
+  names_create(p, names);
+  TQ_WRITE_PART(w, 0, "names", [&](FILE* f) { write_names(w, f, names); });
 }

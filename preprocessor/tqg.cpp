@@ -8,8 +8,9 @@ const char* const kUsage =
     "The data-file preprocessor of the TQ2D front end. Run it in the run folder.\n"
     "It reads tq2d.env and <prefix>.<geom>.0.data (named points, segments,\n"
     "[ARC] and [CIRCLE], imposed points, references, subdomains, a size map)\n"
-    "and writes the geometry <prefix>.<geom>.0.g and the size map\n"
-    "<prefix>.<geom>.0.hg (then run tqsmo).\n"
+    "and writes the geometry <prefix>.<geom>.0.g, the size map\n"
+    "<prefix>.<geom>.0.hg and the names of G's points and curves\n"
+    "<prefix>.<geom>.0.names (then run tqsmo).\n"
     "Settings it acts on: prefix, geom, verb, element (a quadrilateral kind sets\n"
     "rigid to 0). Exit code: 0 done, 1 error (a report follows).\n"
     "\n";

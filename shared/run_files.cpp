@@ -30,6 +30,7 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
     switch (r.steps[s]) {
       case RUN_G:
         run.has_g = read_file(w, r, kSite + __LINE__, 0, "g", false, read_g, run.g);
+        if (run.has_g) tqs_read_run_names(w, r.module, run.g, run.names);
         break;
       case RUN_HG:
         run.has_hg = read_file(w, r, kSite + __LINE__, 0, "hg", false, read_h, run.hg);

@@ -9,13 +9,14 @@
 #include "g_file.h"
 #include "h_file.h"
 #include "mc_file.h"
+#include "names.h"
 
 struct tqw;
 
 // One step of reading a run. Iterations: G, HG and SMO at 0, MC and HC at
 // the settings' adapt, H at adapt - 1 (the size map that asked for it).
 enum run_step {
-  RUN_G,            // G, when it is there
+  RUN_G,            // G, when it is there, with the names file beside it when that is there
   RUN_HG,           // HG, when it is there
   RUN_H,            // H, when adapt > 0 and it is there
   RUN_SMO,          // SMO, when it is there
@@ -39,6 +40,7 @@ struct run_files {
   bool has_g = false, has_hg = false, has_h = false, has_smo = false, has_mc = false,
        has_hc = false;
   g_data g;
+  run_names names;  // the data file's names of G's points and curves (names.present)
   h_data hg;
   h_data h;
   mc_data smo;

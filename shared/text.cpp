@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 void append_hex(std::string& out, const char* form, unsigned char c) {
@@ -108,4 +109,45 @@ std::string tqs_json_text(const std::string& text) {
   }
   out += '"';
   return out;
+}
+
+std::string tqs_file_text(const std::string& text) {
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u > 0x20 && u < 0x7f && ch != '"' && ch != '\\')
+      out += ch;
+    else
+      append_hex(out, "\\x%02x", u);
+  }
+  out += '"';
+  return out;
+}
+
+bool tqs_file_text_read(const std::string& word, std::string* out) {
+  const size_t n = word.size();
+  if (n < 2 || word[0] != '"' || word[n - 1] != '"') return false;
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string text;
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const char c = word[i];
+    if (c == '"') return false;
+    if (c != '\\') {
+      text += c;
+      continue;
+    }
+    if (i + 4 > n - 1 || word[i + 1] != 'x') return false;
+    const int hi = digit(word[i + 2]), lo = digit(word[i + 3]);
+    if (hi < 0 || lo < 0) return false;
+    text += static_cast<char>(hi * 16 + lo);
+    i += 3;
+  }
+  *out = std::move(text);
+  return true;
 }

@@ -26,3 +26,11 @@ std::string tqs_xml_text(const std::string& text);
 // element: " and \ escaped, control bytes and < as \u00NN (so that no
 // "</script>" or "<!--" appears in the data).
 std::string tqs_json_text(const std::string& text);
+
+// A name as a file of the run keeps it, in one word: between double quotes,
+// printable ASCII but '"' and '\' as it is, every other byte (the blank
+// too) as \xNN; the empty name is "".
+std::string tqs_file_text(const std::string& text);
+// The name that word holds in that form; false (out unchanged) for a word
+// that is not of that form.
+bool tqs_file_text_read(const std::string& word, std::string* out);

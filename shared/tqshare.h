@@ -10,6 +10,7 @@
 #include "h_file.h"
 #include "mc_file.h"
 #include "metric.h"
+#include "names.h"
 #include "numbers.h"
 #include "outputs.h"
 #include "predicates.h"

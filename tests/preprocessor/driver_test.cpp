@@ -73,7 +73,29 @@ TEST_F(tqg_driver_test, outputs_replace_links_and_take_the_mode_of_an_ordinary_o
   EXPECT_EQ(0644u, st.st_mode & 0777);
   EXPECT_EQ("kept\n", read_file("elsewhere"));
   EXPECT_EQ((std::vector<std::string>{"elsewhere", "x.0.0.data", "x.0.0.g", "x.0.0.hg",
-                                      "x.0.0.manifest"}),
+                                      "x.0.0.manifest", "x.0.0.names"}),
             folder());
+}
+
+TEST_F(tqg_driver_test, the_names_file_holds_each_point_and_curve_with_its_line) {
+  // the arc's points have no name and the line of their segment; the names
+  // enter the manifest with G and HG
+  write_file("x.0.0.data",
+             "50 2 1\n"
+             "A 0. 0.   B 2. 0.\n"
+             "\n"
+             "M 1. 1.\n"
+             ";\n"
+             ";\n"
+             "BOT NULL A B NULL ;\n"
+             "TOP [ARC] B M A ; ;\n"
+             "; ; BOT 1 1 ; ;\n");
+  std::string log;
+  ASSERT_EQ(0, run_tqg(&log)) << log;
+  const std::string names = read_file("x.0.0.names");
+  EXPECT_EQ(0u, names.find("points 20\n1 2 \"A\"\n2 2 \"B\"\n3 4 \"M\"\n4 8 \"\"\n")) << names;
+  EXPECT_NE(std::string::npos, names.find("\n20 8 \"\"\ncurves 2\n1 7 \"BOT\"\n2 8 \"TOP\"\n"))
+      << names;
+  EXPECT_NE(std::string::npos, read_file("x.0.0.manifest").find("x.0.0.names "));
 }
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(outputs_test, a_failed_rename_leaves_the_whole_earlier_set_and_no_tempora
     int renames;                                // its outputs and the manifest
   };
   const row rows[] = {
-      {"tqg", {}, {{"x.0.0.data", naca_data}}, 3},
+      {"tqg", {}, {{"x.0.0.data", naca_data}}, 4},
       {"tqsmo", {}, {{"x.0.0.g", naca_g}}, 2},
       {"tqmc", {"hmax=0.08"}, {}, 3},
       {"tqview", {}, {}, 3},
@@ -265,7 +265,8 @@ TEST_F(outputs_test, output_names_up_to_the_system_limit_and_temporaries_nobody_
   const row rows[] = {
       {1, true, nullptr},
       {240, false, nullptr},  // "<prefix>.0.0.manifest" is still under 255 characters
-      {244, false, nullptr},  // the manifest's name would not fit: the outputs go without
+      {244, false, nullptr},  // the manifest's and the names file's names would not fit: the
+                              // outputs go without them
       {250, false, "file name too long (more than 255 characters): ./aaaa"},
   };
   for (const row& r : rows) {
@@ -287,6 +288,7 @@ TEST_F(outputs_test, output_names_up_to_the_system_limit_and_temporaries_nobody_
     } else {
       EXPECT_EQ(0, code) << log;
       EXPECT_NE("", read_file(prefix + ".0.0.hg"));
+      EXPECT_EQ(r.prefix < 244, file_exists(prefix + ".0.0.names"));
       EXPECT_EQ("", hidden_files());
     }
   }
@@ -341,6 +343,7 @@ TEST_F(outputs_test, outputs_keep_their_mode_and_a_protected_one_is_not_replaced
   // stops the run before G is replaced.
   ASSERT_EQ(0, chmod(".", 01777));
   ASSERT_EQ(0, chmod("x.0.0.g", 0666));
+  ASSERT_EQ(0, chmod("x.0.0.names", 0666));
   write_file("x.0.0.hg", "of another user\n");
   ASSERT_EQ(0, chmod("x.0.0.hg", 0666));
   EXPECT_EQ(1, run_tqg_as_another_user(&log));
