@@ -332,3 +332,171 @@ int face_holding(const mc_data& c, const domain_faces& d, const double p[2]) {
     if ((best < 0 || f < best) && std::find(holed.begin(), holed.end(), f) == holed.end()) best = f;
   return best;
 }
+
+void g_polylines(const g_data& g, mc_data& c) {
+  c = mc_data();
+  c.np = c.ninterior = g.np;
+  c.coor = g.coor;
+  c.nsplines = g.nsplines;
+  c.splines.resize(g.nsplines + 1);
+  for (int i = 1; i <= g.nsplines; ++i) {
+    const g_spline& from = g.splines[i];
+    mc_spline& to = c.splines[i];
+    to.points.assign(1, 0);
+    for (int j = 2; j <= from.count - 1; ++j) to.points.push_back(from.points[j]);
+    to.count = static_cast<int>(to.points.size()) - 1;
+  }
+}
+
+namespace {
+// The curves with an end at node k.
+std::vector<int> curves_ending_at(const mc_data& c, int k) {
+  std::vector<int> found;
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    if (s.count >= 2 && (s.points[1] == k || s.points[s.count] == k)) found.push_back(i);
+  }
+  return found;
+}
+
+// The entry's walk does not close, or turns back at free curve ends: which.
+bool open_walk(const mc_data& c, const face_loop& l, subdomain_problem& p) {
+  std::vector<int> ends;
+  if (l.steps.empty()) {
+    if (l.stop_node == 0) return false;
+    ends.push_back(l.stop_node);
+  } else {
+    ends = l.dead_ends;
+  }
+  if (ends.empty()) return false;
+  p.kind = SUBDOMAIN_OPEN_WALK;
+  for (int k : ends) {
+    if (std::find(p.points.begin(), p.points.end(), k) != p.points.end()) continue;
+    p.points.push_back(k);
+    const std::vector<int> at =
+        l.steps.empty() ? std::vector<int>{l.stop_curve} : curves_ending_at(c, k);
+    p.curves.push_back(at.empty() ? 0 : at.front());
+  }
+  return true;
+}
+
+// The closed walk that takes the entry's curve in its direction, or -1.
+int entry_walk(const domain_faces& d, const g_domain& entry) {
+  const int step = entry.orientation == 1 ? entry.curve : -entry.curve;
+  for (size_t l = 0; l < d.loops.size(); ++l)
+    for (int s : d.loops[l].steps)
+      if (s == step) return static_cast<int>(l);
+  return -1;
+}
+
+// Whether a face's outer loop l lies in a part that no entry names, inside
+// an unnamed face that holds nothing but l's curves; *around is that face's
+// loop.
+bool inside_unnamed(const mc_data& c, const domain_faces& d, int l, int* around) {
+  const face_index& x = d.index;
+  const int m = innermost_around(c, d, l);
+  if (m < 0 || x.face_of_outer[m] >= 0) return false;
+  const int n = static_cast<int>(d.loops.size());
+  for (int o = 0; o < n; ++o) {
+    const face_loop& L = d.loops[o];
+    if (L.component == d.loops[m].component && (x.face_of_outer[o] >= 0 || x.face_of_hole[o] >= 0))
+      return false;  // the part around is meshed, or a hole of a named face
+    if (L.steps.empty() || !(L.area < 0) || L.component == d.loops[l].component) continue;
+    if (innermost_around(c, d, o) == m) return false;  // the face around holds something else
+  }
+  *around = m;
+  return true;
+}
+
+// The imposed points that the 2-D mesh will not hold.
+void check_imposed(const g_data& g, const mc_data& c, const domain_faces& d,
+                   std::vector<subdomain_problem>& problems) {
+  if (d.faces.empty() || g.nimposes < 1) return;
+  tq_box extent;
+  for (int k = 1; k <= c.np; ++k) extent.extend(node_xy(c, k));
+  const double tol = 1e-9 * std::fmax(extent.width(), extent.height());
+  std::vector<grid_box> boxes;
+  std::vector<std::pair<int, int>> sides;  // curve, position of the side's first node
+  for (int i = 1; i <= c.nsplines; ++i) {
+    const mc_spline& s = c.splines[i];
+    for (int k = 1; k < s.count; ++k) {
+      tq_box b;
+      b.extend(node_xy(c, s.points[k]));
+      b.extend(node_xy(c, s.points[k + 1]));
+      boxes.push_back(grid_box{b.x0 - tol, b.y0 - tol, b.x1 + tol, b.y1 + tol});
+      sides.emplace_back(i, k);
+    }
+  }
+  box_grid grid;
+  grid_build(grid, boxes);
+  for (int e = 1; e <= g.nimposes; ++e) {
+    const int point = g.imposes[e].point;
+    if (point < 1 || point > g.np) continue;
+    const double* p = &g.coor[2 * (point - 1)];
+    std::vector<int> near, node_of;  // curves passing within tol, curves with a node at p
+    grid_query(grid, grid_box{p[0], p[1], p[0], p[1]}, [&](int item) {
+      const mc_spline& s = c.splines[sides[item].first];
+      const double* u = node_xy(c, s.points[sides[item].second]);
+      const double* v = node_xy(c, s.points[sides[item].second + 1]);
+      if ((u[0] == p[0] && u[1] == p[1]) || (v[0] == p[0] && v[1] == p[1])) {
+        node_of.push_back(sides[item].first);
+        return;
+      }
+      const double dx = v[0] - u[0], dy = v[1] - u[1], length2 = dx * dx + dy * dy;
+      double t = length2 > 0 ? ((p[0] - u[0]) * dx + (p[1] - u[1]) * dy) / length2 : 0;
+      t = std::fmin(1, std::fmax(0, t));
+      if (std::hypot(u[0] + t * dx - p[0], u[1] + t * dy - p[1]) <= tol)
+        near.push_back(sides[item].first);
+    });
+    std::sort(near.begin(), near.end());
+    int on = 0;
+    for (int i : near)
+      if (std::find(node_of.begin(), node_of.end(), i) == node_of.end()) {
+        on = i;
+        break;
+      }
+    if (on > 0) {
+      problems.push_back({POINT_ON_CURVE, 0, 0, {point}, {on}});
+    } else if (near.empty() && node_of.empty() && face_holding(c, d, p) < 0) {
+      problems.push_back({POINT_OUTSIDE_FACES, 0, 0, {point}, {}});
+    }
+  }
+}
+}  // namespace
+
+void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
+                      std::vector<subdomain_problem>& problems) {
+  problems.clear();
+  std::vector<const face_problem*> of_entry(g.ndomaines + 1, nullptr);
+  for (const face_problem& p : d.problems) of_entry[p.entry] = &p;
+  std::vector<int> face_of_entry(g.ndomaines + 1, -1);
+  for (size_t f = 0; f < d.faces.size(); ++f) face_of_entry[d.faces[f].entry] = static_cast<int>(f);
+  for (int e = 1; e <= g.ndomaines; ++e) {
+    const face_problem* fp = of_entry[e];
+    subdomain_problem p{SUBDOMAIN_FLIP_FLAG, e, 0, {}, {}};
+    if (fp && fp->kind == FACE_NO_CURVE) continue;        // no walk to speak of
+    if (fp == nullptr && face_of_entry[e] < 0) continue;  // not traced (cannot be)
+    const int walk = fp ? fp->loop : entry_walk(d, g.domaines[e]);
+    if (walk >= 0 && open_walk(c, d.loops[walk], p)) {
+      problems.push_back(p);
+      continue;
+    }
+    if (fp && fp->kind == FACE_CLOCKWISE_ALONE) {
+      p.curves = {g.domaines[e].curve};
+      problems.push_back(p);
+    } else if (fp && fp->kind == FACE_NAMED_AGAIN &&
+               d.faces[fp->face].reference != g.domaines[e].reference) {
+      p.kind = SUBDOMAIN_OTHER_REFERENCE;
+      p.other_entry = d.faces[fp->face].entry;
+      problems.push_back(p);
+    } else if (fp == nullptr) {
+      int around = -1;
+      if (!inside_unnamed(c, d, d.faces[face_of_entry[e]].outer, &around)) continue;
+      p.kind = SUBDOMAIN_INSIDE_UNNAMED;
+      const int step = d.loops[around].steps.front();
+      p.curves = {g.domaines[e].curve, step > 0 ? step : -step};
+      problems.push_back(p);
+    }
+  }
+  check_imposed(g, c, d, problems);
+}

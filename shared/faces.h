@@ -85,3 +85,42 @@ bool inside_loop(const mc_data& c, const domain_faces& d, int l, const double p[
 // The first face (in the order of d.faces) holding p inside its outer loop
 // and outside its holes; -1 when none does.
 int face_holding(const mc_data& c, const domain_faces& d, const double p[2]);
+
+// The curves of G as polylines through their points (positions 2 to count
+// - 1 of each), G's point numbers kept as node numbers: the faces of the
+// data file before any curve is cut.
+void g_polylines(const g_data& g, mc_data& c);
+
+// What is surely a mistake in the subdomain entries, or in an imposed point
+// that the 2-D mesh will not hold.
+enum subdomain_problem_kind {
+  SUBDOMAIN_FLIP_FLAG = 0,        // the entry's walk closes clockwise with nothing around it
+  SUBDOMAIN_OPEN_WALK = 1,        // the entry's walk does not close or meets free curve ends
+  SUBDOMAIN_OTHER_REFERENCE = 2,  // the entry names an earlier entry's face with another
+                                  // reference (the earlier one holds)
+  SUBDOMAIN_INSIDE_UNNAMED = 3,   // the entry's face lies inside an unnamed face that holds
+                                  // nothing else, in a part no entry names
+  POINT_OUTSIDE_FACES = 4,        // an imposed point outside every named face
+  POINT_ON_CURVE = 5,             // an imposed point on a curve without being a node of it
+  SUBDOMAIN_PROBLEM_KINDS = 6
+};
+
+struct subdomain_problem {
+  subdomain_problem_kind kind;
+  int entry = 0;            // the subdomain entry (1..ndomaines of G); 0 for a point
+  int other_entry = 0;      // SUBDOMAIN_OTHER_REFERENCE: the earlier entry naming the face
+  std::vector<int> points;  // OPEN_WALK: the free curve ends (nodes of the mesh);
+                            // POINT_*: the imposed point (a number of G)
+  std::vector<int> curves;  // FLIP_FLAG, INSIDE_UNNAMED: the entry's curve, then for
+                            // INSIDE_UNNAMED a curve of the unnamed face around;
+                            // OPEN_WALK: the curve at each free end; POINT_ON_CURVE: that curve
+};
+
+// The problems of g's subdomain entries (in the order of the entries) and
+// of its imposed points (in the order of G's list) over the faces d that
+// trace_faces found on the curves c. The imposed points are checked only
+// when some entry names a face; a point lies on a curve when it is within
+// 1e-9 of the curves' extent of one of its sides, and is a node of it when
+// a node has its very coordinates.
+void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
+                      std::vector<subdomain_problem>& problems);

@@ -242,4 +242,138 @@ TEST(faces, a_long_loop_answers_as_the_even_odd_rule_over_all_its_sides) {
   }
 }
 
+// The subdomain problems of entries over curves, each as its kind, entry,
+// other entry, points and curves.
+struct expected_problem {
+  subdomain_problem_kind kind;
+  int entry, other_entry;
+  std::vector<int> points, curves;
+};
+
+std::vector<subdomain_problem> problems_of(const g_data& g, const mc_data& c) {
+  domain_faces d;
+  trace_faces(g, c, d);
+  std::vector<subdomain_problem> found;
+  check_subdomains(g, c, d, found);
+  return found;
+}
+
+void expect_problems(const std::vector<expected_problem>& expected,
+                     const std::vector<subdomain_problem>& found) {
+  ASSERT_EQ(expected.size(), found.size());
+  for (size_t k = 0; k < found.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(expected[k].kind, found[k].kind);
+    EXPECT_EQ(expected[k].entry, found[k].entry);
+    EXPECT_EQ(expected[k].other_entry, found[k].other_entry);
+    EXPECT_EQ(expected[k].points, found[k].points);
+    EXPECT_EQ(expected[k].curves, found[k].curves);
+  }
+}
+
+TEST(faces, entries_that_are_surely_mistakes_are_found_with_what_they_involve) {
+  struct row {
+    const char* name;
+    std::vector<std::vector<int>> curves;  // over the nodes of a square (0, 4) and a hole (1, 3)
+    std::vector<g_domain> entries;
+    std::vector<expected_problem> problems;
+  };
+  // nodes 1-4: the square's corners, 5-8: the hole's, 9-12: a second hole's
+  const std::vector<double> xy = {0, 0, 4, 0, 4,   4,   0,   4,   1,   1,   3,   1,
+                                  3, 3, 1, 3, 3.3, 0.3, 3.7, 0.3, 3.7, 0.7, 3.3, 0.7};
+  const std::vector<int> outer = {1, 2, 3, 4, 1}, hole = {5, 6, 7, 8, 5};
+  const row rows[] = {
+      {"the square less the hole", {outer, hole}, {{1, 1, 7}}, {}},
+      {"the square with its flag the wrong way",
+       {outer},
+       {{1, 0, 7}},
+       {{SUBDOMAIN_FLIP_FLAG, 1, 0, {}, {1}}}},
+      {"a chain that does not close: its free ends",
+       {{1, 2}, {2, 3}},
+       {{1, 1, 7}},
+       {{SUBDOMAIN_OPEN_WALK, 1, 0, {3, 1}, {2, 1}}}},
+      {"a chain in a named square",
+       {outer, {5, 6}, {6, 7}},
+       {{1, 1, 7}, {2, 1, 7}},
+       {{SUBDOMAIN_OPEN_WALK, 2, 0, {7, 5}, {3, 2}}}},
+      {"the hole's curve against it names the square again, another reference",
+       {outer, hole},
+       {{1, 1, 7}, {2, 0, 9}},
+       {{SUBDOMAIN_OTHER_REFERENCE, 2, 1, {}, {}}}},
+      {"named again with the same reference", {outer, hole}, {{1, 1, 7}, {2, 0, 7}}, {}},
+      {"an interface the wrong way: both entries name the square",
+       {outer, hole},
+       {{2, 1, 5}, {2, 0, 7}, {1, 1, 9}},
+       {{SUBDOMAIN_OTHER_REFERENCE, 3, 2, {}, {}}}},
+      {"the disc named, the part around it not",
+       {outer, hole},
+       {{2, 1, 7}},
+       {{SUBDOMAIN_INSIDE_UNNAMED, 1, 0, {}, {2, 1}}}},
+      {"the disc and the part around it", {outer, hole}, {{2, 1, 5}, {2, 0, 7}}, {}},
+      {"the disc in an unnamed part that holds another hole",
+       {outer, hole, {9, 10, 11, 12, 9}},
+       {{2, 1, 7}},
+       {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    expect_problems(r.problems, problems_of(entries(r.entries), make_polylines(xy, r.curves)));
+  }
+  // an island inside a hole: the part around the island is the hole of a
+  // named face, left empty on purpose
+  std::vector<double> nested;
+  const std::vector<std::vector<int>> rings = {square(nested, 0, 10), square(nested, 2, 8),
+                                               square(nested, 4, 6)};
+  expect_problems({}, problems_of(entries({{1, 1, 1}, {3, 1, 5}}), make_polylines(nested, rings)));
+}
+
+TEST(faces, imposed_points_outside_the_named_faces_or_beside_a_curve_s_nodes) {
+  // G: a square A B C D of one curve per side, each with free outer
+  // positions, a hole E F G H of one closed curve, and imposed points
+  g_data g;
+  g.coor = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 3, 1, 3, 3, 1, 3};
+  const double imposed[][2] = {
+      {0.5, 0.5},  // 9: inside the face
+      {2, 2},      // 10: in the hole
+      {5, 5},      // 11: outside the square
+      {2, 0},      // 12: on AB, no node of it
+      {4, 0},      // 13: on B's place, a point of its own: a node's very coordinates
+      {2, 1},      // 14: on the hole's curve
+  };
+  for (const auto& p : imposed) g.coor.insert(g.coor.end(), {p[0], p[1]});
+  g.np = static_cast<int>(g.coor.size() / 2);
+  g.ninterior = g.np;
+  g.splines.resize(1);
+  for (std::vector<int> list : {std::vector<int>{0, 1, 2, 0},
+                                {0, 2, 3, 0},
+                                {0, 3, 4, 0},
+                                {0, 4, 1, 0},
+                                {8, 5, 6, 7, 8, 5, 6}}) {
+    g_spline s;
+    s.points = {0};
+    s.points.insert(s.points.end(), list.begin(), list.end());
+    s.count = static_cast<int>(list.size());
+    g.splines.push_back(s);
+  }
+  g.nsplines = 5;
+  g.imposes.resize(1);
+  for (int k = 9; k <= 14; ++k) g.imposes.push_back({k, 0});
+  g.nimposes = 6;
+  g.domaines = {{}, {1, 1, 3}};
+  g.ndomaines = 1;
+
+  mc_data c;
+  g_polylines(g, c);
+  ASSERT_EQ(5, c.nsplines);
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), c.splines[1].points);  // the outer positions left out
+  EXPECT_EQ((std::vector<int>{0, 5, 6, 7, 8, 5}), c.splines[5].points);
+  expect_problems({{POINT_OUTSIDE_FACES, 0, 0, {10}, {}},
+                   {POINT_OUTSIDE_FACES, 0, 0, {11}, {}},
+                   {POINT_ON_CURVE, 0, 0, {12}, {1}},
+                   {POINT_ON_CURVE, 0, 0, {14}, {5}}},
+                  problems_of(g, c));
+  g.ndomaines = 0;  // no face named: the points are not checked
+  expect_problems({}, problems_of(g, c));
+}
+
 }  // namespace
