@@ -13,6 +13,52 @@ constexpr int kSite = 30000;
 }  // namespace
 
 namespace {
+// What the bounds did to the sizes of a map: how many were raised to the
+// smallest size and the smallest of them, how many lowered to the largest
+// and the largest of them.
+struct size_clamp {
+  int raised = 0;
+  double smallest = 0;
+  int lowered = 0;
+  double largest = 0;
+};
+
+// Clamps every size of the isotropic map h into [hmin, hmax]; a point
+// without a size (0) stays so.
+size_clamp clamp_sizes(h_data& h, double hmin, double hmax) {
+  size_clamp c;
+  for (int i = 1; i <= h.np; ++i) {
+    double& s = h.size(i);
+    if (s == 0) continue;
+    if (s < hmin) {
+      c.smallest = c.raised++ == 0 ? s : std::min(c.smallest, s);
+      s = hmin;
+    } else if (s > hmax) {
+      c.largest = c.lowered++ == 0 ? s : std::max(c.largest, s);
+      s = hmax;
+    }
+  }
+  return c;
+}
+
+// One line for the sizes asked that the bounds raised, one for those they
+// lowered; the clamp itself stays.
+void warn_clamped_sizes(const tqw& w, const char* asked, const size_clamp& c, double hmin,
+                        double hmax) {
+  if (c.raised > 0)
+    tqs_log(w,
+            "Warning: %s: the sizes of %s are raised to hmin %g (the smallest asked is %g); set "
+            "hmin lower to keep them%s\n",
+            asked, tqs_count(c.raised, "point", "points").c_str(), hmin, c.smallest,
+            w.env.hmin > 0 ? "" : " (hmin is not set: 0.002 of the domain's diagonal)");
+  if (c.lowered > 0)
+    tqs_log(w,
+            "Warning: %s: the sizes of %s are lowered to hmax %g (the largest asked is %g); set "
+            "hmax higher to keep them%s\n",
+            asked, tqs_count(c.lowered, "point", "points").c_str(), hmax, c.largest,
+            w.env.hmax > 0 ? "" : " (hmax is not set: 0.2 of the domain's diagonal)");
+}
+
 // Every curve of bgc has a node row to make: two nodes at least, ends that
 // are fixed nodes of the new mesh, and a curve of smo to place them on.
 bool check_curves(tqw& w, const mc_data& smo, const mc_data& bgc, int bgh_points) {
@@ -229,20 +275,14 @@ void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_no
 }
 
 void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,
-                      mc_data& new_c, h_data& new_h) {
+                      mc_data& new_c, h_data& new_h, const char* asked) {
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
   if (w.env.verb >= kVerbPhases) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   const bool iso = bgh.isotropic();
   if (iso) {
-    for (int i = 1; i <= bgh.np; ++i) {
-      double& h = bgh.size(i);
-      if (h == 0) continue;  // a point without a size stays so
-      if (h < hmin)
-        h = hmin;
-      else if (h > hmax)
-        h = hmax;
-    }
+    const size_clamp clamp = clamp_sizes(bgh, hmin, hmax);
+    if (asked) warn_clamped_sizes(w, asked, clamp, hmin, hmax);
   }
   if (w.kind && w.kind->paired) {
     for (int i = 1; i <= bgh.np; ++i) {

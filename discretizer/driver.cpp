@@ -1,6 +1,7 @@
 // Driver of tqmc: reads G and SMO, chooses the background (previous
 // iteration, HG, or the curvature of the curves), discretizes and writes MC
 // then HC.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -93,15 +94,15 @@ void tqmc_s(tqw& w) {
   h_data bgh;
   const mc_data* bgc = &bgc_own;
   bool geometric = false;
+  std::string asked;  // the file of the sizes asked for
   if (w.env.adapt != 0) {
     const int previous = w.env.adapt - 1;
     if (!TQ_READ_PART(w, previous, "mc", read_mc, bgc_own)) return;
     if (!TQ_READ_PART(w, previous, "h", read_h, bgh)) return;
     TQ_CHECK_PAIR(w, previous, "mc", "h");
     if (w.status) return;
-    std::string h_name;
-    tqs_part_name(w, previous, "h", h_name);  // it fits: the file was just read under it
-    check_sizes(w, bgh, h_name.c_str());
+    tqs_part_name(w, previous, "h", asked);  // it fits: the file was just read under it
+    check_sizes(w, bgh, asked.c_str());
     if (w.status) return;
     check_previous_mesh(w, smo, bgc_own);
     if (w.status) return;
@@ -122,6 +123,7 @@ void tqmc_s(tqw& w) {
       TQ_CHECK_PAIR(w, 0, "g", "hg");
       if (w.status) return;
       check_sizes(w, hg, hg_name.c_str());
+      asked = hg_name;
       if (w.status) return;
       int count = 0;
       std::vector<int> missing;
@@ -135,9 +137,11 @@ void tqmc_s(tqw& w) {
         for (size_t i = 0; i < missing.size() && i < 5; ++i)
           first += (i ? ", " : "") + std::to_string(missing[i]);
         tqs_log(w,
-                "Warning: the size map %s is set aside: %d points of G that stay nodes have no "
-                "size (points %s%s); the sizes come from the curvature of the curves\n",
-                hg_name.c_str(), count, first.c_str(), missing.size() > 5 ? ", ..." : "");
+                "Warning: the size map %s is set aside: %s of G that %s no size (%s %s%s); the "
+                "sizes come from the curvature of the curves\n",
+                hg_name.c_str(), tqs_count(count, "point", "points").c_str(),
+                count == 1 ? "stays a node has" : "stay nodes have",
+                count == 1 ? "point" : "points", first.c_str(), missing.size() > 5 ? ", ..." : "");
       }
       if (w.status) return;
     }
@@ -156,7 +160,7 @@ void tqmc_s(tqw& w) {
 
   mc_data new_c;
   h_data new_h;
-  discretize_curve(w, diag, smo, *bgc, bgh, new_c, new_h);
+  discretize_curve(w, diag, smo, *bgc, bgh, new_c, new_h, geometric ? nullptr : asked.c_str());
   if (w.status) return;
   if (w.env.welldef > 0) {
     const int before = new_c.np;
@@ -166,8 +170,20 @@ void tqmc_s(tqw& w) {
     if (w.status) return;
     welldefhausdorff(w, new_c);
   }
-  if (w.env.verb >= kVerbPhases)
+  if (w.env.verb >= kVerbPhases) {
     tqs_log(w, "MESH --> %d points, %d edges\n", new_c.np, new_c.ninterior + new_c.nsplines);
+    // the same counts in the words of tqview: the node-to-node segments of
+    // each curve, and its element edges of step segments each
+    long long segments = 0, element_edges = 0;
+    for (int is = 1; is <= new_c.nsplines; ++is) {
+      const int count = new_c.splines[is].count;
+      segments += std::max(0, count - 1);
+      element_edges += count >= 2 ? (count - 1) / new_c.kind->step : 0;
+    }
+    tqs_log(w, "curve mesh: %s (%s), %s\n",
+            tqs_count(element_edges, "element edge", "element edges").c_str(), new_c.kind->name,
+            tqs_count(segments, "segment", "segments").c_str());
+  }
   std::vector<segment_crossing> crossings;
   find_segment_crossings(new_c, crossings);
   warn_crossings(w,

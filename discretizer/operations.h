@@ -37,9 +37,11 @@ void radii_to_hgeo(const tqw& w, double diag, h_data& hsmooth);
 // ---------------------------------------------------------------------------
 
 // Spaces every curve of bgc in the size map bgh (clamped and scaled here,
-// in place) for the element kind w.kind and fills new_c and new_h.
+// in place) for the element kind w.kind and fills new_c and new_h. asked
+// names the file whose sizes the user asked for (HG or H): sizes of it that
+// the bounds move are then said in a warning; nullptr for sizes made here.
 void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,
-                      mc_data& new_c, h_data& new_h);
+                      mc_data& new_c, h_data& new_h, const char* asked = nullptr);
 
 // ---------------------------------------------------------------------------
 // Repair passes (welldef.cpp, closeness.cpp, middle_points.cpp)

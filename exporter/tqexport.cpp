@@ -51,7 +51,13 @@ void tqexport_s(tqw& w, export_options& o) {
     trace_export_faces(in, d, reports);
     for (const std::string& r : reports) tqs_log(w, "%s\n", r.c_str());
     if (!TQ_WRITE_PART(w, w.env.adapt, "geo", [&](FILE* f) { write_geo(w, f, in, d); })) return;
-    tqs_log(w, "tqexport: %zu surfaces of %zu loops\n", d.faces.size(), d.loops.size());
+    // the loops a reader counts: the boundaries that close around a region
+    // (counter-clockwise walks), not each curve's walk on both sides
+    long long loops = 0;
+    for (const face_loop& l : d.loops) loops += !l.steps.empty() && l.area > 0;
+    tqs_log(w, "tqexport: %s of %s\n",
+            tqs_count(static_cast<long long>(d.faces.size()), "surface", "surfaces").c_str(),
+            tqs_count(loops, "loop", "loops").c_str());
   }
 }
 }  // namespace

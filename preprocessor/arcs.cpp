@@ -12,10 +12,26 @@ constexpr const char* kModule = "tqg_m";
 constexpr double kCircleStep = kPi / 8;
 constexpr int kSite = 30000;
 
+// " (line N)": the line of segment s, after a message.
+std::string at(const data_rec& p, int s) {
+  const int line = p.splines[s].line;
+  return line > 0 ? " (line " + std::to_string(line) + ")" : std::string();
+}
+
+// An arc or a circle adds its points to the points of the file: the
+// header's first number must make room for them.
+std::string room(const data_rec& p, int s, int added) {
+  const int line = p.splines[s].line;
+  return " (" + (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) +
+         "raise the first number of the header, the maximum of points, to " +
+         std::to_string(p.np + added - 1) + " at least; each [ARC] adds 17 points, each [CIRCLE] " +
+         "15)";
+}
+
 // Adds the n points of the circle of centre (cx, cy) and radius r at the
 // angles t1 + k[i] * step, once all of them are finite numbers: the centre
 // and radius of points far out (near 1e154 and beyond) can overflow.
-bool add_circle_points(tqw& w, data_rec& p, const char* name, const char* keyword, double cx,
+bool add_circle_points(tqw& w, data_rec& p, int s, const char* name, const char* keyword, double cx,
                        double cy, double r, double t1, double step, const int* k, int n) {
   double xy[2 * 17];
   for (int i = 0; i < n; ++i) {
@@ -25,8 +41,8 @@ bool add_circle_points(tqw& w, data_rec& p, const char* name, const char* keywor
   if (tqs_first_not_finite(xy, 2LL * n) >= 0) {
     TQ_RAISE(w, TQ_DATA,
              "spline %s %s its circle is too large: the centre or the new points are not finite "
-             "numbers\n",
-             name, keyword);
+             "numbers%s\n",
+             name, keyword, at(p, s).c_str());
     return false;
   }
   for (int i = 0; i < n; ++i) {
@@ -45,7 +61,7 @@ bool fill_list(tqw& w, data_rec& p, int s, const int* points, const int* categor
   for (int j = 1; j <= n; ++j) {
     sp.points[j] = points[j - 1];
     if (categories[j - 1] == CAT_NONE) continue;  // no point at this position
-    set_category(w, p, points[j - 1], categories[j - 1]);
+    set_category(w, p, points[j - 1], categories[j - 1], s, sp.line);
     if (w.status) return false;
   }
   return true;
@@ -89,11 +105,13 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
   const std::string shown = tqs_shown(p.splines[s].id);  // the name as messages show it
   const char* name = shown.c_str();
   if (K - 1 != 3) {
-    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] number of points %d != 3\n", name, K - 1);
+    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] number of points %d != 3%s\n", name, K - 1,
+             at(p, s).c_str());
     return;
   }
   if (p.np + 17 > p.np_max) {
-    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] stack overflow (too many points) %d\n", name, p.np_max);
+    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] stack overflow (too many points) %d%s\n", name, p.np_max,
+             room(p, s, 17).c_str());
     return;
   }
   int hint = 0, n[3];
@@ -102,7 +120,8 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
     n[i] = hint;
   }
   if (n[0] == 0 || n[1] == 0 || n[2] == 0) {
-    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] point not found %d %d %d\n", name, n[0], n[1], n[2]);
+    TQ_RAISE(w, TQ_DATA, "spline %s [ARC] point not found %d %d %d%s\n", name, n[0], n[1], n[2],
+             at(p, s).c_str());
     return;
   }
   const double x1 = p.points[n[0]].x, y1 = p.points[n[0]].y;
@@ -132,7 +151,7 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
 
   const int N = p.np;
   const int k[17] = {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17};
-  if (!add_circle_points(w, p, name, "[ARC]", cx, cy, r, t1, delta, k, 17)) return;
+  if (!add_circle_points(w, p, s, name, "[ARC]", cx, cy, r, t1, delta, k, 17)) return;
   fill_arc_list(w, p, s, {N + 1, n[0], N + 2, n[2], N + 17, CAT_CONTROL});
 }
 
@@ -141,12 +160,13 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
   const std::string shown = tqs_shown(p.splines[s].id);  // the name as messages show it
   const char* name = shown.c_str();
   if (K - 1 != 2) {
-    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] number of points %d != 2\n", name, K - 1);
+    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] number of points %d != 2%s\n", name, K - 1,
+             at(p, s).c_str());
     return;
   }
   if (p.np + 15 > p.np_max) {
-    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] stack overflow (too many points) %d\n", name,
-             p.np_max);
+    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] stack overflow (too many points) %d%s\n", name,
+             p.np_max, room(p, s, 15).c_str());
     return;
   }
   int hint = 0, n[2];
@@ -155,7 +175,8 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
     n[i] = hint;
   }
   if (n[0] == 0 || n[1] == 0) {
-    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] point not found %d %d\n", name, n[0], n[1]);
+    TQ_RAISE(w, TQ_DATA, "spline %s [CIRCLE] point not found %d %d%s\n", name, n[0], n[1],
+             at(p, s).c_str());
     return;
   }
   const double x1 = p.points[n[0]].x, y1 = p.points[n[0]].y;
@@ -164,7 +185,7 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
   const double t1 = std::atan2(y1 - cy, x1 - cx);
   const int N = p.np;
   const int k[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  if (!add_circle_points(w, p, name, "[CIRCLE]", cx, cy, r, t1, kCircleStep, k, 15)) return;
+  if (!add_circle_points(w, p, s, name, "[CIRCLE]", cx, cy, r, t1, kCircleStep, k, 15)) return;
   // a closed spline from P1 to P1; its outer positions are its own
   // neighbouring points across the closure
   fill_arc_list(w, p, s, {N + 15, n[0], N + 1, n[0], N + 1, CAT_INTERIOR});

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -23,10 +24,47 @@ struct reader {
   int pos = -1;
   int number = 0;  // of the line read last
   std::string token{};
-  int hint = 0;  // of chercher_point, for the whole file
+  int hint = 0;                        // of chercher_point, for the whole file
+  const char* section = "the header";  // what the section being read holds
+  int section_line = 0;                // where it begins: the line of the ';' before it
+  bool named_again = false;            // the point being read has the name of an earlier one
 
   const char* next() { return fget_token(f, line, token, &pos, &number).c_str(); }
   bool at_end_of_section() const { return token == ";"; }
+  // The next section, which begins after the ';' read last.
+  void begin(const char* what) {
+    section = what;
+    section_line = number;
+  }
+  // Where a message's word is: " (line N)". When the word seems to belong
+  // to a later section (misplaced), the ';' that ends this one may be
+  // missing: the text says which section is being read, since which line.
+  std::string at(int line, bool misplaced = false) const {
+    std::string text = " (line " + std::to_string(line);
+    if (misplaced)
+      text += std::string(": ") + section + " are read from line " + std::to_string(section_line) +
+              "; is the ';' that ends them missing?";
+    return text + ")";
+  }
+  // Whether the next word starts a segment's list (NULL, a keyword of a
+  // list or a point's name): the word read before it is then more likely a
+  // segment's name than a name of the section being read. Reads that word.
+  bool next_starts_a_list() {
+    next();
+    int h = 0;
+    if (token == "NULL" || token == "[ARC]" || token == "[CIRCLE]" || token == "[CERCLE]")
+      return true;
+    chercher_point(p, token.c_str(), &h);
+    return h != 0;
+  }
+  // Whether word is a point's name or a size map's first word: a word of the
+  // size map.
+  bool size_map_word(const std::string& word) const {
+    size_map_kind kind;
+    int h = 0;
+    chercher_point(p, word.c_str(), &h);
+    return h != 0 || size_map_kind_of(word, &kind);
+  }
   // "read error on line: <the line>", then its number and what was
   // expected instead of the token met.
   bool read_error(const char* expected, const char* hint = nullptr) {
@@ -38,9 +76,21 @@ struct reader {
     else
       why = std::string(expected) + " is expected, not '" + tqs_shown(token) + "'";
     if (hint) why += std::string("; ") + hint;
+    if (misplaced_coordinate(expected))
+      why += std::string("; ") + section + " are read from line " + std::to_string(section_line) +
+             ": is the ';' that ends them missing?";
     TQ_RAISE(w, TQ_DATA, "read error on line: %s (line %d: %s)\n", tqs_shown(line).c_str(), number,
              why.c_str());
     return false;
+  }
+  // A coordinate met a ';', NULL, a list keyword or a point's name: the
+  // words of the next sections.
+  bool misplaced_coordinate(const char* expected) const {
+    if (std::strcmp(expected, "a coordinate") != 0) return false;
+    int h = 0;
+    chercher_point(p, token.c_str(), &h);
+    return h != 0 || token == "NULL" || token == "[ARC]" || token == "[CIRCLE]" ||
+           token == "[CERCLE]" || (token == ";" && named_again);
   }
   // An integer from the start of the next token.
   bool integer(int* v) {
@@ -103,8 +153,8 @@ bool read_header(reader& r) {
     // the tables keep one entry more, and the segment lists 16 characters
     // a point: both must stay within 32 bits
     if (max[i] < 0 || max[i] == INT_MAX || (i == 0 && (max[i] + 1LL) * 16 > INT_MAX)) {
-      TQ_RAISE(r.w, TQ_DATA, "maximum number of %s %d: must be from 0 to %d\n", what[i], max[i],
-               i == 0 ? INT_MAX / 16 - 1 : INT_MAX - 1);
+      TQ_RAISE(r.w, TQ_DATA, "maximum number of %s %d: must be from 0 to %d%s\n", what[i], max[i],
+               i == 0 ? INT_MAX / 16 - 1 : INT_MAX - 1, r.at(r.number).c_str());
       return false;
     }
   }
@@ -125,15 +175,31 @@ bool read_header(reader& r) {
   return true;
 }
 
+// A point named as an earlier one: both stay, and a list that names them
+// takes the next one of that name after the point it named before.
+void warn_name_again(reader& r, const data_point& q) {
+  int first = 0;
+  chercher_point(r.p, q.id.c_str(), &first);
+  tqs_log(r.w,
+          "Warning: point %s on line %d has the name of the point on line %d; a name in a list "
+          "goes to the next point of that name after the point named before it, so either may be "
+          "meant: rename one\n",
+          tqs_shown(q.id).c_str(), q.line, r.p.points[first].line);
+}
+
 bool read_points(reader& r) {
   data_rec& p = r.p;
   r.header("######## points\n");
+  r.begin("the points");
   for (int i = 1; i <= p.np_max; ++i) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (i == p.np_max) break;  // more points than declared
+    const int names = p.names_used;
     data_point& q = new_point(p, r.token);
     q.line = r.number;
+    r.named_again = p.names_used == names;  // the name was in the index already
+    if (r.named_again) warn_name_again(r, q);
     r.echo("%s", q.id);
     r.next();
     r.echo(" %s", r.token);
@@ -142,24 +208,43 @@ bool read_points(reader& r) {
     r.echo(" %s\n", r.token);
     if (!r.coordinate(&q.y)) return false;
   }
-  TQ_RAISE(r.w, TQ_DATA, "points: more than %d points, the declared maximum\n", p.np_max - 1);
+  TQ_RAISE(r.w, TQ_DATA, "points: more than %s, the declared maximum%s\n",
+           tqs_count(p.np_max - 1, "point", "points").c_str(), r.at(r.number).c_str());
   return false;
 }
 
 bool read_imposed(reader& r) {
   r.hint = 0;
+  r.named_again = false;
   r.header("######## imposed points\n");
+  r.begin("the imposed points");
   for (r.next(); !r.at_end_of_section(); r.next()) {
     r.echo("%s\n", r.token);
     chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s\n", tqs_shown(r.token).c_str());
+      const std::string name = r.token;
+      const int line = r.number;
+      TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s%s\n", tqs_shown(name).c_str(),
+               r.at(line, r.next_starts_a_list()).c_str());
       return false;
     }
-    set_category(r.w, r.p, r.hint, CAT_ISOLATED);
+    set_category(r.w, r.p, r.hint, CAT_ISOLATED, 0, r.number);
     if (r.w.status) return false;
   }
   return true;
+}
+
+// The keyword of a list that word spells in other letters ("[arc]" for
+// "[ARC]"), or nullptr.
+const char* list_keyword_in_capitals(const std::string& word) {
+  static const char* const kKeywords[] = {"[ARC]", "[CIRCLE]", "[CERCLE]"};
+  for (const char* k : kKeywords) {
+    if (word.size() != std::strlen(k) || word == k) continue;
+    if (std::equal(word.begin(), word.end(), k,
+                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+      return k;
+  }
+  return nullptr;
 }
 
 // A spline through K named points: categories 4 at the outer positions, 2
@@ -167,8 +252,17 @@ bool read_imposed(reader& r) {
 bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, int K) {
   data_rec& p = r.p;
   data_spline& sp = p.splines[s];
+  // a segment named as a point, whose list fails: the words of the
+  // references of points, read as segments
+  int h = 0;
+  chercher_point(p, sp.id.c_str(), &h);
+  std::string where = r.at(sp.line, h != 0);
+  // "[arc]": a keyword in other letters is read as a point's name
+  const char* keyword = K >= 1 ? list_keyword_in_capitals(buf[1]) : nullptr;
+  if (keyword) where.insert(where.size() - 1, std::string(": the keyword is ") + keyword);
   if (K < 4) {
-    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4\n", tqs_shown(sp.id).c_str(), K);
+    TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4%s\n", tqs_shown(sp.id).c_str(), K,
+             where.c_str());
     return false;
   }
   if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
@@ -179,8 +273,8 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
       if (j != 1 && j != K) {
         // G cannot hold a curve through point 0
         TQ_RAISE(r.w, TQ_DATA,
-                 "spline %s: NULL at position %d, where only a point name may stand\n",
-                 tqs_shown(sp.id).c_str(), j);
+                 "spline %s: NULL at position %d, where only a point name may stand%s\n",
+                 tqs_shown(sp.id).c_str(), j, where.c_str());
         return false;
       }
       sp.points[j] = 0;
@@ -188,15 +282,15 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
     }
     chercher_point(p, name.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s\n", tqs_shown(sp.id).c_str(),
-               tqs_shown(name).c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s%s\n", tqs_shown(sp.id).c_str(),
+               tqs_shown(name).c_str(), where.c_str());
       return false;
     }
     sp.points[j] = r.hint;
     const int category = (j == 1 || j == K)       ? CAT_CONTROL
                          : (j == 2 || j == K - 1) ? CAT_END
                                                   : CAT_INTERIOR;
-    set_category(r.w, p, r.hint, category);
+    set_category(r.w, p, r.hint, category, s, sp.line);
     if (r.w.status) return false;
   }
   return true;
@@ -205,6 +299,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
 bool read_segments(reader& r) {
   data_rec& p = r.p;
   r.header("######## segments\n");
+  r.begin("the segments");
   std::vector<std::string> buf(1);  // the tokens of one list, from 1; grows as needed
   buf.reserve(64);
   for (int s = 1; s <= p.nsplines_max; ++s) {
@@ -220,8 +315,8 @@ bool read_segments(reader& r) {
       buf.emplace_back(r.token);
       if (++K == p.np_max) {
         TQ_RAISE(r.w, TQ_DATA,
-                 "spline %s too many points (please increase their maximum number) %d\n",
-                 tqs_shown(sp.id).c_str(), p.np_max);
+                 "spline %s too many points (please increase their maximum number) %d%s\n",
+                 tqs_shown(sp.id).c_str(), p.np_max, r.at(sp.line).c_str());
         return false;
       }
     }
@@ -236,8 +331,12 @@ bool read_segments(reader& r) {
     for (int i = points_before + 1; i <= p.np; ++i) p.points[i].line = line;  // an arc's points
     sp.ref = 0;
   }
-  TQ_RAISE(r.w, TQ_DATA, "segments: more than %d segments, the declared maximum\n",
-           p.nsplines_max - 1);
+  // a segment more than declared, or the references of points read as segments
+  int h = 0;
+  chercher_point(p, r.token.c_str(), &h);
+  TQ_RAISE(r.w, TQ_DATA, "segments: more than %s, the declared maximum%s\n",
+           tqs_count(p.nsplines_max - 1, "segment", "segments").c_str(),
+           r.at(r.number, h != 0).c_str());
   return false;
 }
 
@@ -258,11 +357,14 @@ void list_categories(reader& r) {
 
 bool read_point_references(reader& r) {
   r.header("######## physical references of points\n");
+  r.begin("the physical references of points");
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(r.p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)\n",
-               tqs_shown(r.token).c_str());
+      // a segment's name: the references of segments or the subdomains
+      const bool misplaced = chercher_spline(r.p, r.token.c_str()) != 0;
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)%s\n",
+               tqs_shown(r.token).c_str(), r.at(r.number, misplaced).c_str());
       return false;
     }
     const int ip = r.hint;
@@ -275,11 +377,17 @@ bool read_point_references(reader& r) {
 
 bool read_segment_references(reader& r) {
   r.header("######## physical references of segments\n");
+  r.begin("the physical references of segments");
   for (r.next(); !r.at_end_of_section(); r.next()) {
     const int s = chercher_spline(r.p, r.token.c_str());
     if (s == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)\n",
-               tqs_shown(r.token).c_str());
+      // a number (the reference of a subdomain entry) or a word of the size map
+      int v;
+      const char* end = nullptr;
+      const bool number = tqs_parse_int(r.token.c_str(), &v, &end) && *end == '\0';
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)%s\n",
+               tqs_shown(r.token).c_str(),
+               r.at(r.number, number || r.size_map_word(r.token)).c_str());
       return false;
     }
     if (!r.integer(&r.p.splines[s].ref)) return false;
@@ -290,6 +398,7 @@ bool read_segment_references(reader& r) {
 bool read_subdomains(reader& r) {
   data_rec& p = r.p;
   r.header("######## subdomains\n");
+  r.begin("the subdomains");
   for (int k = 1; k <= p.ndomaines_max; ++k) {
     r.next();
     if (r.at_end_of_section()) return true;
@@ -299,20 +408,25 @@ bool read_subdomains(reader& r) {
     d.line = r.number;
     d.spline = chercher_spline(p, r.token.c_str());
     if (d.spline == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)\n", tqs_shown(r.token).c_str());
+      TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)%s\n", tqs_shown(r.token).c_str(),
+               r.at(r.number, r.size_map_word(r.token)).c_str());
       return false;
     }
     if (!r.integer(&d.orientation) || !r.integer(&d.ref)) return false;
     p.ndomaines = k;
   }
-  TQ_RAISE(r.w, TQ_DATA, "subdomains: more than %d entries, the declared maximum\n",
-           p.ndomaines_max - 1);
+  // an entry more than declared, or the size map read as entries
+  const bool misplaced = r.size_map_word(r.token) && chercher_spline(p, r.token.c_str()) == 0;
+  TQ_RAISE(r.w, TQ_DATA, "subdomains: more than %s, the declared maximum%s\n",
+           tqs_count(p.ndomaines_max - 1, "entry", "entries").c_str(),
+           r.at(r.number, misplaced).c_str());
   return false;
 }
 
 bool read_size_map(reader& r) {
   data_rec& p = r.p;
   r.header("######## size map\n");
+  r.begin("the size map's entries");
   r.next();
   p.sizemap = SIZE_MAP_ISOTROPIC;
   if (r.at_end_of_section()) return true;
@@ -323,15 +437,17 @@ bool read_size_map(reader& r) {
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.token.c_str(), &r.hint);
     if (r.hint == 0) {
-      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)\n", tqs_shown(r.token).c_str());
+      // the end of the file: the ';' that ends the map is missing
+      TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)%s\n", tqs_shown(r.token).c_str(),
+               r.at(r.number, r.token == "<EOF>").c_str());
       return false;
     }
     data_point& q = p.points[r.hint];
     if (iso) {
       if (!r.real(&q.size[0])) return false;
       if (q.size[0] < 0) {  // 0 is no size
-        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)\n",
-                 tqs_shown(q.id).c_str(), q.size[0]);
+        TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)%s\n",
+                 tqs_shown(q.id).c_str(), q.size[0], r.at(r.number).c_str());
         return false;
       }
       continue;
@@ -339,15 +455,15 @@ bool read_size_map(reader& r) {
     double theta, h1, h2;
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
     if (h1 < 0 || h2 < 0) {  // the metric squares them: the sign would be lost
-      TQ_RAISE(r.w, TQ_DATA, "point %s: sizes %g and %g must be positive (in size map)\n",
-               tqs_shown(q.id).c_str(), h1, h2);
+      TQ_RAISE(r.w, TQ_DATA, "point %s: sizes %g and %g must be positive (in size map)%s\n",
+               tqs_shown(q.id).c_str(), h1, h2, r.at(r.number).c_str());
       return false;
     }
     theta_to_met(theta * kRadiansPerDegree, h1, h2, q.size);
     if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
       TQ_RAISE(r.w, TQ_DATA,
-               "point %s: sizes %g and %g give a metric that is not finite (in size map)\n",
-               tqs_shown(q.id).c_str(), h1, h2);
+               "point %s: sizes %g and %g give a metric that is not finite (in size map)%s\n",
+               tqs_shown(q.id).c_str(), h1, h2, r.at(r.number).c_str());
       return false;
     }
   }

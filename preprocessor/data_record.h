@@ -26,12 +26,14 @@ enum point_category {
 };
 
 struct data_point {
-  std::string id;  // name in the data file, whole; empty for points of arcs and circles
-  double x, y;     // coordinates
-  int category;    // a point_category
-  int ref;         // physical reference; 0 = none
-  double size[3];  // isotropic size in size[0], or the metric; size[0] == 0: no size
-  int line = 0;    // of the data file: where it is named, or its arc's or circle's segment
+  std::string id;       // name in the data file, whole; empty for points of arcs and circles
+  double x, y;          // coordinates
+  int category;         // a point_category
+  int ref;              // physical reference; 0 = none
+  double size[3];       // isotropic size in size[0], or the metric; size[0] == 0: no size
+  int line = 0;         // of the data file: where it is named, or its arc's or circle's segment
+  int role_spline = 0;  // the segment whose list gave the present category; 0: the imposed points
+  int role_line = 0;    // the line of that segment, or of the imposed name
 };
 
 struct data_spline {
@@ -98,8 +100,10 @@ int chercher_spline(const data_rec& p, const char* name);
 // Point categories and physical references (categories.cpp)
 // ---------------------------------------------------------------------------
 void init_cat(data_rec& p);
-// Applies the category table to point ip; status 4 when the request is refused.
-void set_category(tqw& w, data_rec& p, int ip, int required);
+// Applies the category table to point ip, asked by the list of segment s
+// (0: the imposed points) on line; status 4 when the request is refused,
+// with both roles in words.
+void set_category(tqw& w, data_rec& p, int ip, int required, int s = 0, int line = 0);
 // Gives the point the reference v if its role allows it, else a warning.
 void set_physique(const tqw& w, data_point& point, int v);
 

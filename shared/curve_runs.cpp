@@ -3,6 +3,7 @@
 #include <string>
 
 #include "predicates.h"
+#include "text.h"
 
 void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>& runs,
                 std::vector<grid_box>& boxes, box_grid& grid) {
@@ -79,6 +80,7 @@ void warn_crossings(const tqw& w, const char* what, const std::vector<segment_cr
                   i ? "; " : "", x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1, x.x, x.y);
     first += one;
   }
-  tqs_log(w, "Warning: %s: %zu pairs of segments cross: %s%s\n", what, found.size(), first.c_str(),
-          found.size() > 3 ? "; ..." : "");
+  const long long n = static_cast<long long>(found.size());
+  tqs_log(w, "Warning: %s: %s of segments %s: %s%s\n", what, tqs_count(n, "pair", "pairs").c_str(),
+          n == 1 ? "crosses" : "cross", first.c_str(), found.size() > 3 ? "; ..." : "");
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "context.h"
 #include "outputs.h"
@@ -25,6 +26,43 @@ void common_usage(FILE* f, const char* usage) {
       "\n"
       "The README and docs/ describe the files, the settings and the messages.\n",
       f);
+}
+
+// Whether text is digits only (and not empty).
+bool all_digits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// What an argument that is no option may have meant: a setting written as
+// an option, or a file name (the programs take none: the settings name the
+// files).
+std::string argument_hint(const char* a) {
+  const std::string arg(a);
+  if (arg.compare(0, 2, "--") == 0 && arg.find('=') != std::string::npos && arg.size() > 3)
+    return " (did you mean '" + tqs_shown(arg.substr(2)) + "'?)";
+  if (arg.empty() || arg[0] == '-' || arg.find('=') != std::string::npos) return "";
+  // <prefix>.<geom>.<adapt>.<extension>: the settings that name it
+  const std::string base = arg.substr(arg.rfind('/') == std::string::npos ? 0 : arg.rfind('/') + 1);
+  const size_t ext = arg.rfind('.');
+  if (ext == std::string::npos || ext < arg.size() - base.size()) return "";
+  const std::string stem = arg.substr(0, ext);
+  const size_t dot2 = stem.rfind('.');
+  const size_t dot1 =
+      dot2 == std::string::npos || dot2 == 0 ? std::string::npos : stem.rfind('.', dot2 - 1);
+  if (dot1 != std::string::npos && dot1 > 0 && all_digits(stem.substr(dot1 + 1, dot2 - dot1 - 1)) &&
+      all_digits(stem.substr(dot2 + 1))) {
+    const std::string adapt = stem.substr(dot2 + 1);
+    return ": the programs take no file names; the settings name the files "
+           "(<prefix>.<geom>.<adapt>.<kind>): run with prefix=" +
+           tqs_shown(stem.substr(0, dot1)) + " geom=" + stem.substr(dot1 + 1, dot2 - dot1 - 1) +
+           (adapt != "0" ? " adapt=" + adapt : std::string()) + "";
+  }
+  // a name of another form, such as bracket.data: where the file must be
+  const std::string name = tqs_shown(stem);
+  return ": the programs take no file names; the data file is <prefix>.<geom>.0.data in the "
+         "working folder (x.0.0.data by default): rename " +
+         tqs_shown(arg) + " to " + name + ".0.0.data and run with prefix=" + name +
+         " (and geom=N for " + name + ".N.0.data)";
 }
 }  // namespace
 
@@ -81,7 +119,8 @@ int tqs_command_line(int argc, char** argv, const char* program, const char* usa
       known = true;
     }
     if (!known) {
-      std::fprintf(err, "%s: unknown argument '%s'\n\n", program, tqs_shown(a).c_str());
+      std::fprintf(err, "%s: unknown argument '%s'%s\n\n", program, tqs_shown(a).c_str(),
+                   argument_hint(a).c_str());
       common_usage(err, usage);
       return 1;
     }

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "outputs.h"
+#include "text.h"
 
 namespace {
 // Statement numbers of this file in the module of the program that reads.
@@ -57,9 +58,9 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         if (w.status) break;
         tqs_part_name(w, adapt, "hc", run.hc_name);
         if (run.hc.np != run.mc.np) {
-          tqs_log(w,
-                  "Warning: %s has %d sizes for the %d nodes of the curve mesh; sizes not used\n",
-                  run.hc_name.c_str(), run.hc.np, run.mc.np);
+          tqs_log(w, "Warning: %s has %s for the %s of the curve mesh; sizes not used\n",
+                  run.hc_name.c_str(), tqs_count(run.hc.np, "size", "sizes").c_str(),
+                  tqs_count(run.mc.np, "node", "nodes").c_str());
           run.has_hc = false;
         }
         break;

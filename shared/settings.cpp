@@ -308,9 +308,9 @@ bool whole_value(const keyword& k, const char* text) {
       if (!tqs_parse_int(text, &v, &end)) return false;
       break;
     }
-    case INT3: {
+    case INT3: {  // three numbers act; more are read past as tq2d.env does (a warning says so)
       int v, n = 0;
-      while (n < 3 && tqs_parse_int(end, &v, &end)) ++n;
+      while (tqs_parse_int(end, &v, &end)) ++n;
       if (n == 0) return false;
       break;
     }
@@ -350,6 +350,17 @@ void set_from_command_line(tqw& w, const std::string& key, const std::string& va
     TQ_RAISE(w, TQ_DATA, "command line: %s=%s: the value is not %s\n", tqs_shown(key).c_str(),
              tqs_shown(value).c_str(), wanted_value(*k).c_str());
     return;
+  }
+  if (k->type == INT3) {  // only the first three numbers act, as in tq2d.env
+    const char* rest = value.c_str();
+    int v;
+    for (int n = 0; n < 3 && tqs_parse_int(rest, &v, &rest);) ++n;
+    rest += std::strspn(rest, " \t");
+    if (*rest)
+      tqs_log(w,
+              "Warning: command line: %s=%s: only the first three numbers act (one pair of "
+              "curves); '%s' is ignored\n",
+              tqs_shown(key).c_str(), tqs_shown(value).c_str(), tqs_shown(rest).c_str());
   }
   convert(w.env, *k, value.c_str());
   settings_read(w);

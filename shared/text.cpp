@@ -151,3 +151,7 @@ bool tqs_file_text_read(const std::string& word, std::string* out) {
   *out = std::move(text);
   return true;
 }
+
+std::string tqs_count(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}

@@ -17,6 +17,9 @@ std::string tqs_shown(const std::string& text, size_t width = kShownWidth);
 // The same for a terminated string.
 std::string tqs_shown(const char* text, size_t width = kShownWidth);
 
+// A count and its noun, in the singular for one: "1 point", "3 points".
+std::string tqs_count(long long n, const char* one, const char* many);
+
 // Text and attribute content of an XML file (the SVG picture): & < > " ' as
 // entities; a control byte, and a byte that is no part of a UTF-8
 // character, as the text \xNN (XML admits neither).

@@ -14,7 +14,9 @@ void tqsmo_s(tqw& w) {
   mc_data smo;
   make_smo(w, g, smo);
   if (w.status) return;
-  if (w.env.verb >= kVerbPhases) tqs_log(w, "SMO --> %d points, %d curves\n", smo.np, smo.nsplines);
+  if (w.env.verb >= kVerbPhases)
+    tqs_log(w, "SMO --> %s, %s\n", tqs_count(smo.np, "point", "points").c_str(),
+            tqs_count(smo.nsplines, "curve", "curves").c_str());
   std::vector<segment_crossing> crossings;
   find_segment_crossings(smo, crossings);
   warn_crossings(w, "the curves of G", crossings);

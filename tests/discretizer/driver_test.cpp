@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "curve_cases.h"
@@ -416,8 +417,8 @@ TEST_F(driver_test, hg_shorter_than_g_prints_the_mismatch_and_takes_the_curvatur
   ASSERT_EQ(0, run_tqmc(&log)) << log;
   EXPECT_NE(std::string::npos, log.find("verif_h: np 4 3\n")) << log;
   EXPECT_NE(std::string::npos,
-            log.find("Warning: the size map ./x.0.0.hg is set aside: 1 points of G that stay "
-                     "nodes have no size (points 4); the sizes come from the curvature of the "
+            log.find("Warning: the size map ./x.0.0.hg is set aside: 1 point of G that stays "
+                     "a node has no size (point 4); the sizes come from the curvature of the "
                      "curves\n"))
       << log;
   const h_data hc = read_h_file("x.0.0.hc");
@@ -569,9 +570,9 @@ TEST_F(driver_test, crossings_left_in_the_mesh_are_warned_about) {
   };
   const row rows[] = {
       {"hmax 10\n",
-       "Warning: the curve mesh (welldef 0: no repair asked): 1 pairs of segments "
-       "cross: curve 1 (nodes 1-"},
-      {"hmax 10\nwelldef 3\n", "Warning: the curve mesh after the welldef passes: 1 pairs"},
+       "Warning: the curve mesh (welldef 0: no repair asked): 1 pair of segments "
+       "crosses: curve 1 (nodes 1-"},
+      {"hmax 10\nwelldef 3\n", "Warning: the curve mesh after the welldef passes: 1 pair of"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.settings);
@@ -592,6 +593,73 @@ TEST_F(driver_test, crossings_left_in_the_mesh_are_warned_about) {
 }  // namespace
 
 namespace {
+// Sizes asked for beyond the bounds are clamped, and a warning says how
+// many, how far and which setting moves the bound; sizes tqmc makes itself
+// (from the curvature) are clamped without a word.
+TEST_F(driver_test, sizes_asked_beyond_the_bounds_are_clamped_with_a_warning) {
+  struct row {
+    const char* name;
+    std::vector<double> sizes;  // none: no HG
+    const char* settings;
+    const char* warning;  // nullptr: no warning of the bounds
+    double first_size;    // in HC, at the first corner
+  };
+  const double hmin_default = 0.002 * std::sqrt(2.0);
+  const row rows[] = {
+      {"raised to the default hmin",
+       {0.001, 0.0005, 0.25, 0.25},
+       "",
+       "Warning: ./x.0.0.hg: the sizes of 2 points are raised to hmin 0.00282843 (the smallest "
+       "asked is 0.0005); set hmin lower to keep them (hmin is not set: 0.002 of the domain's "
+       "diagonal)\n",
+       hmin_default},
+      {"lowered to hmax",
+       {0.5, 0.25, 0.25, 0.25},
+       "hmax 0.3\n",
+       "Warning: ./x.0.0.hg: the sizes of 1 point are lowered to hmax 0.3 (the largest asked is "
+       "0.5); set hmax higher to keep them\n",
+       0.3},
+      {"within the bounds", {0.25, 0.25, 0.25, 0.25}, "", nullptr, 0.25},
+      {"curvature sizes", {}, "hmin 0.3\n", nullptr, 0.3},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::remove("x.0.0.hg");
+    write_case(unit_square(), r.sizes);
+    write_file("tq2d.env", r.settings);
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    if (r.warning)
+      EXPECT_NE(std::string::npos, log.find(r.warning)) << log;
+    else
+      EXPECT_EQ(std::string::npos, log.find("hmin")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Warning", r.warning ? log.find(r.warning) + 1 : 0))
+        << log;
+    EXPECT_DOUBLE_EQ(r.first_size, read_h_file("x.0.0.hc").carte[1]);
+  }
+}
+
+// After "MESH --> ... points, ... edges", the counts in the words of tqview:
+// element edges of the kind and node-to-node segments.
+TEST_F(driver_test, the_mesh_line_is_followed_by_element_edges_and_segments) {
+  for (const char* element : {"p1", "q1.1"}) {
+    SCOPED_TRACE(element);
+    write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
+    write_file("tq2d.env", std::string("verb 20\nelement ") + element + "\n");
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    const mc_data mc = read_mc_file("x.0.0.mc");
+    int segments = 0;
+    for (int i = 1; i <= mc.nsplines; ++i) segments += mc.splines[i].count - 1;
+    const int step = std::string(element) == "p1" ? 1 : 2;
+    const std::string line =
+        "MESH --> " + std::to_string(mc.np) + " points, " + std::to_string(segments) +
+        " edges\ncurve mesh: " + std::to_string(segments / step) + " element edges (" + element +
+        "), " + std::to_string(segments) + " segments\n";
+    EXPECT_NE(std::string::npos, log.find(line)) << log;
+  }
+}
+
 TEST_F(driver_test, a_negative_iteration_is_refused_before_any_file_is_opened) {
   write_case(unit_square(), {0.25, 0.25, 0.25, 0.25});
   write_file("tq2d.env", "verb 10\nadapt -2147483648\n");

@@ -141,12 +141,15 @@ TEST_F(arcs_test, faults_of_arcs_and_circles) {
        true,
        {"[ARC]", "P1", "P2", "P3"},
        18,
-       "spline S [ARC] stack overflow (too many points) 19\n"},
+       "spline S [ARC] stack overflow (too many points) 19 (raise the first number of the header, "
+       "the maximum of points, to 19 at least; each [ARC] adds 17 points, each [CIRCLE] 15)\n"},
       {"circle without room",
        false,
        {"[CIRCLE]", "P1", "P2"},
        16,
-       "spline S [CIRCLE] stack overflow (too many points) 17\n"},
+       "spline S [CIRCLE] stack overflow (too many points) 17 (raise the first number of the "
+       "header, the maximum of points, to 17 at least; each [ARC] adds 17 points, each [CIRCLE] "
+       "15)\n"},
       {"arc point unknown",
        true,
        {"[ARC]", "P1", "X", "P3"},

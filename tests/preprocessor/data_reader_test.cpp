@@ -172,53 +172,59 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
        std::string("\x01\x02garbage") + std::string(200, 'z'),
        "read error on line: \\x01\\x02garbagezzz"},
       {"an old Mac file is read line by line", "1 0 0\rA 0. 0.\r; B ;\r",
-       "imposed point not found B\n"},
+       "imposed point not found B (line 3)\n"},
       {"file ends inside the points", "2 0 0\nA 0. 0.\nB 1.",
        "read error on line:  (line 3: the file ends where a coordinate is expected)\n"},
-      {"imposed point unknown", "1 0 0 A 0. 0. ; B ;", "imposed point not found B\n"},
-      {"point imposed twice", "1 0 0 A 0. 0. ; A A ;",
-       "point id \"A\" old category 1 required category 1\n"},
+      {"imposed point unknown", "1 0 0 A 0. 0. ; B ;", "imposed point not found B (line 1)\n"},
+      {"point imposed twice", "1 0 0 A 0. 0. ;\nA\nA ;",
+       "point id \"A\" old category 1 required category 1: A is imposed (line 2) and cannot be "
+       "imposed again (line 3)\n"},
       {"a name with a terminal escape sequence is shown escaped",
        "1 0 0 A\x1b[2J 0. 0. ; A\x1b[2J A\x1b[2J ;",
-       "point id \"A\\x1b[2J\" old category 1 required category 1\n"},
+       "point id \"A\\x1b[2J\" old category 1 required category 1: A\\x1b[2J is imposed (line 1) "
+       "and cannot be imposed again (line 1)\n"},
       {"a long segment name is cut in the arc's message",
        "9 1 0 A 0. 0. B 1. 0. ; ; " + std::string(100, 'S') + " [ARC] A B ;",
-       "spline " + std::string(80, 'S') + "... [ARC] number of points 2 != 3\n"},
-      {"imposed point ending a spline", "9 1 0 A 0. 0. B 1. 0. ; A ; S NULL A B NULL ;",
-       "point id \"A\" old category 1 required category 2\n"},
+       "spline " + std::string(80, 'S') + "... [ARC] number of points 2 != 3 (line 1)\n"},
+      {"imposed point ending a spline", "9 1 0 A 0. 0. B 1. 0. ; A ;\n\nS NULL A B NULL ;",
+       "point id \"A\" old category 1 required category 2: A is imposed (line 1) and cannot end "
+       "S (line 3)\n"},
       {"end point controlling another spline",
-       "9 2 0 A 0. 0. B 1. 0. C 2. 0. D 3. 0. ; ; S NULL A B NULL ; T A C D NULL ;",
-       "point id \"A\" old category 2 required category 4\n"},
+       "9 2 0 A 0. 0. B 1. 0. C 2. 0. D 3. 0. ; ;\nS NULL A B NULL ;\nT A C D NULL ;",
+       "point id \"A\" old category 2 required category 4: A ends segment S (line 2) and cannot "
+       "be an outer control point of T (line 3)\n"},
       {"interior point ending another spline",
-       "9 2 0 A 0. 0. B 1. 0. C 2. 0. D 3. 0. ; ; S NULL A B C NULL ; T NULL B D NULL ;",
-       "point id \"B\" old category 3 required category 2\n"},
+       "9 2 0 A 0. 0. B 1. 0. C 2. 0. D 3. 0. ; ;\nS NULL A B C NULL ;\nT NULL B D NULL ;",
+       "point id \"B\" old category 3 required category 2: B lies inside segment S (line 2) and "
+       "cannot end T (line 3)\n"},
       {"spline of three points", "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B ;",
-       "spline S number of points 3 < 4\n"},
-      {"empty segment list", "9 2 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B NULL ; T ;",
-       "spline T number of points 0 < 4\n"},
+       "spline S number of points 3 < 4 (line 1)\n"},
+      {"empty segment list", "9 2 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B NULL ;\nT ;",
+       "spline T number of points 0 < 4 (line 2)\n"},
       {"segment list without its end", "3 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B",
        "read error on line:  (line 1: the file ends where the ';' that ends the segment's list is "
        "expected)\n"},
       {"segment list longer than the points", "3 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A B C ;",
-       "spline S too many points (please increase their maximum number) 4\n"},
+       "spline S too many points (please increase their maximum number) 4 (line 1)\n"},
       {"NULL inside a spline", "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; ; S NULL A NULL C NULL ;",
-       "spline S: NULL at position 3, where only a point name may stand\n"},
+       "spline S: NULL at position 3, where only a point name may stand (line 1)\n"},
       {"point reference unknown", "1 0 0 A 0. 0. ; ; ; X 1 ;",
-       "point X not found (in physical references of points)\n"},
+       "point X not found (in physical references of points) (line 1)\n"},
       {"point reference not a number", "1 0 0 A 0. 0. ; ; ; A x ;",
        "read error on line: 1 0 0 A 0. 0. ; ; ; A x ; (line 1: a whole number is expected, "
        "not 'x')\n"},
       {"segment reference unknown", "1 0 0 A 0. 0. ; ; ; ; X 1 ;",
-       "spline X not found (in physical references of segments)\n"},
+       "spline X not found (in physical references of segments) (line 1)\n"},
       {"subdomain segment unknown", "1 0 1 A 0. 0. ; ; ; ; ; X 1 0 ;",
-       "spline X not found (in subdomains)\n"},
+       "spline X not found (in subdomains) (line 1)\n"},
       {"subdomain flag not a number", "9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S one 0 ;",
        "read error on line: 9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S one 0 ; (line 1: "
        "a whole number is expected, not 'one')\n"},
       {"size map point unknown", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic X 1 ;",
-       "point X not found (in size map)\n"},
-      {"file ends before the size map's end", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A 1",
-       "point <EOF> not found (in size map)\n"},
+       "point X not found (in size map) (line 1)\n"},
+      {"file ends before the size map's end", "1 0 0 A 0. 0. ; ; ; ; ; ;\nisotropic A 1",
+       "point <EOF> not found (in size map) (line 2: the size map's entries are read from line 1; "
+       "is the ';' that ends them missing?)\n"},
       {"size not a number", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ;",
        "read error on line: 1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A big ; (line 1: a number is "
        "expected, not 'big')\n"},
@@ -226,21 +232,21 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
        "read error on line: 1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A inf ; (line 1: a number is "
        "expected, not 'inf')\n"},
       {"negative isotropic size", "1 0 0 A 0. 0. ; ; ; ; ; ; isotropic A -0.5 ;",
-       "point A: size -0.5 is negative (in size map)\n"},
+       "point A: size -0.5 is negative (in size map) (line 1)\n"},
       {"negative anisotropic size", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 -0.1 0.2 ;",
-       "point A: sizes -0.1 and 0.2 must be positive (in size map)\n"},
+       "point A: sizes -0.1 and 0.2 must be positive (in size map) (line 1)\n"},
       {"metric of a zero size", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 0 1 ;",
-       "point A: sizes 0 and 1 give a metric that is not finite (in size map)\n"},
+       "point A: sizes 0 and 1 give a metric that is not finite (in size map) (line 1)\n"},
       {"metric overflowing", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 0 1e-200 1 ;",
-       "point A: sizes 1e-200 and 1 give a metric that is not finite (in size map)\n"},
+       "point A: sizes 1e-200 and 1 give a metric that is not finite (in size map) (line 1)\n"},
       {"more points than declared", "1 0 0 A 0. 0. B 1. 1. ;",
-       "points: more than 1 points, the declared maximum\n"},
+       "points: more than 1 point, the declared maximum (line 1)\n"},
       {"more segments than declared",
        "9 1 0 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; T NULL B A NULL ; ;",
-       "segments: more than 1 segments, the declared maximum\n"},
+       "segments: more than 1 segment, the declared maximum (line 1)\n"},
       {"more subdomains than declared",
        "9 1 1 A 0. 0. B 1. 0. ; ; S NULL A B NULL ; ; ; ; S 1 0 S 0 0 ;",
-       "subdomains: more than 1 entries, the declared maximum\n"},
+       "subdomains: more than 1 entry, the declared maximum (line 1)\n"},
       {"negative maximum", "-1 0 0", "maximum number of points -1: must be from 0 to"},
       {"maximum past 32 bits", "2147483647 0 0", "maximum number of points 2147483647"},
       {"maximum whose list would pass 32 bits", "200000000 0 0",
@@ -260,6 +266,87 @@ TEST_F(data_reader_test, every_reader_failure_has_its_message) {
       EXPECT_EQ(0, std::strncmp(w.text, message.c_str(), message.size())) << w.text;
     }
   }
+}
+
+// A section whose ';' is missing reads the next section's words as its
+// own: the message says which section is being read, since which line.
+TEST_F(data_reader_test, a_word_of_the_next_section_asks_for_the_missing_semicolon) {
+  struct row {
+    const char* name;
+    const char *from, *to;  // kSquare with from replaced by to
+    std::string message;
+  };
+  const std::string ask = "; is the ';' that ends them missing?)\n";
+  const row rows[] = {
+      {"points", "M 0.5 0.5\n;\n", "M 0.5 0.5\n",
+       "read error on line: M ; (line 7: a coordinate is expected, not ';'; the points are read "
+       "from line 1: is the ';' that ends them missing?)\n"},
+      {"imposed points", "M ;\n", "M\n",
+       "imposed point not found AB (line 9: the imposed points are read from line 7" + ask},
+      {"segments", "NULL ; ;\n", "NULL ;\n",
+       "spline A number of points 3 < 4 (line 10: the segments are read from line 8" + ask},
+      {"references of points", "A 1 M 2 ;", "A 1 M 2",
+       "point AB not found (in physical references of points) (line 11: the physical references "
+       "of points are read from line 9" +
+           ask},
+      {"references of segments", "AB 10 ;", "AB 10",
+       "spline 7 not found (in physical references of segments) (line 12: the physical "
+       "references of segments are read from line 10" +
+           ask},
+      {"subdomains", "AB 1 7 ;", "AB 1 7",
+       "spline isotropic not found (in subdomains) (line 13: the subdomains are read from line 11" +
+           ask},
+      {"a misspelt name asks nothing", "M ;\n", "Q ;\n", "imposed point not found Q (line 8)\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string text = kSquare;
+    ASSERT_NE(std::string::npos, text.find(r.from));
+    text.replace(text.find(r.from), std::strlen(r.from), r.to);
+    read(text);
+    EXPECT_EQ(4, w.status);
+    EXPECT_EQ(r.message, w.text);
+  }
+}
+
+// The keywords of a list are in capitals; an arc or a circle needs room
+// for its points in the header's first number.
+TEST_F(data_reader_test, arcs_say_their_keyword_and_the_room_they_need) {
+  struct row {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const row rows[] = {
+      {"[arc] in lower case", "9 1 0 A 0. 0. B 1. 0. C 1. 1. ; ;\nS [arc] A B C ;",
+       "spline S point not found [arc] (line 2: the keyword is [ARC])\n"},
+      {"[Circle] with three names", "9 1 0 A 0. 0. B 1. 0. ; ; S [Circle] A B ;",
+       "spline S number of points 3 < 4 (line 1: the keyword is [CIRCLE])\n"},
+      {"a header too small for an arc", "4 1 0 A 0. 0. B 1. 0. C 1. 1. ; ;\nS [ARC] A B C ;",
+       "spline S [ARC] stack overflow (too many points) 5 (line 2: raise the first number of the "
+       "header, the maximum of points, to 19 at least; each [ARC] adds 17 points, each [CIRCLE] "
+       "15)\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    read(r.text);
+    EXPECT_EQ(4, w.status);
+    EXPECT_STREQ(r.message, w.text);
+  }
+  // the room asked is enough
+  read("19 1 0 A 0. 0. B 1. 0. C 1. 1. ; ; S [ARC] A B C ; ; ; ; ; ;");
+  EXPECT_EQ(0, w.status) << w.text;
+}
+
+TEST_F(data_reader_test, a_name_given_twice_is_warned_about_and_looked_up_as_before) {
+  const data_rec p = read("9 1 0\nA 0. 0.\nB 1. 0.\nA 2. 0. ;\n;\nS NULL B A NULL ;\n; ; ; ; ;");
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_EQ(
+      "Warning: point A on line 4 has the name of the point on line 2; a name in a list goes to "
+      "the next point of that name after the point named before it, so either may be meant: "
+      "rename one\n",
+      logged());
+  EXPECT_EQ(3, p.splines[1].points[3]);  // after B, the A of line 4
 }
 
 TEST_F(data_reader_test, a_size_map_kind_of_neither_name_is_read_as_anisotropic_with_a_warning) {

@@ -199,7 +199,7 @@ TEST(curve_runs, the_warning_names_the_first_three_crossings_and_counts_them_all
   const row rows[] = {
       {{}, ""},
       {{one},
-       "Warning: the curves: 1 pairs of segments cross: curve 1 (nodes 1-2) and curve 2 "
+       "Warning: the curves: 1 pair of segments crosses: curve 1 (nodes 1-2) and curve 2 "
        "(nodes 3-4) at (1, 1)\n"},
       {{one, two, far, one},
        "Warning: the curves: 4 pairs of segments cross: curve 1 (nodes 1-2) and curve 2 "

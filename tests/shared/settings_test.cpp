@@ -464,6 +464,29 @@ TEST(command_line, flags_settings_help_version_and_unknown_arguments) {
       {{"prog", "geom"}, 1, 0, "prog: unknown argument 'geom'"},
       {{"prog", "=3"}, 1, 0, "prog: unknown argument '=3'"},
       {{"prog", "-\x1b[2J"}, 1, 0, "prog: unknown argument '-\\x1b[2J'\n"},
+      // a setting written as an option, a file name: what was meant
+      {{"prog", "--verb=20"},
+       1,
+       0,
+       "prog: unknown argument '--verb=20' (did you mean 'verb=20'?)\n"},
+      {{"prog", "bracket.data"},
+       1,
+       0,
+       "prog: unknown argument 'bracket.data': the programs take no file names; the data file is "
+       "<prefix>.<geom>.0.data in the working folder (x.0.0.data by default): rename "
+       "bracket.data to bracket.0.0.data and run with prefix=bracket (and geom=N for "
+       "bracket.N.0.data)\n"},
+      {{"prog", "wing.2.0.g"},
+       1,
+       0,
+       "prog: unknown argument 'wing.2.0.g': the programs take no file names; the settings name "
+       "the files (<prefix>.<geom>.<adapt>.<kind>): run with prefix=wing geom=2\n"},
+      {{"prog", "run/wing.0.3.mc"},
+       1,
+       0,
+       "prog: unknown argument 'run/wing.0.3.mc': the programs "
+       "take no file names; the settings name the files (<prefix>.<geom>.<adapt>.<kind>): run with "
+       "prefix=run/wing geom=0 adapt=3\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.back());
@@ -478,6 +501,24 @@ TEST(command_line, flags_settings_help_version_and_unknown_arguments) {
     EXPECT_EQ(0u, (r.code == 1 ? err.text() : out.text()).find(r.out));
   }
   EXPECT_TRUE(flag);
+}
+
+// periodic on the command line reads as in tq2d.env: the first three
+// numbers act, and a warning says that the rest is ignored.
+TEST_F(settings_test, periodic_on_the_command_line_takes_its_first_pair_and_warns_of_the_rest) {
+  use_dialect(TQ_DIALECT_TQMC);
+  wrapped_read_env(w, {{"periodic", "4 6 0 1 5 0"}});
+  EXPECT_EQ(0, w.status) << w.text;
+  EXPECT_EQ(4, w.env.periodic[0]);
+  EXPECT_EQ(6, w.env.periodic[1]);
+  EXPECT_EQ(0, w.env.periodic[2]);
+  EXPECT_NE(std::string::npos,
+            logged().find("Warning: command line: periodic=4 6 0 1 5 0: only the first three "
+                          "numbers act (one pair of curves); '1 5 0' is ignored\n"))
+      << logged();
+  const size_t before = logged().size();
+  wrapped_read_env(w, {{"periodic", "1 2 1"}});  // three numbers: nothing to say
+  EXPECT_EQ(std::string::npos, logged().find("Warning", before)) << logged();
 }
 
 TEST_F(settings_test, command_line_settings_override_the_file_with_the_same_checks) {

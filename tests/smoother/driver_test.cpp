@@ -32,7 +32,7 @@ TEST(smoother_warnings, crossing_curves_of_g_are_named_with_where_they_cross) {
   std::string log;
   ASSERT_EQ(0, run_program(tqsmo_run, &log)) << log;
   EXPECT_NE(std::string::npos,
-            log.find("Warning: the curves of G: 1 pairs of segments cross: curve 1 (nodes "))
+            log.find("Warning: the curves of G: 1 pair of segments crosses: curve 1 (nodes "))
       << log;
   EXPECT_NE(std::string::npos, log.find("and curve 2 (nodes ")) << log;
   EXPECT_NE(std::string::npos, log.find("at (1, 1)")) << log;
