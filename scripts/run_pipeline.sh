@@ -52,18 +52,20 @@ for program in tqg tqsmo tqmc tqview tqexport; do
   fi
 done
 found=$(sed -n 's/^problems: \([0-9]*\)$/\1/p' tqview.log | head -1)
+said="${found:-?} problems"
+[ "$found" = 1 ] && said="1 problem"
 for mc in *.mc; do
   read -r kind < <(sed -n 1p "$mc")
   read -r nodes edges _ < <(sed -n 2p "$mc")
   read -r _ _ _ inside curves < <(sed -n '/^supplement/{n;p;q}' "$mc")
   echo "$name: $work/$mc: $nodes nodes, $((inside + curves)) segments," \
-       "$edges element edges ($kind), tqview: ${found:-?} problems"
+       "$edges element edges ($kind), tqview: $said"
 done
 for page in *.html; do
   echo "$name: open $work/$page (picture: $work/${page%.html}.svg)"
 done
 if [ "$problems" = 1 ]; then
-  echo "$name: tqview --check found ${found:-some} problems in the curve mesh; the page lists" \
-       "them, and $work/tqview.log" >&2
+  echo "$name: tqview --check found $said in the curve mesh; the page lists them, and" \
+       "$work/tqview.log" >&2
   exit 2
 fi
