@@ -70,12 +70,14 @@ void set_category(tqw& w, data_rec& p, int ip, int required, int s, int line) {
            tqs_shown(point.id).c_str(), present, required, words.c_str());
 }
 
-void set_physique(const tqw& w, data_point& point, int v) {
+void set_physique(const tqw& w, data_point& point, int v, int line) {
+  const std::string at = line > 0 ? " (line " + std::to_string(line) + ")" : std::string();
   if (point.ref != 0) {
-    tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)\n", v,
-            tqs_shown(point.id).c_str(), point.ref, point.category);
+    tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)%s\n", v,
+            tqs_shown(point.id).c_str(), point.ref, point.category, at.c_str());
   } else if (point.category != CAT_ISOLATED && point.category != CAT_END) {
-    tqs_log(w, "Warning: cannot set ref. %d to point %s\n", v, tqs_shown(point.id).c_str());
+    tqs_log(w, "Warning: cannot set ref. %d to point %s%s\n", v, tqs_shown(point.id).c_str(),
+            at.c_str());
   } else {
     point.ref = v;
   }

@@ -370,7 +370,7 @@ bool read_point_references(reader& r) {
     const int ip = r.hint;
     int v;
     if (!r.integer(&v)) return false;
-    set_physique(r.w, r.p.points[ip], v);
+    set_physique(r.w, r.p.points[ip], v, r.number);
   }
   return true;
 }

@@ -104,8 +104,9 @@ void init_cat(data_rec& p);
 // (0: the imposed points) on line; status 4 when the request is refused,
 // with both roles in words.
 void set_category(tqw& w, data_rec& p, int ip, int required, int s = 0, int line = 0);
-// Gives the point the reference v if its role allows it, else a warning.
-void set_physique(const tqw& w, data_point& point, int v);
+// Gives the point the reference v if its role allows it, else a warning
+// that names the line of the reference (0: none).
+void set_physique(const tqw& w, data_point& point, int v, int line = 0);
 
 // ---------------------------------------------------------------------------
 // Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.

@@ -74,11 +74,11 @@ TEST_F(categories_test, references_go_to_isolated_and_end_points_once) {
   data_point b = {};
   b.id = "B";
   b.category = 3;
-  set_physique(w, b, 4);
+  set_physique(w, b, 4, 12);
   EXPECT_EQ(0, b.ref);
   EXPECT_EQ(
       "Warning: cannot set ref. 6 to point A (phys. 5 categ. 2)\n"
-      "Warning: cannot set ref. 4 to point B\n",
+      "Warning: cannot set ref. 4 to point B (line 12)\n",
       logged());
   EXPECT_EQ(0, w.status);
 }
