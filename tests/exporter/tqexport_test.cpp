@@ -136,6 +136,20 @@ TEST_F(tqexport_test, a_run_writes_what_is_asked_and_needs_the_curve_mesh) {
   EXPECT_NE(std::string::npos, geo.find("Plane Surface(1) = {1, 2};"));  // the square less the hole
   EXPECT_NE(std::string::npos, geo.find("Point{1} In Surface{1};"));     // the imposed point M
   EXPECT_EQ(std::string::npos, geo.find("Plane Surface(2)"));
+  // the loops as a reader counts them: the outer boundary and the hole
+  EXPECT_NE(std::string::npos, capture2.text().find("tqexport: 1 surface of 2 loops\n"))
+      << capture2.text();
+}
+
+TEST_F(tqexport_test, a_plate_with_two_holes_is_one_surface_of_three_loops) {
+  ASSERT_TRUE(run_folder("plate_with_two_holes").through(tqmc_run));
+  export_options geo_only;
+  geo_only.geo = true;
+  tqw w2;
+  log_capture capture;
+  EXPECT_EQ(0, tqexport_run(w2, capture.stream(), geo_only)) << capture.text();
+  EXPECT_NE(std::string::npos, capture.text().find("tqexport: 1 surface of 3 loops\n"))
+      << capture.text();
 }
 
 }  // namespace
