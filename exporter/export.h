@@ -32,8 +32,34 @@ reference_tags curve_references(const export_input& in);
 // The reference of curve i (0 without G).
 int curve_reference(const export_input& in, int i);
 
+// The reference of node k when it is an imposed node or a curve end (that
+// point's reference in G), else 0; 0 too without G or when MC's counts of
+// those nodes are not G's.
+int point_reference(const export_input& in, int k);
+// The references of the imposed nodes and curve ends.
+reference_tags point_references(const export_input& in);
+
+// The physical groups, by dimension: 0 the points of a reference, 1 the
+// curves of a reference, 2 the faces of a subdomain reference. The name of
+// group ref: "point reference 9", "curve reference 10", "subdomain 7".
+std::string group_name(int dim, int ref);
+
+// The periodic pair of the settings as the exports hand it on: the slave
+// curve (the second) has the node row of the master (the first).
+struct export_periodic {
+  int master = 0, slave = 0;   // curves; 0: no pair
+  bool same_direction = true;  // the slave's first node matches the master's first
+  bool affine = false;         // one similarity maps every master node onto its slave node
+  double matrix[16] = {};      // that map, by rows of a 4 x 4 matrix (master to slave)
+  std::vector<int> slave_nodes, master_nodes;  // the corresponding nodes, along the slave
+};
+// The pair of periodic (first curve, second curve, 1 = same direction) on
+// the mesh. Returns nullptr with the pair (none when periodic is 0 0), or
+// why there is none.
+const char* periodic_pair(const export_input& in, const int periodic[3], export_periodic& p);
+
 // Gmsh MSH 4.1 or 2.2 (ASCII).
-void write_msh(tqw& w, FILE* f, const export_input& in, bool version2);
+void write_msh(tqw& w, FILE* f, const export_input& in, const export_periodic& pair, bool version2);
 // VTK XML unstructured grid.
 void write_vtu(tqw& w, FILE* f, const export_input& in);
 
@@ -45,4 +71,5 @@ void write_vtu(tqw& w, FILE* f, const export_input& in);
 // a line for each entry that names no surface, and why.
 void trace_export_faces(const export_input& in, domain_faces& d, std::vector<std::string>& reports);
 // The Gmsh script.
-void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d);
+void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
+               const export_periodic& pair);

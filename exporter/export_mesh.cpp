@@ -29,13 +29,16 @@ void line(tqs_out& o, const char* s) {
   tqs_out_str(o, s);
   tqs_out_str(o, "\n");
 }
-void ints(tqs_out& o, std::initializer_list<long long> values) {
+void ints_open(tqs_out& o, std::initializer_list<long long> values) {
   bool first = true;
   for (long long v : values) {
     if (!first) tqs_out_str(o, " ");
     tqs_out_int(o, v);
     first = false;
   }
+}
+void ints(tqs_out& o, std::initializer_list<long long> values) {
+  ints_open(o, values);
   tqs_out_str(o, "\n");
 }
 void xyz(tqs_out& o, const double* p) {
@@ -78,25 +81,73 @@ void node_data(tqs_out& o, const export_input& in) {
   line(o, "$EndNodeData");
 }
 
-void physical_names(tqs_out& o, const export_input& in, const reference_tags& tags) {
+void physical_name(tqs_out& o, int dim, int tag, const std::string& name) {
+  ints_open(o, {dim, tag});
+  tqs_out_str(o, " \"");
+  tqs_out_str(o, name.c_str());
+  tqs_out_str(o, "\"\n");
+}
+
+// A group per point reference and per curve reference.
+void physical_names(tqs_out& o, const reference_tags& points, const reference_tags& curves) {
   line(o, "$PhysicalNames");
-  ints(o, {static_cast<long long>(tags.refs.size()) + (in.mc.nimposes > 0 ? 1 : 0)});
-  if (in.mc.nimposes > 0) line(o, "0 1 \"imposed points\"");
-  for (int ref : tags.refs) {
-    char name[64];
-    std::snprintf(name, sizeof name, "1 %d \"reference %d\"", tags.tag(ref), ref);
-    line(o, name);
-  }
+  ints(o, {static_cast<long long>(points.refs.size() + curves.refs.size())});
+  for (int ref : points.refs) physical_name(o, 0, points.tag(ref), group_name(0, ref));
+  for (int ref : curves.refs) physical_name(o, 1, curves.tag(ref), group_name(1, ref));
   line(o, "$EndPhysicalNames");
 }
 
-void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_line>& lines,
-                 const reference_tags& tags) {
-  const mc_data& c = in.mc;
-  const std::vector<int> curve = curve_of_nodes(c);
-  std::vector<int> points;  // nodes that are point entities (tag = node number)
+// The nodes that are point entities: the imposed nodes and the curve ends
+// (every node that no curve holds inside).
+std::vector<int> point_nodes(const mc_data& c, const std::vector<int>& curve) {
+  std::vector<int> points;
   for (int k = 1; k <= c.np; ++k)
     if (curve[k] == 0) points.push_back(k);
+  return points;
+}
+
+// The periodic pair: the curves, then their ends (a slave end that is not
+// its master's node), each with the transform when there is one.
+void periodic_links(tqs_out& o, const export_periodic& pair, bool version2) {
+  if (!pair.master) return;
+  struct link {
+    int dim, slave, master;
+  };
+  std::vector<link> links = {{1, pair.slave, pair.master}};
+  const int last = static_cast<int>(pair.slave_nodes.size()) - 1;
+  for (int k : {0, last}) {
+    const int s = pair.slave_nodes[k], m = pair.master_nodes[k];
+    if (s != m && (links.size() < 2 || links[1].slave != s)) links.push_back({0, s, m});
+  }
+  line(o, "$Periodic");
+  ints(o, {static_cast<long long>(links.size())});
+  for (const link& l : links) {
+    ints(o, {l.dim, l.slave, l.master});
+    if (pair.affine || !version2) {
+      tqs_out_str(o, version2 ? "Affine" : pair.affine ? "16" : "0");
+      for (int v = 0; pair.affine && v < 16; ++v) {
+        tqs_out_str(o, " ");
+        tqs_out_real(o, pair.matrix[v]);
+      }
+      tqs_out_str(o, "\n");
+    }
+    if (l.dim == 0) {
+      ints(o, {1});
+      ints(o, {l.slave, l.master});
+      continue;
+    }
+    ints(o, {static_cast<long long>(pair.slave_nodes.size())});
+    for (size_t k = 0; k < pair.slave_nodes.size(); ++k)
+      ints(o, {pair.slave_nodes[k], pair.master_nodes[k]});
+  }
+  line(o, "$EndPeriodic");
+}
+
+void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_line>& lines,
+                 const reference_tags& point_tags, const reference_tags& tags) {
+  const mc_data& c = in.mc;
+  const std::vector<int> curve = curve_of_nodes(c);
+  const std::vector<int> points = point_nodes(c, curve);  // point entities, tag = node number
   std::vector<std::vector<int>> inside(c.nsplines + 1);
   for (int k = 1; k <= c.np; ++k)
     if (curve[k] != 0) inside[curve[k]].push_back(k);
@@ -107,7 +158,9 @@ void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_li
     tqs_out_int(o, k);
     tqs_out_str(o, " ");
     xyz(o, node_xy(c, k));
-    tqs_out_str(o, k <= c.nimposes ? " 1 1\n" : " 0\n");
+    tqs_out_str(o, " 1 ");
+    tqs_out_int(o, point_tags.tag(point_reference(in, k)));
+    tqs_out_str(o, "\n");
   }
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
@@ -153,17 +206,17 @@ void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_li
     if (!inside[i].empty()) block(1, i, inside[i]);
   line(o, "$EndNodes");
 
-  // elements: the imposed points, then the lines of each curve
+  // elements: a point at each point entity, then the lines of each curve
   std::vector<int> per_curve(c.nsplines + 1, 0);
   for (const export_line& l : lines) ++per_curve[l.curve];
-  long long eblocks = c.nimposes;
+  long long eblocks = static_cast<long long>(points.size());
   for (int i = 1; i <= c.nsplines; ++i)
     if (per_curve[i] > 0) ++eblocks;
-  const long long total = c.nimposes + static_cast<long long>(lines.size());
+  const long long total = static_cast<long long>(points.size() + lines.size());
   line(o, "$Elements");
   ints(o, {eblocks, total, total > 0 ? 1 : 0, total});
   long long tag = 0;
-  for (int k = 1; k <= c.nimposes; ++k) {
+  for (int k : points) {
     ints(o, {0, k, kGmshPoint, 1});
     ints(o, {++tag, k});
   }
@@ -184,8 +237,9 @@ void write_msh41(tqs_out& o, const export_input& in, const std::vector<export_li
 }
 
 void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_line>& lines,
-                 const reference_tags& tags) {
+                 const reference_tags& point_tags, const reference_tags& tags) {
   const mc_data& c = in.mc;
+  const std::vector<int> points = point_nodes(c, curve_of_nodes(c));
   line(o, "$Nodes");
   ints(o, {c.np});
   for (int k = 1; k <= c.np; ++k) {
@@ -196,9 +250,10 @@ void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_li
   }
   line(o, "$EndNodes");
   line(o, "$Elements");
-  ints(o, {c.nimposes + static_cast<long long>(lines.size())});
+  ints(o, {static_cast<long long>(points.size() + lines.size())});
   long long tag = 0;
-  for (int k = 1; k <= c.nimposes; ++k) ints(o, {++tag, kGmshPoint, 2, 1, k, k});
+  for (int k : points)
+    ints(o, {++tag, kGmshPoint, 2, point_tags.tag(point_reference(in, k)), k, k});
   for (const export_line& l : lines) {
     tqs_out_int(o, ++tag);
     tqs_out_str(o, " ");
@@ -217,19 +272,22 @@ void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_li
 }
 }  // namespace
 
-void write_msh(tqw& w, FILE* f, const export_input& in, bool version2) {
+void write_msh(tqw& w, FILE* f, const export_input& in, const export_periodic& pair,
+               bool version2) {
   std::vector<export_line> lines;
   export_lines(in, lines);
   const reference_tags tags = curve_references(in);
+  const reference_tags point_tags = point_references(in);
   tqs_out o = tqs_out_open(w, f);
   line(o, "$MeshFormat");
   line(o, version2 ? "2.2 0 8" : "4.1 0 8");
   line(o, "$EndMeshFormat");
-  physical_names(o, in, tags);
+  physical_names(o, point_tags, tags);
   if (version2)
-    write_msh22(o, in, lines, tags);
+    write_msh22(o, in, lines, point_tags, tags);
   else
-    write_msh41(o, in, lines, tags);
+    write_msh41(o, in, lines, point_tags, tags);
+  periodic_links(o, pair, version2);
   node_data(o, in);
   TQ_OUT_FLUSH(w, o);
 }
@@ -243,7 +301,21 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
   tqs_out_str(o,
               "<?xml version=\"1.0\"?>\n"
               "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
-              "<UnstructuredGrid>\n<Piece NumberOfPoints=\"");
+              "<UnstructuredGrid>\n");
+  // the curve groups by name, each as its reference and dimension
+  const reference_tags tags = curve_references(in);
+  if (!tags.refs.empty()) {
+    tqs_out_str(o, "<FieldData>\n");
+    for (int ref : tags.refs) {
+      tqs_out_str(o, "<DataArray type=\"Int32\" Name=\"");
+      tqs_out_str(o, group_name(1, ref).c_str());
+      tqs_out_str(o, "\" NumberOfTuples=\"2\" format=\"ascii\">\n");
+      ints(o, {ref, 1});
+      tqs_out_str(o, "</DataArray>\n");
+    }
+    tqs_out_str(o, "</FieldData>\n");
+  }
+  tqs_out_str(o, "<Piece NumberOfPoints=\"");
   tqs_out_int(o, c.np);
   tqs_out_str(o, "\" NumberOfCells=\"");
   tqs_out_int(o, static_cast<long long>(lines.size()));

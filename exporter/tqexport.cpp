@@ -2,6 +2,7 @@
 #include "tqexport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "export.h"
 
@@ -38,11 +39,23 @@ void tqexport_s(tqw& w, export_options& o) {
                                static_cast<int>(sizeof kExportSteps / sizeof kExportSteps[0])};
   read_run(w, reading, in);
   if (w.status) return;
+  o.msh = o.msh || (o.geo && in.mc.kind->middle_nodes);  // that .geo reads the curves there
   if (!in.has_g) tqs_log(w, "Warning: no geometry G: every curve has reference 0, no subdomain\n");
-  if (o.msh && !TQ_WRITE_PART(w, w.env.adapt, "msh", [&](FILE* f) { write_msh(w, f, in, false); }))
+  export_periodic pair;
+  const int* periodic = w.env.periodic;
+  if (const char* why = periodic_pair(in, periodic, pair))
+    tqs_log(w, "Warning: periodic %d %d %d %s: the exports carry no periodic pair\n", periodic[0],
+            periodic[1], periodic[2], why);
+  else if (pair.master && !pair.affine)
+    tqs_log(w,
+            "Warning: periodic %d %d %d: no similarity maps curve %d onto curve %d; the pair "
+            "goes without its transform\n",
+            periodic[0], periodic[1], periodic[2], pair.master, pair.slave);
+  if (o.msh &&
+      !TQ_WRITE_PART(w, w.env.adapt, "msh", [&](FILE* f) { write_msh(w, f, in, pair, false); }))
     return;
   if (o.msh2 &&
-      !TQ_WRITE_PART(w, w.env.adapt, "v2.msh", [&](FILE* f) { write_msh(w, f, in, true); }))
+      !TQ_WRITE_PART(w, w.env.adapt, "v2.msh", [&](FILE* f) { write_msh(w, f, in, pair, true); }))
     return;
   if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in); })) return;
   if (o.geo) {
@@ -50,7 +63,8 @@ void tqexport_s(tqw& w, export_options& o) {
     std::vector<std::string> reports;
     trace_export_faces(in, d, reports);
     for (const std::string& r : reports) tqs_log(w, "%s\n", r.c_str());
-    if (!TQ_WRITE_PART(w, w.env.adapt, "geo", [&](FILE* f) { write_geo(w, f, in, d); })) return;
+    if (!TQ_WRITE_PART(w, w.env.adapt, "geo", [&](FILE* f) { write_geo(w, f, in, d, pair); }))
+      return;
     // the loops a reader counts: the boundaries that close around a region
     // (counter-clockwise walks), not each curve's walk on both sides
     long long loops = 0;
@@ -86,6 +100,82 @@ reference_tags curve_references(const export_input& in) {
   std::sort(t.refs.begin(), t.refs.end());
   t.refs.erase(std::unique(t.refs.begin(), t.refs.end()), t.refs.end());
   return t;
+}
+
+int point_reference(const export_input& in, int k) {
+  const mc_data& c = in.mc;
+  if (!in.has_g || k < 1) return 0;
+  if (k <= c.nimposes) return c.nimposes == in.g.nimposes ? in.g.imposes[k].reference : 0;
+  const int end = k - c.nimposes;
+  if (end <= c.nextremites && c.nextremites == in.g.nextremites)
+    return in.g.extremites[end].reference;
+  return 0;
+}
+
+reference_tags point_references(const export_input& in) {
+  reference_tags t;
+  for (int k = 1; k <= in.mc.nimposes + in.mc.nextremites; ++k)
+    t.refs.push_back(point_reference(in, k));
+  std::sort(t.refs.begin(), t.refs.end());
+  t.refs.erase(std::unique(t.refs.begin(), t.refs.end()), t.refs.end());
+  return t;
+}
+
+std::string group_name(int dim, int ref) {
+  static const char* const kGroupKinds[3] = {"point reference", "curve reference", "subdomain"};
+  char name[64];
+  std::snprintf(name, sizeof name, "%s %d", kGroupKinds[dim], ref);
+  return name;
+}
+
+const char* periodic_pair(const export_input& in, const int periodic[3], export_periodic& p) {
+  p = export_periodic();
+  if (periodic[0] == 0 && periodic[1] == 0) return nullptr;
+  const mc_data& c = in.mc;
+  if (periodic[0] < 1 || periodic[0] > c.nsplines || periodic[1] < 1 || periodic[1] > c.nsplines ||
+      periodic[0] == periodic[1])
+    return "does not name two distinct curves of the mesh";
+  if (in.has_hc && !in.hc.isotropic()) return "is ignored with a metric size map";
+  const mc_spline& m = c.splines[periodic[0]];
+  const mc_spline& s = c.splines[periodic[1]];
+  if (m.count != s.count || m.count < 2) return "names curves of different node counts";
+  const bool same = periodic[2] == 1;
+  p.same_direction = same;
+  for (int k = 1; k <= s.count; ++k) {
+    p.slave_nodes.push_back(s.points[k]);
+    p.master_nodes.push_back(m.points[same ? k : m.count + 1 - k]);
+  }
+  p.master = periodic[0];
+  p.slave = periodic[1];
+  // the similarity z -> alpha z + beta (complex numbers) that takes the
+  // master's nodes at the slave's ends onto them; a translation for a closed curve
+  const double* p0 = node_xy(c, p.master_nodes.front());
+  const double* p1 = node_xy(c, p.master_nodes.back());
+  const double* q0 = node_xy(c, p.slave_nodes.front());
+  const double* q1 = node_xy(c, p.slave_nodes.back());
+  const double dx = p1[0] - p0[0], dy = p1[1] - p0[1];
+  const double ex = q1[0] - q0[0], ey = q1[1] - q0[1];
+  const double d2 = dx * dx + dy * dy;
+  double a = 1, b = 0;
+  if (d2 > 0) {
+    a = (ex * dx + ey * dy) / d2;
+    b = (ey * dx - ex * dy) / d2;
+  }
+  const double tx = q0[0] - (a * p0[0] - b * p0[1]);
+  const double ty = q0[1] - (b * p0[0] + a * p0[1]);
+  const double matrix[16] = {a, 0 - b, 0, tx, b, a, 0, ty, 0, 0, 1, 0, 0, 0, 0, 1};  // no -0
+  std::copy(matrix, matrix + 16, p.matrix);
+  // it holds when every slave node is its master node's image, to a
+  // billionth of the mesh's extent
+  const double tolerance = 1e-9 * std::max(std::hypot(c.xmax - c.xmin, c.ymax - c.ymin), 1e-300);
+  p.affine = std::isfinite(a) && std::isfinite(b) && std::isfinite(tx) && std::isfinite(ty);
+  for (size_t k = 0; p.affine && k < p.slave_nodes.size(); ++k) {
+    const double* u = node_xy(c, p.master_nodes[k]);
+    const double* v = node_xy(c, p.slave_nodes[k]);
+    const double x = a * u[0] - b * u[1] + tx, y = b * u[0] + a * u[1] + ty;
+    p.affine = std::hypot(x - v[0], y - v[1]) <= tolerance;
+  }
+  return nullptr;
 }
 
 int reference_tags::tag(int ref) const {
