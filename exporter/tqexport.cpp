@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "box.h"
 #include "export.h"
 
 namespace {
@@ -166,8 +167,13 @@ const char* periodic_pair(const export_input& in, const int periodic[3], export_
   const double matrix[16] = {a, 0 - b, 0, tx, b, a, 0, ty, 0, 0, 1, 0, 0, 0, 0, 1};  // no -0
   std::copy(matrix, matrix + 16, p.matrix);
   // it holds when every slave node is its master node's image, to a
-  // billionth of the mesh's extent
-  const double tolerance = 1e-9 * std::max(std::hypot(c.xmax - c.xmin, c.ymax - c.ymin), 1e-300);
+  // billionth of the two curves' extent
+  tq_box extent;
+  for (size_t k = 0; k < p.slave_nodes.size(); ++k) {
+    extent.extend(node_xy(c, p.slave_nodes[k]));
+    extent.extend(node_xy(c, p.master_nodes[k]));
+  }
+  const double tolerance = 1e-9 * extent.diagonal();
   p.affine = std::isfinite(a) && std::isfinite(b) && std::isfinite(tx) && std::isfinite(ty);
   for (size_t k = 0; p.affine && k < p.slave_nodes.size(); ++k) {
     const double* u = node_xy(c, p.master_nodes[k]);

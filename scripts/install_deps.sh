@@ -3,7 +3,8 @@
 #   scripts/install_deps.sh [build] [test]     (no argument: both)
 #   build  the programs: cmake, g++, make
 #   test   the test suite and its tools: GoogleTest, diff, python3,
-#          Chromium (tqview's page), Gmsh and meshio (the exports read back),
+#          Chromium (tqview's page), Gmsh, meshio and ParaView (the exports
+#          read back),
 #          clang and libFuzzer (the fuzz targets)
 set -euo pipefail
 sets=("$@")
@@ -26,6 +27,7 @@ for set in "${sets[@]}"; do
       # the exports are read back by the tools they are for
       command -v gmsh >/dev/null 2>&1 || need+=(gmsh)
       /usr/bin/python3 -c "import meshio" >/dev/null 2>&1 || need+=(python3-meshio)
+      command -v pvpython >/dev/null 2>&1 || need+=(paraview python3-paraview)
       # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
       command -v clang++ >/dev/null 2>&1 || need+=(clang)
       compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||

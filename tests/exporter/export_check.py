@@ -20,6 +20,7 @@ ELEMENT when given) in WORK_DIR, then:
   quadratic kinds' middle nodes (MC's, to 1e-12) and, for the quadrilateral
   kinds, quadrilaterals (the share of triangles is printed).
 """
+import json
 import os
 import re
 import shutil
@@ -124,6 +125,32 @@ def check_pairs(points, pairs, name):
             fail("%s: periodic node %d is %.3g from the image of node %d" % (name, s + 1, gap, m + 1))
 
 
+def check_paraview(work, xy, curves, span, quadratic, sizes, groups):
+    """Opens the .vtu with ParaView's pvpython; its summary line, or why not."""
+    pvpython = shutil.which("pvpython")
+    if pvpython is None:
+        return "ParaView check SKIPPED: no pvpython (scripts/install_deps.sh installs python3-paraview)"
+    expected = {
+        "points": xy.tolist(),
+        "cell_type": 21 if quadratic else 3,
+        "curves": [i + 1 for i, c in enumerate(curves) for _ in range((len(c) - 1) // span)],
+        "point_arrays": {"size": 1} if sizes.shape[1] == 1 else {"metric": 9},
+        "cell_arrays": ["curve", "reference"],
+        "field_data": [n for n, d in groups.items() if d == 1],
+    }
+    path = os.path.join(work, "paraview_expected.json")
+    with open(path, "w") as f:
+        json.dump(expected, f)
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "paraview_check.py")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    done = subprocess.run([pvpython, "--force-offscreen-rendering", script, "x.0.0.vtu", path],
+                          cwd=work, capture_output=True, text=True, timeout=600, env=env)
+    out = done.stdout.strip().splitlines()
+    if done.returncode != 0 or not out or out[-1].startswith("FAILED"):
+        fail("pvpython on x.0.0.vtu:\n" + done.stdout + done.stderr)
+    return out[-1]
+
+
 def main():
     bin_dir, example, work = sys.argv[1:4]
     element = sys.argv[4] if len(sys.argv) > 4 else None
@@ -205,9 +232,12 @@ def main():
                 fail("%s: the nodes of curve %d are not all paired" % (name, second))
         check_pairs(mesh.points, pairs, name)
 
+    paraview = check_paraview(work, xy, curves, span, quadratic, sizes, groups)
+
     geo = open(os.path.join(work, "x.0.0.geo")).read()
     if "Plane Surface" not in geo:
         print("%s %s: msh, v2.msh and vtu checked (no subdomain)" % (os.path.basename(example), kind))
+        print(paraview)
         return
     code, out = run([gmsh, "-2", "x.0.0.geo", "-o", "elements.msh"], work)
     if code != 0 or re.search(r"\bError\b", out):
@@ -294,6 +324,7 @@ def main():
             100.0 * count[wanted[0]] / max(1, sum(count.values())), sum(count.values()))
     print("%s %s: msh, v2.msh, vtu and the elements of the .geo checked (area %.6g%s)" %
           (os.path.basename(example), kind, area, share))
+    print(paraview)
 
 
 if __name__ == "__main__":

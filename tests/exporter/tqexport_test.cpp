@@ -85,6 +85,134 @@ TEST_F(tqexport_test, lines_follow_the_kind_and_references_get_positive_tags) {
   EXPECT_EQ(7, tags.tag(0));
 }
 
+TEST_F(tqexport_test, point_groups_follow_the_references_of_g) {
+  // G: one imposed point (reference 9), two curve ends (4 and 0); MC keeps
+  // the imposed node first, or leaves it out (imposed_flag 0)
+  export_input in = input({0, 0, 1, 0, 2, 0, 5, 5}, {{2, 3}}, {});
+  in.g.nimposes = 1;
+  in.g.imposes = {{}, {7, 9}};
+  in.g.nextremites = 2;
+  in.g.extremites = {{}, {1, 4}, {2, 0}};
+  struct row {
+    const char* name;
+    int nimposes, nextremites;
+    std::vector<int> refs;  // of nodes 1..4
+  };
+  const row rows[] = {
+      {"imposed node kept", 1, 2, {9, 4, 0, 0}},
+      {"imposed node left out", 0, 2, {4, 0, 0, 0}},
+      {"counts that are not G's", 1, 3, {9, 0, 0, 0}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    in.mc.nimposes = r.nimposes;
+    in.mc.nextremites = r.nextremites;
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.refs[k - 1], point_reference(in, k)) << k;
+  }
+  in.has_g = false;
+  EXPECT_EQ(0, point_reference(in, 1));
+  EXPECT_EQ("point reference 9", group_name(0, 9));
+  EXPECT_EQ("curve reference -2", group_name(1, -2));
+  EXPECT_EQ("subdomain 7", group_name(2, 7));
+}
+
+TEST_F(tqexport_test, a_periodic_pair_maps_the_master_onto_the_slave) {
+  // curve 1 from (0,0) to (0,2) through (0,0.5); curves 2 and 3 are its copy
+  // moved by (3, 1), curve 3 against it; curve 4 is that copy turned a
+  // quarter round (0,0), curve 5 a bent copy, curve 6 one node short
+  const std::vector<double> xy = {0, 0,  0, 0.5,  0, 2, 3,    1, 3,   1.5, 3,
+                                  3, -2, 0, -0.5, 0, 0, 0.05, 3, 1.7, 9,   9};
+  const std::vector<std::vector<int>> curves = {{1, 2, 3}, {4, 5, 6},  {6, 5, 4},
+                                                {1, 8, 7}, {4, 10, 6}, {4, 11}};
+  const export_input in = input(xy, curves, {});
+  struct row {
+    int periodic[3];
+    const char* why;  // nullptr: a pair
+    bool affine;
+    std::vector<int> slave, master;
+  };
+  const row rows[] = {
+      {{0, 0, 0}, nullptr, false, {}, {}},
+      {{1, 2, 1}, nullptr, true, {4, 5, 6}, {1, 2, 3}},
+      {{1, 3, 0}, nullptr, true, {6, 5, 4}, {3, 2, 1}},
+      {{1, 4, 1}, nullptr, true, {1, 8, 7}, {1, 2, 3}},
+      {{1, 5, 1}, nullptr, false, {4, 10, 6}, {1, 2, 3}},
+      {{1, 6, 1}, "names curves of different node counts", false, {}, {}},
+      {{1, 9, 1}, "does not name two distinct curves of the mesh", false, {}, {}},
+      {{2, 2, 1}, "does not name two distinct curves of the mesh", false, {}, {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.periodic[0] << " " << r.periodic[1]);
+    export_periodic p;
+    const char* why = periodic_pair(in, r.periodic, p);
+    EXPECT_STREQ(r.why, why);
+    EXPECT_EQ(r.affine, p.affine);
+    EXPECT_EQ(r.slave, p.slave_nodes);
+    EXPECT_EQ(r.master, p.master_nodes);
+    EXPECT_EQ(r.slave.empty() ? 0 : r.periodic[1], p.slave);
+    for (size_t k = 0; p.affine && k < r.slave.size(); ++k) {
+      const double* m = node_xy(in.mc, r.master[k]);
+      const double* s = node_xy(in.mc, r.slave[k]);
+      const double* t = p.matrix;
+      EXPECT_NEAR(s[0], t[0] * m[0] + t[1] * m[1] + t[3], 1e-15);
+      EXPECT_NEAR(s[1], t[4] * m[0] + t[5] * m[1] + t[7], 1e-15);
+    }
+  }
+  // a metric size map: tqmc ignored the pair
+  export_input metric = in;
+  metric.has_hc = true;
+  metric.hc.imax_carte = 3;
+  const int pair[3] = {1, 2, 1};
+  export_periodic p;
+  EXPECT_STREQ("is ignored with a metric size map", periodic_pair(metric, pair, p));
+}
+
+TEST_F(tqexport_test, the_script_asks_for_the_kind_of_elements) {
+  struct row {
+    const char* kind;
+    std::vector<std::string> present, absent;
+  };
+  const row rows[] = {
+      {"p1",
+       {"Line(1) = {1, 2};", "Curve Loop(1) = {1, 2, 3, 4};",
+        "Physical Curve(\"curve reference 1\", 1)"},
+       {"Merge", "ElementOrder", "Recombine"}},
+      {"q1.0", {"Line(1) = {1, 2};", "Recombine Surface {:};"}, {"Merge", "ElementOrder"}},
+      {"p2",
+       {"Merge \"x.0.0.msh\";", "Curve Loop(1) = {1, 2};", "Mesh.ElementOrder = 2;"},
+       {"Line(", "Point(", "Recombine", "Physical Curve"}},
+      {"q2.0",
+       {"Merge \"x.0.0.msh\";", "Mesh.ElementOrder = 2;", "Recombine Surface {:};",
+        "Mesh.SecondOrderIncomplete = 1;"},
+       {"Line("}},
+  };
+  // a square as four curves (two for the quadratic kinds, each two element
+  // edges long)
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    const bool quadratic = tqs_find_element(r.kind)->middle_nodes;
+    const export_input in = quadratic
+                                ? input({0, 0, 1, 0, 2, 0, 2, 1, 2, 2, 1, 2, 0, 2, 0, 1},
+                                        {{1, 2, 3, 4, 5}, {5, 6, 7, 8, 1}}, {{1, 1, 3}}, r.kind)
+                                : input({0, 0, 2, 0, 2, 2, 0, 2}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}},
+                                        {{1, 1, 3}}, r.kind);
+    domain_faces d;
+    std::vector<std::string> reports;
+    trace_export_faces(in, d, reports);
+    ASSERT_EQ(1u, d.faces.size());
+    FILE* f = std::tmpfile();
+    write_geo(w, f, in, d, export_periodic());
+    ASSERT_EQ(0, w.status);
+    std::rewind(f);
+    std::string geo;
+    for (int ch; (ch = std::fgetc(f)) != EOF;) geo += static_cast<char>(ch);
+    std::fclose(f);
+    EXPECT_NE(std::string::npos, geo.find("Physical Surface(\"subdomain 3\", 3) = {1};")) << geo;
+    for (const std::string& text : r.present) EXPECT_NE(std::string::npos, geo.find(text)) << text;
+    for (const std::string& text : r.absent) EXPECT_EQ(std::string::npos, geo.find(text)) << text;
+  }
+}
+
 TEST_F(tqexport_test, arguments_choose_the_files) {
   struct row {
     std::vector<const char*> args;
