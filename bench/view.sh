@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times tqview and tqexport against tqmc on a large synthetic case, gives the
 # sizes of the page, the picture and the exports, and how long a headless
-# Chromium takes to open the page and draw it.
+# Chromium takes to open the page and draw it; then tqexport against tqmc on
+# N circular holes with a point beside each (N about 4,000, 8,000, 16,000).
 #   bench/view.sh [CURVES [SAMPLES [EDGES]]]    defaults: 10000 200 100
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +10,9 @@ curves=${1:-10000}
 samples=${2:-200}
 edges=${3:-100}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target tqmc tqview tqexport make_case timed_run >/dev/null
+cmake --build build-bench -j2 --target tqg tqsmo tqmc tqview tqexport make_case timed_run >/dev/null
 bin=$(pwd)/build-bench/bin
+top=$(pwd)
 dir=build-bench/cases/view-$curves-$samples
 rm -rf "$dir"
 mkdir -p "$dir"
@@ -37,3 +39,18 @@ if command -v chromium >/dev/null 2>&1; then
     echo "browser: page opened and drawn after $ms ms (run $run)"
   done
 fi
+
+# N holes and N imposed points: every file, and the .geo alone
+wall() { sed -E 's/.*: ([0-9.]+) s wall.*/\1/' "$1"; }
+for k in 63 89 126; do
+  dir=$top/build-bench/cases/holes-$k
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  python3 "$top/bench/make_holes.py" "$k" > "$dir/x.0.0.data"
+  (cd "$dir" && "$bin/tqg" >/dev/null && "$bin/tqsmo" >/dev/null &&
+   "$bin/timed_run" "$bin/tqmc" 2>tqmc.time >/dev/null &&
+   "$bin/timed_run" "$bin/tqexport" 2>all.time >/dev/null &&
+   "$bin/timed_run" "$bin/tqexport" --geo 2>geo.time >/dev/null
+   awk -v n=$((k * k)) -v m="$(wall tqmc.time)" -v a="$(wall all.time)" -v g="$(wall geo.time)" \
+     'BEGIN { printf "%d holes: tqmc %.2f s, tqexport %.2f s (%.2f times tqmc), --geo %.2f s (%.2f)\n", n, m, a, a / m, g, g / m }')
+done
