@@ -3,6 +3,7 @@
 // tqexport's contract (include/tqexport.h).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,29 @@ reference_tags curve_references(const export_input& in);
 // The reference of curve i (0 without G).
 int curve_reference(const export_input& in, int i);
 
-// The reference of node k when it is an imposed node or a curve end (that
-// point's reference in G), else 0; 0 too without G or when MC's counts of
-// those nodes are not G's.
+// G's point of node k when it is an imposed node or a curve end; nullptr
+// for another node, without G, or when MC's counts of those nodes are not
+// G's.
+const g_point_ref* g_point_of(const export_input& in, int k);
+// The reference of that point, else 0.
 int point_reference(const export_input& in, int k);
 // The references of the imposed nodes and curve ends.
 reference_tags point_references(const export_input& in);
 
 // The physical groups, by dimension: 0 the points of a reference, 1 the
 // curves of a reference, 2 the faces of a subdomain reference. The name of
-// group ref: "point reference 9", "curve reference 10", "subdomain 7".
-std::string group_name(int dim, int ref);
+// group ref, then ": " and its members' names as far as a line shows them
+// (escaped for Gmsh's quotes): "point reference 9: M", "curve reference
+// 10: AB, CD", "subdomain 7: AB" (the curves of its entries).
+std::string group_name(int dim, int ref, const std::vector<std::string>& members);
+// The names of every group of each dimension, by reference. The members are
+// named as in the data file, or by their numbers in G without the names
+// file (MC's without G); d gives the faces (none: no subdomain group).
+struct export_groups {
+  std::map<int, std::string> names[3];
+  const std::string& name(int dim, int ref) const { return names[dim].at(ref); }
+};
+export_groups group_names(const export_input& in, const domain_faces* d);
 
 // The periodic pair of the settings as the exports hand it on: the slave
 // curve (the second) has the node row of the master (the first).
@@ -59,9 +72,10 @@ struct export_periodic {
 const char* periodic_pair(const export_input& in, const int periodic[3], export_periodic& p);
 
 // Gmsh MSH 4.1 or 2.2 (ASCII).
-void write_msh(tqw& w, FILE* f, const export_input& in, const export_periodic& pair, bool version2);
+void write_msh(tqw& w, FILE* f, const export_input& in, const export_groups& groups,
+               const export_periodic& pair, bool version2);
 // VTK XML unstructured grid.
-void write_vtu(tqw& w, FILE* f, const export_input& in);
+void write_vtu(tqw& w, FILE* f, const export_input& in, const export_groups& groups);
 
 // ---------------------------------------------------------------------------
 // The 2-D domain (export_geo.cpp)
@@ -72,4 +86,4 @@ void write_vtu(tqw& w, FILE* f, const export_input& in);
 void trace_export_faces(const export_input& in, domain_faces& d, std::vector<std::string>& reports);
 // The Gmsh script.
 void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
-               const export_periodic& pair);
+               const export_groups& groups, const export_periodic& pair);

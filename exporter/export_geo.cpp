@@ -127,7 +127,7 @@ void point_boundary(tqs_out& o, const export_input& in, const export_periodic& p
 }  // namespace
 
 void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
-               const export_periodic& pair) {
+               const export_groups& groups, const export_periodic& pair) {
   const mc_data& c = in.mc;
   const tq_element& kind = *c.kind;
   tqs_out o = tqs_out_open(w, f);
@@ -224,7 +224,7 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
     static const char* const kKeywords[3] = {"Physical Point(\"", "Physical Curve(\"",
                                              "Physical Surface(\""};
     tqs_out_str(o, kKeywords[dim]);
-    tqs_out_str(o, group_name(dim, ref).c_str());
+    tqs_out_str(o, groups.name(dim, ref).c_str());
     tqs_out_str(o, "\", ");
     tqs_out_int(o, tag);
     tqs_out_str(o, ") = {");

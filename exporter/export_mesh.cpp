@@ -89,11 +89,12 @@ void physical_name(tqs_out& o, int dim, int tag, const std::string& name) {
 }
 
 // A group per point reference and per curve reference.
-void physical_names(tqs_out& o, const reference_tags& points, const reference_tags& curves) {
+void physical_names(tqs_out& o, const export_groups& groups, const reference_tags& points,
+                    const reference_tags& curves) {
   line(o, "$PhysicalNames");
   ints(o, {static_cast<long long>(points.refs.size() + curves.refs.size())});
-  for (int ref : points.refs) physical_name(o, 0, points.tag(ref), group_name(0, ref));
-  for (int ref : curves.refs) physical_name(o, 1, curves.tag(ref), group_name(1, ref));
+  for (int ref : points.refs) physical_name(o, 0, points.tag(ref), groups.name(0, ref));
+  for (int ref : curves.refs) physical_name(o, 1, curves.tag(ref), groups.name(1, ref));
   line(o, "$EndPhysicalNames");
 }
 
@@ -272,8 +273,8 @@ void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_li
 }
 }  // namespace
 
-void write_msh(tqw& w, FILE* f, const export_input& in, const export_periodic& pair,
-               bool version2) {
+void write_msh(tqw& w, FILE* f, const export_input& in, const export_groups& groups,
+               const export_periodic& pair, bool version2) {
   std::vector<export_line> lines;
   export_lines(in, lines);
   const reference_tags tags = curve_references(in);
@@ -282,7 +283,7 @@ void write_msh(tqw& w, FILE* f, const export_input& in, const export_periodic& p
   line(o, "$MeshFormat");
   line(o, version2 ? "2.2 0 8" : "4.1 0 8");
   line(o, "$EndMeshFormat");
-  physical_names(o, point_tags, tags);
+  physical_names(o, groups, point_tags, tags);
   if (version2)
     write_msh22(o, in, lines, point_tags, tags);
   else
@@ -292,7 +293,7 @@ void write_msh(tqw& w, FILE* f, const export_input& in, const export_periodic& p
   TQ_OUT_FLUSH(w, o);
 }
 
-void write_vtu(tqw& w, FILE* f, const export_input& in) {
+void write_vtu(tqw& w, FILE* f, const export_input& in, const export_groups& groups) {
   const mc_data& c = in.mc;
   std::vector<export_line> lines;
   export_lines(in, lines);
@@ -308,7 +309,7 @@ void write_vtu(tqw& w, FILE* f, const export_input& in) {
     tqs_out_str(o, "<FieldData>\n");
     for (int ref : tags.refs) {
       tqs_out_str(o, "<DataArray type=\"Int32\" Name=\"");
-      tqs_out_str(o, group_name(1, ref).c_str());
+      tqs_out_str(o, tqs_xml_text(groups.name(1, ref)).c_str());
       tqs_out_str(o, "\" NumberOfTuples=\"2\" format=\"ascii\">\n");
       ints(o, {ref, 1});
       tqs_out_str(o, "</DataArray>\n");

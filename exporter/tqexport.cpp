@@ -56,19 +56,24 @@ void tqexport_s(tqw& w, export_options& o) {
             "Warning: periodic %d %d %d: no similarity maps curve %d onto curve %d; the pair "
             "goes without its transform\n",
             periodic[0], periodic[1], periodic[2], pair.master, pair.slave);
-  if (o.msh &&
-      !TQ_WRITE_PART(w, w.env.adapt, "msh", [&](FILE* f) { write_msh(w, f, in, pair, false); }))
-    return;
-  if (o.msh2 &&
-      !TQ_WRITE_PART(w, w.env.adapt, "v2.msh", [&](FILE* f) { write_msh(w, f, in, pair, true); }))
-    return;
-  if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in); })) return;
+  domain_faces d;
+  std::vector<std::string> reports;
   if (o.geo) {
-    domain_faces d;
-    std::vector<std::string> reports;
     trace_export_faces(in, d, reports);
     for (const std::string& r : reports) tqs_log(w, "%s\n", r.c_str());
-    if (!TQ_WRITE_PART(w, w.env.adapt, "geo", [&](FILE* f) { write_geo(w, f, in, d, pair); }))
+  }
+  const export_groups groups = group_names(in, o.geo ? &d : nullptr);
+  if (o.msh && !TQ_WRITE_PART(w, w.env.adapt, "msh",
+                              [&](FILE* f) { write_msh(w, f, in, groups, pair, false); }))
+    return;
+  if (o.msh2 && !TQ_WRITE_PART(w, w.env.adapt, "v2.msh",
+                               [&](FILE* f) { write_msh(w, f, in, groups, pair, true); }))
+    return;
+  if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in, groups); }))
+    return;
+  if (o.geo) {
+    if (!TQ_WRITE_PART(w, w.env.adapt, "geo",
+                       [&](FILE* f) { write_geo(w, f, in, d, groups, pair); }))
       return;
     // the loops a reader counts: the boundaries that close around a region
     // (counter-clockwise walks), not each curve's walk on both sides
@@ -107,14 +112,18 @@ reference_tags curve_references(const export_input& in) {
   return t;
 }
 
-int point_reference(const export_input& in, int k) {
+const g_point_ref* g_point_of(const export_input& in, int k) {
   const mc_data& c = in.mc;
-  if (!in.has_g || k < 1) return 0;
-  if (k <= c.nimposes) return c.nimposes == in.g.nimposes ? in.g.imposes[k].reference : 0;
+  if (!in.has_g || k < 1) return nullptr;
+  if (k <= c.nimposes) return c.nimposes == in.g.nimposes ? &in.g.imposes[k] : nullptr;
   const int end = k - c.nimposes;
-  if (end <= c.nextremites && c.nextremites == in.g.nextremites)
-    return in.g.extremites[end].reference;
-  return 0;
+  if (end <= c.nextremites && c.nextremites == in.g.nextremites) return &in.g.extremites[end];
+  return nullptr;
+}
+
+int point_reference(const export_input& in, int k) {
+  const g_point_ref* p = g_point_of(in, k);
+  return p ? p->reference : 0;
 }
 
 reference_tags point_references(const export_input& in) {
@@ -126,11 +135,36 @@ reference_tags point_references(const export_input& in) {
   return t;
 }
 
-std::string group_name(int dim, int ref) {
+std::string group_name(int dim, int ref, const std::vector<std::string>& members) {
   static const char* const kGroupKinds[3] = {"point reference", "curve reference", "subdomain"};
-  char name[64];
-  std::snprintf(name, sizeof name, "%s %d", kGroupKinds[dim], ref);
-  return name;
+  char head[64];
+  std::snprintf(head, sizeof head, "%s %d", kGroupKinds[dim], ref);
+  std::string name = head, list;
+  for (const std::string& m : members) {
+    if (list.size() > kShownWidth) break;
+    list += (list.empty() ? "" : ", ") + m;
+  }
+  return members.empty() ? name : name + ": " + tqs_gmsh_text(list);
+}
+
+export_groups group_names(const export_input& in, const domain_faces* d) {
+  std::map<int, std::vector<std::string>> members[3];
+  const mc_data& c = in.mc;
+  for (int k = 1; k <= c.nimposes + c.nextremites; ++k) {
+    const g_point_ref* p = g_point_of(in, k);
+    members[0][p ? p->reference : 0].push_back(p ? in.names.point_name(p->point)
+                                                 : std::to_string(k));
+  }
+  for (int i = 1; i <= c.nsplines; ++i)
+    members[1][curve_reference(in, i)].push_back(in.names.curve_name(i));
+  for (size_t s = 0; d && s < d->faces.size(); ++s)
+    members[2][d->faces[s].reference].push_back(
+        in.names.curve_name(in.g.domaines[d->faces[s].entry].curve));
+  export_groups groups;
+  for (int dim = 0; dim < 3; ++dim)
+    for (const auto& m : members[dim])
+      groups.names[dim][m.first] = group_name(dim, m.first, m.second);
+  return groups;
 }
 
 const char* periodic_pair(const export_input& in, const int periodic[3], export_periodic& p) {

@@ -39,19 +39,27 @@ size_t utf8_length(const std::string& s, size_t i) {
   if (c == 0xef && s[i + 1] == '\xbf' && (s[i + 2] == '\xbe' || s[i + 2] == '\xbf')) return 0;
   return length;
 }
-}  // namespace
 
-std::string tqs_shown(const std::string& text, size_t width) {
+// Printable ASCII but the bytes of also as it is, every other byte as \xNN,
+// cut once width characters are out.
+std::string escaped(const std::string& text, size_t width, const char* also) {
   std::string out;
   for (size_t i = 0; i < text.size() && out.size() < width; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f)
+    if (c >= 0x20 && c < 0x7f && std::strchr(also, c) == nullptr)
       out += static_cast<char>(c);
     else
       append_hex(out, "\\x%02x", c);
   }
   if (out.size() >= width && text.size() > width) out += "...";
   return out;
+}
+}  // namespace
+
+std::string tqs_shown(const std::string& text, size_t width) { return escaped(text, width, ""); }
+
+std::string tqs_gmsh_text(const std::string& text, size_t width) {
+  return escaped(text, width, "\"\\");
 }
 
 std::string tqs_shown(const char* text, size_t width) {

@@ -20,6 +20,11 @@ std::string tqs_shown(const char* text, size_t width = kShownWidth);
 // A count and its noun, in the singular for one: "1 point", "3 points".
 std::string tqs_count(long long n, const char* one, const char* many);
 
+// A name inside the double quotes of a Gmsh file (a physical group's name
+// in an MSH file or a script): as tqs_shown, with '"' and '\' as \xNN too
+// (Gmsh reads no escape there).
+std::string tqs_gmsh_text(const std::string& text, size_t width = kShownWidth);
+
 // Text and attribute content of an XML file (the SVG picture): & < > " ' as
 // entities; a control byte, and a byte that is no part of a UTF-8
 // character, as the text \xNN (XML admits neither).

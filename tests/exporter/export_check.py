@@ -62,13 +62,13 @@ def read_mc(path):
 
 
 def read_g(path):
-    """The references of G: imposed points, end points, curves."""
+    """G's imposed points and end points as (point, reference), its curves' references."""
     w = [int(float(v)) for v in words(path)]
     np_, nimp, nend, _, ncurves, _ = w[:6]
     pos = 6 + 2 * np_
-    imposed = [w[pos + 2 * i + 1] for i in range(nimp)]
+    imposed = [(w[pos + 2 * i], w[pos + 2 * i + 1]) for i in range(nimp)]
     pos += 2 * nimp
-    ends = [w[pos + 2 * i + 1] for i in range(nend)]
+    ends = [(w[pos + 2 * i], w[pos + 2 * i + 1]) for i in range(nend)]
     pos += 2 * nend
     curves = []
     for _ in range(ncurves):
@@ -76,6 +76,21 @@ def read_g(path):
         curves.append(w[pos + 1 + count])
         pos += count + 2
     return imposed, ends, curves
+
+
+def read_names(path):
+    """The data file's names of G's points and curves by number (none: {})."""
+    names = {"points": {}, "curves": {}}
+    if not os.path.exists(path):
+        return names
+    part = None
+    for line in open(path):
+        w = line.split(None, 2)
+        if len(w) == 2:
+            part = w[0]
+        elif len(w) == 3 and w[2].strip() != '""':
+            names[part][int(w[0])] = w[2].strip()[1:-1]
+    return names
 
 
 def read_h(path):
@@ -94,6 +109,20 @@ def read_periodic(path):
             if len(w) == 4 and w[0] == "periodic":
                 found = tuple(int(v) for v in w[1:])
     return found if found and (found[0] or found[1]) else None
+
+
+def group_dims(field_data, members, name):
+    """The groups of a mesh by their heads ("curve reference 1") with their
+    dimensions; each name lists its members as the data file names them."""
+    dims = {}
+    for full, value in field_data.items():
+        head, _, listed = full.partition(": ")
+        expected = ", ".join(members.get(head, []))
+        if head in members and not (listed == expected or
+                                    listed.endswith("...") and expected.startswith(listed[:-3])):
+            fail("%s: group %s lists %r, G and the names give %r" % (name, head, listed, expected))
+        dims[head] = int(value[1])
+    return dims
 
 
 def run(command, cwd):
@@ -136,7 +165,7 @@ def check_paraview(work, xy, curves, span, quadratic, sizes, groups):
         "curves": [i + 1 for i, c in enumerate(curves) for _ in range((len(c) - 1) // span)],
         "point_arrays": {"size": 1} if sizes.shape[1] == 1 else {"metric": 9},
         "cell_arrays": ["curve", "reference"],
-        "field_data": [n for n, d in groups.items() if d == 1],
+        "field_data": groups,
     }
     path = os.path.join(work, "paraview_expected.json")
     with open(path, "w") as f:
@@ -176,14 +205,18 @@ def main():
     span = nodes_edge - 1
     lines = sum((len(c) - 1) // span for c in curves)
     line_type = "line3" if quadratic else "line"
-    # the reference of each point node (imposed, then curve ends), by G
-    point_refs = {}
+    names = read_names(os.path.join(work, "x.0.0.names"))
+    # the G point and reference of each point node (imposed, then curve ends)
+    point_refs, members = {}, {}
     if len(g_imposed) == nimp:
-        point_refs.update({k + 1: r for k, r in enumerate(g_imposed)})
+        point_refs.update({k + 1: pr for k, pr in enumerate(g_imposed)})
     if len(g_ends) == nend:
-        point_refs.update({nimp + k + 1: r for k, r in enumerate(g_ends)})
-    groups = {"curve reference %d" % r: 1 for r in g_curves[:len(curves)]}
-    groups.update({"point reference %d" % r: 0 for r in point_refs.values()})
+        point_refs.update({nimp + k + 1: pr for k, pr in enumerate(g_ends)})
+    for k, (point, r) in sorted(point_refs.items()):
+        members.setdefault("point reference %d" % r, []).append(names["points"].get(point, str(point)))
+    for i, r in enumerate(g_curves[:len(curves)]):
+        members.setdefault("curve reference %d" % r, []).append(names["curves"].get(i + 1, str(i + 1)))
+    groups = {n: 0 if n.startswith("point") else 1 for n in members}
 
     for name in ("x.0.0.msh", "x.0.0.v2.msh"):
         code, out = run([gmsh, "-0", name, "-o", "check_" + name], work)
@@ -207,18 +240,18 @@ def main():
             fail("%s: the sizes are not HC's" % name)
         # the groups: every one distinct, named by its dimension and reference
         want = groups if name.endswith(".msh") else {n: d for n, d in groups.items() if d == 1}
-        have = {n: int(v[1]) for n, v in mesh.field_data.items()}
+        have = group_dims(mesh.field_data, members, name)
         if have != want:
             fail("%s: groups %s, G gives %s" % (name, sorted(have.items()), sorted(want.items())))
         if name.endswith(".vtu"):
             continue
-        names = {(int(v[1]), int(v[0])): n for n, v in mesh.field_data.items()}
+        tag_names = {(int(v[1]), int(v[0])): n.split(":")[0] for n, v in mesh.field_data.items()}
         point_group = {}
         for block, tags in zip(mesh.cells, mesh.cell_data["gmsh:physical"]):
             if block.type == "vertex":
                 for node, tag in zip(block.data[:, 0], tags):
-                    point_group[int(node) + 1] = names.get((0, int(tag)))
-        for k, r in point_refs.items():
+                    point_group[int(node) + 1] = tag_names.get((0, int(tag)))
+        for k, (_, r) in point_refs.items():
             if point_group.get(k) != "point reference %d" % r:
                 fail("%s: node %d is in group %s, not point reference %d" %
                      (name, k, point_group.get(k), r))
@@ -232,7 +265,8 @@ def main():
                 fail("%s: the nodes of curve %d are not all paired" % (name, second))
         check_pairs(mesh.points, pairs, name)
 
-    paraview = check_paraview(work, xy, curves, span, quadratic, sizes, groups)
+    vtu_groups = [n for n in meshio.read(os.path.join(work, "x.0.0.vtu")).field_data]
+    paraview = check_paraview(work, xy, curves, span, quadratic, sizes, vtu_groups)
 
     geo = open(os.path.join(work, "x.0.0.geo")).read()
     if "Plane Surface" not in geo:
@@ -283,7 +317,7 @@ def main():
     for k in range(1, nimp + 1):
         if node_of(k) is None:
             fail("imposed node %d is not a node of the elements" % k)
-    have = {n: int(v[1]) for n, v in mesh2d.field_data.items()}
+    have = group_dims(mesh2d.field_data, members, "the 2-D mesh")
     if not all(have.get(n) == d for n, d in groups.items()) or 2 not in have.values():
         fail("the 2-D mesh's groups %s lack some of %s or a subdomain" % (sorted(have.items()), sorted(groups.items())))
     if periodic:

@@ -109,11 +109,33 @@ TEST_F(tqexport_test, point_groups_follow_the_references_of_g) {
     in.mc.nextremites = r.nextremites;
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.refs[k - 1], point_reference(in, k)) << k;
   }
+  // the groups' names: the members by their data-file names, else their
+  // numbers in G, else MC's node numbers
+  in.mc.nimposes = 1;
+  in.mc.nextremites = 2;
+  in.g.np = 7;
+  in.names.present = true;
+  in.names.points.resize(8);
+  in.names.points[1].name = "A";
+  in.names.points[7].name = "M\"1";
+  in.names.curves = {{}, {"AB\\", 3}};
+  export_groups groups = group_names(in, nullptr);
+  EXPECT_EQ("point reference 9: M\\x221", groups.name(0, 9));
+  EXPECT_EQ("point reference 0: 2", groups.name(0, 0));
+  EXPECT_EQ("point reference 4: A", groups.name(0, 4));
+  EXPECT_EQ("curve reference 1: AB\\x5c", groups.name(1, 1));
+  EXPECT_TRUE(groups.names[2].empty());
   in.has_g = false;
   EXPECT_EQ(0, point_reference(in, 1));
-  EXPECT_EQ("point reference 9", group_name(0, 9));
-  EXPECT_EQ("curve reference -2", group_name(1, -2));
-  EXPECT_EQ("subdomain 7", group_name(2, 7));
+  groups = group_names(in, nullptr);
+  EXPECT_EQ("point reference 0: 1, 2, 3", groups.name(0, 0));
+  EXPECT_EQ("curve reference 0: AB\\x5c", groups.name(1, 0));
+  EXPECT_EQ("subdomain 7", group_name(2, 7, {}));
+  // a long list is cut where a line ends
+  const std::string many = group_name(1, 2, std::vector<std::string>(40, "CURVE"));
+  EXPECT_EQ("curve reference 2: CURVE, CURVE, ", many.substr(0, 33));
+  EXPECT_EQ("...", many.substr(many.size() - 3));
+  EXPECT_GT(120u, many.size());
 }
 
 TEST_F(tqexport_test, a_periodic_pair_maps_the_master_onto_the_slave) {
@@ -175,7 +197,7 @@ TEST_F(tqexport_test, the_script_asks_for_the_kind_of_elements) {
   const row rows[] = {
       {"p1",
        {"Line(1) = {1, 2};", "Curve Loop(1) = {1, 2, 3, 4};",
-        "Physical Curve(\"curve reference 1\", 1)"},
+        "Physical Curve(\"curve reference 1: 1\", 1) = {1};"},
        {"Merge", "ElementOrder", "Recombine"}},
       {"q1.0", {"Line(1) = {1, 2};", "Recombine Surface {:};"}, {"Merge", "ElementOrder"}},
       {"p2",
@@ -201,13 +223,13 @@ TEST_F(tqexport_test, the_script_asks_for_the_kind_of_elements) {
     trace_export_faces(in, d, reports);
     ASSERT_EQ(1u, d.faces.size());
     FILE* f = std::tmpfile();
-    write_geo(w, f, in, d, export_periodic());
+    write_geo(w, f, in, d, group_names(in, &d), export_periodic());
     ASSERT_EQ(0, w.status);
     std::rewind(f);
     std::string geo;
     for (int ch; (ch = std::fgetc(f)) != EOF;) geo += static_cast<char>(ch);
     std::fclose(f);
-    EXPECT_NE(std::string::npos, geo.find("Physical Surface(\"subdomain 3\", 3) = {1};")) << geo;
+    EXPECT_NE(std::string::npos, geo.find("Physical Surface(\"subdomain 3: 1\", 3) = {1};")) << geo;
     for (const std::string& text : r.present) EXPECT_NE(std::string::npos, geo.find(text)) << text;
     for (const std::string& text : r.absent) EXPECT_EQ(std::string::npos, geo.find(text)) << text;
   }
