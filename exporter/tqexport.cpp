@@ -202,7 +202,8 @@ const char* periodic_pair(const export_input& in, const int periodic[3], export_
   }
   const double tx = q0[0] - (a * p0[0] - b * p0[1]);
   const double ty = q0[1] - (b * p0[0] + a * p0[1]);
-  const double matrix[16] = {a, 0 - b, 0, tx, b, a, 0, ty, 0, 0, 1, 0, 0, 0, 0, 1};  // no -0
+  // (0 - b: no rotation writes 0, not -0)
+  const double matrix[16] = {a, 0 - b, 0, tx, b, a, 0, ty, 0, 0, 1, 0, 0, 0, 0, 1};
   std::copy(matrix, matrix + 16, p.matrix);
   // it holds when every slave node is its master node's image, to a
   // billionth of the two curves' extent
