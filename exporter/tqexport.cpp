@@ -45,6 +45,19 @@ void tqexport_s(tqw& w, export_options& o) {
   read_run(w, reading, in);
   if (w.status) return;
   o.msh = o.msh || (o.geo && in.mc.kind->middle_nodes);  // that .geo reads the curves there
+  if (o.geo && in.mc.kind->middle_nodes) {
+    // the .geo names the MSH file between double quotes, where a quote or a
+    // backslash of the prefix would end the name and run the rest as script
+    std::string msh_name;
+    tqs_part_name(w, w.env.adapt, "msh", msh_name);
+    if (msh_name.find_first_of("\"\\") != std::string::npos) {
+      TQ_RAISE(w, 4,
+               "tqexport: the .geo of %s elements reads the curves from %s, and a name between "
+               "double quotes cannot hold a quote or a backslash: choose a prefix without them",
+               in.mc.kind->name, tqs_shown(msh_name).c_str());
+      return;
+    }
+  }
   if (!in.has_g) tqs_log(w, "Warning: no geometry G: every curve has reference 0, no subdomain\n");
   export_periodic pair;
   const int* periodic = w.env.periodic;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "curve_cases.h"
@@ -300,6 +301,31 @@ TEST_F(tqexport_test, a_plate_with_two_holes_is_one_surface_of_three_loops) {
   EXPECT_EQ(0, tqexport_run(w2, capture.stream(), geo_only)) << capture.text();
   EXPECT_NE(std::string::npos, capture.text().find("tqexport: 1 surface of 3 loops\n"))
       << capture.text();
+}
+
+}  // namespace
+
+namespace {
+
+// The quadratic .geo names the MSH file between double quotes: a prefix whose
+// quote would end that name and run the rest as script is refused before any
+// file is written.
+TEST_F(tqexport_test, a_quadratic_script_refuses_a_prefix_that_would_break_its_quotes) {
+  run_folder case_folder("square_with_hole");
+  case_folder.settings("element p2\nprefix a\"b\n");
+  ASSERT_EQ(0, std::rename("x.0.0.data", "a\"b.0.0.data"));
+  ASSERT_TRUE(case_folder.through(tqmc_run));
+  export_options geo_only;
+  geo_only.geo = true;
+  tqw w;
+  log_capture capture;
+  EXPECT_EQ(1, tqexport_run(w, capture.stream(), geo_only));
+  EXPECT_NE(std::string::npos,
+            capture.text().find("tqexport: the .geo of p2 elements reads the curves from "
+                                "./a\"b.0.0.msh, and a name between double quotes cannot hold"))
+      << capture.text();
+  EXPECT_FALSE(file_exists("a\"b.0.0.geo"));
+  EXPECT_FALSE(file_exists("a\"b.0.0.msh"));
 }
 
 }  // namespace
