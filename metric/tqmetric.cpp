@@ -297,13 +297,9 @@ void tqmetric_s(tqw& w, const metric_options& o) {
     for (int k = 0; k < c.np; ++k) {
       sym2 m;
       if (e.metric_error > 0) {
+        // bounded before the intersection: every metric definite
         const sym2 a = sym_abs(scaled(at[k], to_h / range));
-        m = scaled(a, kLinearErrorConstant / e.metric_error);
-        // a floor far below any bound keeps the metric definite
-        double lambda[2], v[2];
-        sym_eigen(m, lambda, v);
-        const double l[2] = {std::max(lambda[0], 1e-100), std::max(lambda[1], 1e-100)};
-        m = sym_from_eigen(l, v);
+        m = bound_metric(scaled(a, kLinearErrorConstant / e.metric_error), b);
       } else {
         m = lp_shape(scaled(at[k], to_h / range), e.metric_norm, b.amax, 1e-30);
       }
