@@ -343,20 +343,20 @@ void read_msh(tqw& w, FILE* f, msh_mesh& mesh) {
       long long type, size;
       if (!read_real(c, &version) || !read_integer(c, false, &type) ||
           !read_integer(c, false, &size) || version < 4.1 || version >= 5) {
-        TQ_RAISE(w, TQ_DATA,
-                 "read_msh: %s is not a Gmsh MSH 4.1 file (write it with Gmsh 4 or meshio as MSH "
-                 "4.1)\n",
-                 w.filename);
+        TQ_RAISE(
+            w, TQ_DATA,
+            "read_msh: %s is not a Gmsh MSH 4.1 file (write it with Gmsh 4 or meshio as MSH 4.1)\n",
+            w.filename);
         return;
       }
       if (type == 1) {
         next_line(c, line);
         int32_t one;
         if (size != 8 || !read_bytes(c, &one) || one != 1) {
-          TQ_RAISE(w, TQ_DATA,
-                   "read_msh: %s is binary with another byte order or size width than this "
-                   "machine's\n",
-                   w.filename);
+          TQ_RAISE(
+              w, TQ_DATA,
+              "read_msh: %s is binary with another byte order or size width than this machine's\n",
+              w.filename);
           return;
         }
       }

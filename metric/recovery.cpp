@@ -139,10 +139,10 @@ void recover_hessians(tqw& w, const msh_mesh& m, const std::vector<double>& valu
       if (grown == patch.size()) break;  // nothing more to take
     }
     if (!done) {
-      TQ_RAISE(w, TQ_NUMERIC,
-               "tqmetric: the patch of node %lld (%g, %g) holds too few nodes for a quadratic "
-               "fit: the 2-D mesh is too coarse\n",
-               m.tags[n], m.xy[2 * n], m.xy[2 * n + 1]);
+      TQ_RAISE(
+          w, TQ_NUMERIC,
+          "tqmetric: the patch of node %lld (%g, %g) holds too few nodes for a quadratic fit: the 2-D mesh is too coarse\n",
+          m.tags[n], m.xy[2 * n], m.xy[2 * n + 1]);
       return;
     }
   }
@@ -200,10 +200,10 @@ void locate_points(tqw& w, const msh_mesh& m, const double* xy, int n, const cha
       }
     });
     if (!(best >= -1e-6)) {
-      TQ_RAISE(w, TQ_DATA,
-               "tqmetric: node %d (%g, %g) of the curve mesh lies in no element of %s: the 2-D "
-               "mesh was not made from this curve mesh\n",
-               i + 1, px, py, name);
+      TQ_RAISE(
+          w, TQ_DATA,
+          "tqmetric: node %d (%g, %g) of the curve mesh lies in no element of %s: the 2-D mesh was not made from this curve mesh\n",
+          i + 1, px, py, name);
       return;
     }
     // a node of the mesh takes its own value

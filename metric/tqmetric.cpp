@@ -67,9 +67,9 @@ void check_settings(tqw& w) {
              "tqmetric: adapt %d: give the iteration to come (adapt=1 after tqmc's iteration 0)\n",
              e.adapt);
   } else if ((e.metric_error > 0) == (e.metric_nodes > 0)) {
-    TQ_RAISE(w, TQ_DATA,
-             "tqmetric: give one of error=E (an interpolation error) and nodes=N (the nodes of "
-             "the next boundary)\n");
+    TQ_RAISE(
+        w, TQ_DATA,
+        "tqmetric: give one of error=E (an interpolation error) and nodes=N (the nodes of the next boundary)\n");
   } else if (e.metric_error < 0 || e.metric_nodes < 0) {
     TQ_RAISE(w, TQ_DATA, "tqmetric: error and nodes cannot be negative\n");
   } else if (!(e.metric_norm > 0)) {
@@ -326,10 +326,10 @@ void tqmetric_s(tqw& w, const metric_options& o) {
   if (w.status) return;
   const long long expected = boundary_nodes(c, m, w.env.metric_interpol);
   if (e.metric_nodes > 0 && std::llabs(expected - e.metric_nodes) * 10 > e.metric_nodes)
-    tqs_log(w,
-            "Warning: tqmetric: the bounds (hmin %g, hmax %g, amax %g) allow about %lld nodes, "
-            "not nodes=%d\n",
-            b.hmin, b.hmax, b.amax, expected, e.metric_nodes);
+    tqs_log(
+        w,
+        "Warning: tqmetric: the bounds (hmin %g, hmax %g, amax %g) allow about %lld nodes, not nodes=%d\n",
+        b.hmin, b.hmax, b.amax, expected, e.metric_nodes);
 
   h_data h;
   h.np = c.np;
