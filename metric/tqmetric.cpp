@@ -159,7 +159,9 @@ void final_metrics(tqw& w, const mc_data& c, const std::vector<sym2>& shape, dou
   if (!(w.env.gradation < 1e30)) return;  // the default: no gradation
   // the size along the curve at each node, graded along the curves' segments
   const int n = c.np;
-  stock_reset(w, n, c.ninterior + c.nsplines + 1);
+  int segments = 0;
+  for (int i = 1; i <= c.nsplines; ++i) segments += std::max(0, c.splines[i].count - 1);
+  stock_reset(w, n, segments);
   if (w.status) return;
   for (int i = 1; i <= c.nsplines && w.status == 0; ++i)
     for (int j = 1; j < c.splines[i].count && w.status == 0; ++j)
@@ -199,8 +201,6 @@ void final_metrics(tqw& w, const mc_data& c, const std::vector<sym2>& shape, dou
 double budget_scale(tqw& w, const mc_data& c, const std::vector<sym2>& shape, const size_bounds& b,
                     long long target, std::vector<sym2>& m) {
   double lo = 1e-30, hi = 1e30;
-  // a first guess from the unbounded lengths: the count goes as the root of the scale
-  final_metrics(w, c, shape, 1, b, m);
   double best = 1;
   long long best_gap = -1;
   for (int it = 0; it < 200 && w.status == 0; ++it) {
