@@ -31,7 +31,7 @@ draw() {
 
 for folder in docs/examples/*/; do
   name=$(basename "$folder")
-  case $name in adaptation | size_laws | circle_curvature) continue ;; esac  # drawn below
+  case $name in adaptation | adaptation_field | size_laws | circle_curvature) continue ;; esac  # drawn below
   draw "$folder" "docs/images/$name.svg"
 done
 for folder in examples/*/; do
@@ -55,3 +55,13 @@ cp docs/examples/adaptation/* "$run"/
 cp "$run/x.0.0.svg" docs/images/adaptation_0.svg
 cp "$run/x.0.1.svg" docs/images/adaptation_1.svg
 echo docs/images/adaptation_0.svg docs/images/adaptation_1.svg
+# the turns of the field-driven loop
+run=$work/adaptation_field
+mkdir -p "$run"
+cp docs/examples/adaptation_field/* "$run"/
+(cd "$run" && TQ2D_BIN=$bin sh run.sh >/dev/null &&
+   for n in 0 1 2 3; do "$bin/tqview" adapt=$n >/dev/null; done)
+for n in 0 1 2 3; do
+  cp "$run/x.0.$n.svg" "docs/images/adaptation_field_$n.svg"
+  echo "docs/images/adaptation_field_$n.svg"
+done

@@ -42,6 +42,8 @@ const tq_dialect_rules kDialects[TQ_NDIALECTS] = {
     // the viewer and the exporter read and speak as tqmc does
     /* tqview   */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
     /* tqexport */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
+    // tqmetric reads tqmc's keywords and its own
+    /* tqmetric */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 3},
 };
 
 const status_text* find_status(int status) {

@@ -52,11 +52,12 @@ enum tq_dialect {
   TQ_DIALECT_TQSMO = 2,
   TQ_DIALECT_TQVIEW = 3,
   TQ_DIALECT_TQEXPORT = 4,
-  TQ_NDIALECTS = 5
+  TQ_DIALECT_TQMETRIC = 5,
+  TQ_NDIALECTS = 6
 };
 // The columns of the settings table (settings.cpp): the keywords and
-// defaults of tqmc, tqg and tqsmo; a dialect reads one of them.
-constexpr int TQ_SETTINGS_COLUMNS = 3;
+// defaults of tqmc, tqg, tqsmo and tqmetric; a dialect reads one of them.
+constexpr int TQ_SETTINGS_COLUMNS = 4;
 
 // How a dialect speaks: one row per dialect (context.cpp).
 struct tq_dialect_rules {

@@ -71,6 +71,11 @@ struct tq_env {
   double hphydef;  // printed only (tqmc's and tqsmo's dialects)
   double LSS;      // printed only
   double smo_tolerance;  // make_smo: sampling tolerance, relative to the domain's diagonal
+  double metric_error;   // tqmetric: the interpolation error aimed at (0: none)
+  int metric_nodes;      // tqmetric: the node budget of the next boundary (0: none)
+  double metric_norm;    // tqmetric: the norm p of the node budget's normalisation
+  double metric_amax;    // tqmetric: the largest ratio of the two sizes of a metric
+  int metric_iso;        // tqmetric: 1 writes one size per node, else a metric
 
   char element[TQ_ELEMENT_CAP];      // element kind; its row is tqw.kind
   char element_bms[TQ_ELEMENT_CAP];  // printed only
@@ -79,6 +84,8 @@ struct tq_env {
   char prefix[TQ_TEXT_CAP];          // stem of every file name (tqs_open_part)
   char tool[TQ_TEXT_CAP];            // printed only
   char tool_base[TQ_TEXT_CAP];       // printed only (as toolbase by tqg)
+  char metric_field[TQ_TEXT_CAP];    // tqmetric: the views it uses, by name, comma-separated
+                                     // (empty: all)
 };
 
 // keyword=value arguments of the command line, applied after tq2d.env.

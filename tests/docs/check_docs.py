@@ -128,7 +128,8 @@ def check_link(where, path, target):
 def source_strings():
     """The string literals of the sources, adjacent ones joined."""
     texts = []
-    for folder in ("shared", "preprocessor", "smoother", "discretizer", "viewer", "exporter"):
+    for folder in ("shared", "preprocessor", "smoother", "discretizer", "viewer", "exporter",
+                   "metric"):
         for base, _, files in os.walk(os.path.join(root, folder)):
             for f in files:
                 if f.endswith((".cpp", ".h")):
