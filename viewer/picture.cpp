@@ -1,9 +1,12 @@
 // The static picture: the layers of the page as an SVG drawing, coordinates
 // in whole units of a 10000-unit box, each curve of the mesh as polylines
 // of one colour bin.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text.h"
 #include "view.h"
@@ -11,16 +14,20 @@
 namespace {
 constexpr double kPictureUnits = 10000;  // the larger side of the drawing
 constexpr int kLegendHeight = 700;       // room above the drawing for the title and legend
+constexpr int kFaceRowHeight = 220;      // and for each row of the faces' legend
+constexpr int kFacesPerRow = 4;          // entries of a row of the faces' legend
+constexpr int kFaceEntryWidth = 2500;
 
 struct picture {
   std::string out;
   double x0 = 0, y0 = 0, scale = 1, height = 0;
-  long long lx = 0, ly = 0;  // the last point written
-  int thin = 0;              // points closer than this (in units) to the last are skipped
-  long long dropped = 0;     // points skipped
+  long long lx = 0, ly = 0;       // the last point written
+  long long top = kLegendHeight;  // the drawing's upper edge, below the legend
+  int thin = 0;                   // points closer than this (in units) to the last are skipped
+  long long dropped = 0;          // points skipped
 
   long long X(double x) const { return std::llround((x - x0) * scale); }
-  long long Y(double y) const { return std::llround(height - (y - y0) * scale) + kLegendHeight; }
+  long long Y(double y) const { return std::llround(height - (y - y0) * scale) + top; }
   void number(long long v) {
     char b[24];
     out.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
@@ -46,7 +53,83 @@ struct picture {
     for (int k = k0; k <= k1; ++k) point(node_xy(c, s.points[k]), k == k0, k == k1);
     out += "\"/>\n";
   }
+  // A loop of the faces as a closed subpath of a path's d attribute.
+  void ring(const mc_data& c, const face_index& x, int l) {
+    out += 'M';
+    for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)
+      point(node_xy(c, x.ring[k]), k == x.ring_start[l], k + 1 == x.ring_start[l + 1]);
+    out += 'Z';
+  }
 };
+
+// The references of the faces in the order they first come, with their
+// face counts; the holes of all faces.
+void face_references(const domain_faces& d, std::vector<std::pair<int, int>>& refs, int* holes) {
+  *holes = 0;
+  for (const domain_face& f : d.faces) {
+    *holes += static_cast<int>(f.holes.size());
+    auto at = std::find_if(refs.begin(), refs.end(),
+                           [&](const std::pair<int, int>& r) { return r.first == f.reference; });
+    if (at == refs.end())
+      refs.push_back({f.reference, 1});
+    else
+      ++at->second;
+  }
+}
+
+// Each face filled lightly in the colour of its reference, its holes
+// hatched; the legend of colours above the drawing.
+void draw_faces(picture& p, const view_quality& q) {
+  const domain_faces& d = q.faces;
+  for (const domain_face& f : d.faces) {
+    p.out += "<path class=\"face\" fill=\"";
+    p.out += reference_colour(f.reference);
+    p.out += "\" d=\"";
+    p.ring(*q.face_mesh, d.index, f.outer);
+    for (int h : f.holes) p.ring(*q.face_mesh, d.index, h);
+    p.out += "\"/>\n";
+    for (int h : f.holes) {
+      p.out += "<path class=\"hole\" d=\"";
+      p.ring(*q.face_mesh, d.index, h);
+      p.out += "\"/>\n";
+    }
+  }
+}
+
+void face_legend(picture& p, const view_quality& q) {
+  std::vector<std::pair<int, int>> refs;
+  int holes = 0;
+  face_references(q.faces, refs, &holes);
+  const size_t entries = refs.size() + (holes > 0 ? 1 : 0);
+  for (size_t i = 0; i < entries; ++i) {
+    const long long x = static_cast<long long>(i % kFacesPerRow) * kFaceEntryWidth;
+    const long long y = kLegendHeight + static_cast<long long>(i / kFacesPerRow) * kFaceRowHeight;
+    char entry[300];
+    if (i < refs.size())
+      std::snprintf(entry, sizeof entry,
+                    "<rect class=\"face\" x=\"%lld\" y=\"%lld\" width=\"300\" height=\"140\" "
+                    "fill=\"%s\" stroke=\"#bbb\" stroke-width=\"6\"/>\n<text x=\"%lld\" "
+                    "y=\"%lld\">reference %d: %d face%s</text>\n",
+                    x, y, reference_colour(refs[i].first), x + 360, y + 125, refs[i].first,
+                    refs[i].second, refs[i].second == 1 ? "" : "s");
+    else
+      std::snprintf(entry, sizeof entry,
+                    "<rect class=\"hole\" x=\"%lld\" y=\"%lld\" width=\"300\" height=\"140\" "
+                    "stroke=\"#bbb\" stroke-width=\"6\"/>\n<text x=\"%lld\" y=\"%lld\">%d "
+                    "hole%s: left out</text>\n",
+                    x, y, x + 360, y + 125, holes, holes == 1 ? "" : "s");
+    p.out += entry;
+  }
+}
+
+// Rows of the faces' legend.
+int face_legend_rows(const view_quality& q) {
+  std::vector<std::pair<int, int>> refs;
+  int holes = 0;
+  face_references(q.faces, refs, &holes);
+  const int entries = static_cast<int>(refs.size()) + (holes > 0 ? 1 : 0);
+  return (entries + kFacesPerRow - 1) / kFacesPerRow;
+}
 }  // namespace
 
 void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
@@ -59,7 +142,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   p.scale = side > 0 ? kPictureUnits / side : 1;
   p.height = (box[3] - box[1]) * p.scale;
   const long long width = std::llround((box[2] - box[0]) * p.scale) + 1;
-  const long long height = std::llround(p.height) + 1 + kLegendHeight;
+  p.top = kLegendHeight + static_cast<long long>(face_legend_rows(q)) * kFaceRowHeight;
+  const long long height = std::llround(p.height) + 1 + p.top;
   const bool thinned = q.segments > kSvgFullEdges;
   if (thinned) p.thin = 3;
 
@@ -80,13 +164,20 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
       "\">\n<style>\npolyline { fill: none; stroke-linejoin: round; stroke-width: 14; }\n"
       ".smo { stroke: #9ecae1; stroke-width: 24; }\n"
       ".g { stroke: #999; stroke-width: 6; stroke-dasharray: 30 20; }\n"
-      "text { font: 160px sans-serif; fill: #222; }\n";
+      "text { font: 160px sans-serif; fill: #222; }\n"
+      ".face { fill-opacity: 0.2; fill-rule: evenodd; }\n"
+      ".hole { fill: url(#hatch); }\n";
   for (int b = 0; b <= kRatioBins; ++b) {
     char rule[64];
     std::snprintf(rule, sizeof rule, ".b%d { stroke: %s; }\n", b, ratio_colour(b));
     p.out += rule;
   }
-  p.out += "</style>\n<rect x=\"-100\" y=\"-100\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  p.out +=
+      "</style>\n<defs><pattern id=\"hatch\" width=\"70\" height=\"70\" "
+      "patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"><rect width=\"70\" "
+      "height=\"70\" fill=\"#fff\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"70\" stroke=\"#8a8a8a\" "
+      "stroke-width=\"12\"/></pattern></defs>\n"
+      "<rect x=\"-100\" y=\"-100\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   char title[TQ_TEXT_CAP + 200];
   std::snprintf(title, sizeof title, "%s.%d.%d: %d curves, %d nodes, %d element edges %s",
                 w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges,
@@ -108,6 +199,10 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     p.out += caption;
   }
 
+  if (q.face_mesh != nullptr) {
+    face_legend(p, q);
+    draw_faces(p, q);
+  }
   if (v.has_smo) {
     for (int i = 1; i <= v.smo.nsplines; ++i)
       if (v.smo.splines[i].count >= 2)

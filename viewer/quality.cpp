@@ -7,15 +7,26 @@
 
 #include "curve_runs.h"
 #include "mesh_quality.h"
+#include "size_law.h"
+#include "text.h"
 #include "view.h"
 
 namespace {
 constexpr const char* kModule = "tqview_m";
 constexpr int kSite = 20000;
 
-const char* const kProblemNames[PROBLEM_KINDS] = {"crossing segments", "zero-length segments",
-                                                  "nodes too close to a segment",
-                                                  "curves without enough element edges"};
+const char* const kProblemNames[PROBLEM_KINDS] = {
+    "crossing segments", "zero-length segments", "nodes too close to a segment",
+    "curves without enough element edges", "subdomain entries that name no face"};
+
+// Why an entry names no face of its own, by face_problem_kind.
+const char* const kFaceTexts[FACE_PROBLEM_KINDS] = {
+    "names a curve the mesh lacks or one without a segment",
+    "the walk on its left does not close",
+    "its walk closes clockwise with nothing around it: flip its flag",
+    "the walk on its left encloses no area",
+    "names the face of entry %d again, whose reference %d holds",
+};
 
 // Locations printed per kind of problem.
 constexpr int kPrintedLocations = 5;
@@ -155,6 +166,127 @@ void find_close_nodes(const mc_data& c, const std::vector<curve_run>& runs, cons
     }
   }
 }
+// HC at the fixed nodes against the map asked: HG at iteration 0 (unless
+// tqmc set it aside, as the library decides), H above; both scaled by the
+// kind's factor as tqmc scales them. The fixed nodes are the imposed nodes
+// then the curve ends, as the run numbers them; MC written without its
+// imposed nodes starts at the ends.
+void compare_asked_sizes(tqw& w, const view_layers& v, view_quality& q) {
+  view_sizes& s = q.sizes;
+  const int adapt = w.env.adapt;
+  if (!v.has_mc || !v.has_hc) return;
+  const h_data* asked = adapt == 0 && v.has_hg && v.has_g ? &v.hg
+                        : adapt > 0 && v.has_h            ? &v.h
+                                                          : nullptr;
+  if (asked == nullptr) return;
+  tqs_part_name(w, adapt == 0 ? 0 : adapt - 1, adapt == 0 ? "hg" : "h", s.map);
+  const mc_data& c = v.mc;
+  s.imposed = v.has_g ? v.g.nimposes : v.has_smo ? v.smo.nimposes : c.nimposes;
+  s.ends = v.has_g ? v.g.nextremites : v.has_smo ? v.smo.nextremites : c.nextremites;
+  const int skipped = s.imposed - c.nimposes;
+  if (c.nextremites != s.ends || (skipped != 0 && c.nimposes != 0) ||
+      c.nimposes + c.nextremites > c.np) {
+    s.state = ASKED_UNMATCHED;
+    return;
+  }
+  if (adapt == 0) {
+    points_without_size(v.g, v.hg, s.lacking);
+    if (!s.lacking.empty()) {
+      s.state = ASKED_SET_ASIDE;
+      return;
+    }
+  }
+  s.state = ASKED_COMPARED;
+  s.factor = edge_size_factor(c.kind);
+  double farthest = 0;
+  for (int k = 1; k <= c.nimposes + c.nextremites; ++k) {
+    const int fixed = k + skipped;  // its number in the run
+    int point = 0;
+    if (adapt == 0)
+      point =
+          fixed <= s.imposed ? v.g.imposes[fixed].point : v.g.extremites[fixed - s.imposed].point;
+    const int a = adapt == 0 ? point : fixed;
+    const double ratio = size_ratio_to_asked(*asked, a, s.factor, v.hc, k);
+    if (!std::isfinite(ratio)) continue;
+    ++s.compared;
+    if (!(std::fabs(ratio - 1) > kAskedTolerance)) continue;
+    const double want =
+        asked->isotropic() ? asked->size(a) * s.factor : smallest_size(asked->metric(a)) * s.factor;
+    const double got = v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k));
+    if (badness(ratio) > farthest) {
+      farthest = badness(ratio);
+      s.largest = static_cast<int>(s.off.size());
+    }
+    s.off.push_back({k, point, want, got, ratio});
+  }
+}
+
+// The faces of the subdomain entries, traced on MC (else SMO), and the
+// entries that name none of their own.
+void trace_view_faces(const view_layers& v, view_quality& q) {
+  if (!v.has_g || (!v.has_mc && !v.has_smo)) return;
+  const mc_data& c = v.has_mc ? v.mc : v.smo;
+  if (c.nsplines < v.g.nsplines) return;  // not the curves of this G
+  q.face_mesh = &c;
+  trace_faces(v.g, c, q.faces);
+  for (const face_problem& p : q.faces.problems) {
+    const g_domain& entry = v.g.domaines[p.entry];
+    double where[2] = {0, 0};
+    if (p.kind == FACE_OPEN_WALK && q.faces.loops[p.loop].stop_node > 0) {
+      const double* xy = node_xy(c, q.faces.loops[p.loop].stop_node);
+      where[0] = xy[0];
+      where[1] = xy[1];
+    } else if (entry.curve >= 1 && entry.curve <= c.nsplines && c.splines[entry.curve].count >= 1) {
+      const double* xy = node_xy(c, c.splines[entry.curve].points[1]);
+      where[0] = xy[0];
+      where[1] = xy[1];
+    }
+    char why[120];
+    if (p.kind == FACE_NAMED_AGAIN) {
+      const domain_face& first = q.faces.faces[p.face];
+      if (first.reference == entry.reference) continue;  // the same face, the same reference
+      std::snprintf(why, sizeof why, kFaceTexts[p.kind], first.entry, first.reference);
+    } else if (p.kind == FACE_OPEN_WALK && q.faces.loops[p.loop].stop_node > 0) {
+      std::snprintf(why, sizeof why, "%s (it stops at node %d, the end of curve %d)",
+                    kFaceTexts[p.kind], q.faces.loops[p.loop].stop_node,
+                    q.faces.loops[p.loop].stop_curve);
+    } else {
+      std::snprintf(why, sizeof why, "%s", kFaceTexts[p.kind]);
+    }
+    add_problem(q, PROBLEM_FACE, where[0], where[1],
+                "subdomain entry %d (curve %d, reference %d): %s", p.entry, entry.curve,
+                entry.reference, why);
+  }
+}
+void print_sizes(tqw& w, const view_sizes& s, const tq_element* kind) {
+  const std::string map = tqs_shown(s.map);
+  if (s.state == ASKED_SET_ASIDE) {
+    std::string points;
+    for (size_t i = 0; i < s.lacking.size() && i < kPrintedLocations; ++i)
+      points += (i ? ", " : "") + std::to_string(s.lacking[i]);
+    tqs_log(w,
+            "sizes asked: tqmc set %s aside: %d points of G that stay nodes have no size (points "
+            "%s%s); the sizes are the curvature's\n",
+            map.c_str(), static_cast<int>(s.lacking.size()), points.c_str(),
+            s.lacking.size() > kPrintedLocations ? ", ..." : "");
+  } else if (s.state == ASKED_UNMATCHED) {
+    tqs_log(w,
+            "sizes asked: not compared with %s: the curve mesh's fixed nodes are not the run's %d "
+            "imposed and %d end points\n",
+            map.c_str(), s.imposed, s.ends);
+  } else if (s.state == ASKED_COMPARED) {
+    char doubled[64] = "";
+    if (s.factor != 1)
+      std::snprintf(doubled, sizeof doubled, " (its sizes times %g for %s)", s.factor, kind->name);
+    tqs_log(w, "sizes not as asked: %d of %d fixed nodes differ from %s%s by more than 1%%\n",
+            static_cast<int>(s.off.size()), s.compared, map.c_str(), doubled);
+    if (s.largest >= 0) {
+      const asked_node& n = s.off[s.largest];
+      tqs_log(w, "  the largest departure: node %d, size %.6g where %.6g was asked (%+.1f%%)\n",
+              n.node, n.given, n.asked, 100 * (n.ratio - 1));
+    }
+  }
+}
 }  // namespace
 
 const char* problem_name(int kind) { return kProblemNames[kind]; }
@@ -162,6 +294,7 @@ const char* problem_name(int kind) { return kProblemNames[kind]; }
 void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q = view_quality();
   q.histogram.assign(kHistogramBins, 0);
+  trace_view_faces(v, q);
   if (!v.has_mc) return;
   const mc_data& c = v.mc;
   q.kind = c.kind;
@@ -182,6 +315,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   index_runs(c, 1, 0, runs, boxes, grid);
   find_crossings(c, q);
   find_close_nodes(c, runs, grid, q);
+  compare_asked_sizes(w, v, q);
   // the kept problems in the order of the report, each kind in finding order
   std::stable_sort(q.problems.begin(), q.problems.end(),
                    [](const view_problem& a, const view_problem& b) { return a.kind < b.kind; });
@@ -201,6 +335,7 @@ void print_quality(tqw& w, const view_quality& q) {
     tqs_log(w, "edge length in the size map: no element edge has sizes at both ends\n");
   else
     tqs_log(w, "edge length in the size map: no sizes (HC is missing)\n");
+  print_sizes(w, q.sizes, q.kind);
   int total = 0;
   for (int k = 0; k < PROBLEM_KINDS; ++k) total += q.problem_count[k];
   tqs_log(w, "problems: %d\n", total);

@@ -201,7 +201,8 @@ TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {
       "    at (0.5, 0.5): curve 1 segment 1-2 meets curve 2 segment 3-4\n"
       "  zero-length segments: 0\n"
       "  nodes too close to a segment: 0\n"
-      "  curves without enough element edges: 0\n",
+      "  curves without enough element edges: 0\n"
+      "  subdomain entries that name no face: 0\n",
       logged());
 }
 
