@@ -14,9 +14,9 @@
 namespace {
 constexpr double kPictureUnits = 10000;  // the larger side of the drawing
 constexpr int kLegendHeight = 700;       // room above the drawing for the title and legend
-constexpr int kFaceRowHeight = 220;      // and for each row of the faces' legend
-constexpr int kFacesPerRow = 4;          // entries of a row of the faces' legend
-constexpr int kFaceEntryWidth = 2500;
+constexpr int kEntryHeight = 220;        // and for each row of legend entries under it
+constexpr int kEntriesPerRow = 4;
+constexpr int kEntryWidth = 2500;
 
 struct picture {
   std::string out;
@@ -62,12 +62,21 @@ struct picture {
   }
 };
 
-// The references of the faces in the order they first come, with their
-// face counts; the holes of all faces.
-void face_references(const domain_faces& d, std::vector<std::pair<int, int>>& refs, int* holes) {
-  *holes = 0;
-  for (const domain_face& f : d.faces) {
-    *holes += static_cast<int>(f.holes.size());
+// One entry of the legend under the colour bins.
+struct legend_entry {
+  std::string swatch;  // the attributes of its swatch
+  std::string text;
+};
+
+// The faces' colours by reference (in the order they first come, with
+// their face counts), the hatch of the holes, the rings of the fixed nodes
+// whose size is not the one asked.
+std::vector<legend_entry> legend_entries(const view_quality& q) {
+  std::vector<legend_entry> out;
+  std::vector<std::pair<int, int>> refs;
+  int holes = 0;
+  for (const domain_face& f : q.faces.faces) {
+    holes += static_cast<int>(f.holes.size());
     auto at = std::find_if(refs.begin(), refs.end(),
                            [&](const std::pair<int, int>& r) { return r.first == f.reference; });
     if (at == refs.end())
@@ -75,10 +84,43 @@ void face_references(const domain_faces& d, std::vector<std::pair<int, int>>& re
     else
       ++at->second;
   }
+  char text[120];
+  for (const auto& r : refs) {
+    std::snprintf(text, sizeof text, "reference %d: %d face%s", r.first, r.second,
+                  r.second == 1 ? "" : "s");
+    out.push_back({std::string("class=\"face\" fill=\"") + reference_colour(r.first) + "\"", text});
+  }
+  if (holes > 0) {
+    std::snprintf(text, sizeof text, "%d hole%s: left out", holes, holes == 1 ? "" : "s");
+    out.push_back({"class=\"hole\"", text});
+  }
+  const int marked = static_cast<int>(q.sizes.off.size() + q.sizes.lacking.size());
+  if (marked > 0) {
+    std::snprintf(text, sizeof text, "%d size%s not as asked", marked, marked == 1 ? "" : "s");
+    out.push_back({"class=\"asked\"", text});
+  }
+  return out;
 }
 
-// Each face filled lightly in the colour of its reference, its holes
-// hatched; the legend of colours above the drawing.
+void draw_legend(picture& p, const std::vector<legend_entry>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const long long x = static_cast<long long>(i % kEntriesPerRow) * kEntryWidth;
+    const long long y = kLegendHeight + static_cast<long long>(i / kEntriesPerRow) * kEntryHeight;
+    char swatch[200];
+    std::snprintf(swatch, sizeof swatch,
+                  "<rect x=\"%lld\" y=\"%lld\" width=\"300\" height=\"140\" stroke=\"#bbb\" "
+                  "stroke-width=\"6\" ",
+                  x, y);
+    p.out += swatch;
+    p.out += entries[i].swatch;
+    std::snprintf(swatch, sizeof swatch, "/>\n<text x=\"%lld\" y=\"%lld\">", x + 360, y + 125);
+    p.out += swatch;
+    p.out += tqs_xml_text(entries[i].text);
+    p.out += "</text>\n";
+  }
+}
+
+// Each face filled lightly in the colour of its reference, its holes hatched.
 void draw_faces(picture& p, const view_quality& q) {
   const domain_faces& d = q.faces;
   for (const domain_face& f : d.faces) {
@@ -96,39 +138,19 @@ void draw_faces(picture& p, const view_quality& q) {
   }
 }
 
-void face_legend(picture& p, const view_quality& q) {
-  std::vector<std::pair<int, int>> refs;
-  int holes = 0;
-  face_references(q.faces, refs, &holes);
-  const size_t entries = refs.size() + (holes > 0 ? 1 : 0);
-  for (size_t i = 0; i < entries; ++i) {
-    const long long x = static_cast<long long>(i % kFacesPerRow) * kFaceEntryWidth;
-    const long long y = kLegendHeight + static_cast<long long>(i / kFacesPerRow) * kFaceRowHeight;
-    char entry[300];
-    if (i < refs.size())
-      std::snprintf(entry, sizeof entry,
-                    "<rect class=\"face\" x=\"%lld\" y=\"%lld\" width=\"300\" height=\"140\" "
-                    "fill=\"%s\" stroke=\"#bbb\" stroke-width=\"6\"/>\n<text x=\"%lld\" "
-                    "y=\"%lld\">reference %d: %d face%s</text>\n",
-                    x, y, reference_colour(refs[i].first), x + 360, y + 125, refs[i].first,
-                    refs[i].second, refs[i].second == 1 ? "" : "s");
-    else
-      std::snprintf(entry, sizeof entry,
-                    "<rect class=\"hole\" x=\"%lld\" y=\"%lld\" width=\"300\" height=\"140\" "
-                    "stroke=\"#bbb\" stroke-width=\"6\"/>\n<text x=\"%lld\" y=\"%lld\">%d "
-                    "hole%s: left out</text>\n",
-                    x, y, x + 360, y + 125, holes, holes == 1 ? "" : "s");
-    p.out += entry;
-  }
-}
-
-// Rows of the faces' legend.
-int face_legend_rows(const view_quality& q) {
-  std::vector<std::pair<int, int>> refs;
-  int holes = 0;
-  face_references(q.faces, refs, &holes);
-  const int entries = static_cast<int>(refs.size()) + (holes > 0 ? 1 : 0);
-  return (entries + kFacesPerRow - 1) / kFacesPerRow;
+// A ring around each fixed node whose size is not the one asked, and each
+// point without a size for which tqmc set the size map aside.
+void draw_size_marks(picture& p, const view_layers& v, const view_quality& q) {
+  const auto ring = [&](const double* xy) {
+    char mark[120];
+    std::snprintf(mark, sizeof mark,
+                  "<circle class=\"asked\" cx=\"%lld\" cy=\"%lld\" r=\"110\"/>\n", p.X(xy[0]),
+                  p.Y(xy[1]));
+    p.out += mark;
+  };
+  for (const asked_node& n : q.sizes.off) ring(node_xy(v.mc, n.node));
+  for (int point : q.sizes.lacking)
+    if (v.has_g && point >= 1 && point <= v.g.np) ring(&v.g.coor[2 * (point - 1)]);
 }
 }  // namespace
 
@@ -142,7 +164,10 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   p.scale = side > 0 ? kPictureUnits / side : 1;
   p.height = (box[3] - box[1]) * p.scale;
   const long long width = std::llround((box[2] - box[0]) * p.scale) + 1;
-  p.top = kLegendHeight + static_cast<long long>(face_legend_rows(q)) * kFaceRowHeight;
+  const std::vector<legend_entry> entries = legend_entries(q);
+  p.top =
+      kLegendHeight +
+      static_cast<long long>((entries.size() + kEntriesPerRow - 1) / kEntriesPerRow) * kEntryHeight;
   const long long height = std::llround(p.height) + 1 + p.top;
   const bool thinned = q.segments > kSvgFullEdges;
   if (thinned) p.thin = 3;
@@ -166,7 +191,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
       ".g { stroke: #999; stroke-width: 6; stroke-dasharray: 30 20; }\n"
       "text { font: 160px sans-serif; fill: #222; }\n"
       ".face { fill-opacity: 0.2; fill-rule: evenodd; }\n"
-      ".hole { fill: url(#hatch); }\n";
+      ".hole { fill: url(#hatch); }\n"
+      ".asked { fill: none; stroke: #d81b60; stroke-width: 24; }\n";
   for (int b = 0; b <= kRatioBins; ++b) {
     char rule[64];
     std::snprintf(rule, sizeof rule, ".b%d { stroke: %s; }\n", b, ratio_colour(b));
@@ -199,10 +225,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     p.out += caption;
   }
 
-  if (q.face_mesh != nullptr) {
-    face_legend(p, q);
-    draw_faces(p, q);
-  }
+  draw_legend(p, entries);
+  if (q.face_mesh != nullptr) draw_faces(p, q);
   if (v.has_smo) {
     for (int i = 1; i <= v.smo.nsplines; ++i)
       if (v.smo.splines[i].count >= 2)
@@ -257,6 +281,7 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
       p.out += mark;
     }
   }
+  draw_size_marks(p, v, q);
   if (thinned) {
     char note[200];
     std::snprintf(note, sizeof note,

@@ -264,11 +264,17 @@ void print_sizes(tqw& w, const view_sizes& s, const tq_element* kind) {
     std::string points;
     for (size_t i = 0; i < s.lacking.size() && i < kPrintedLocations; ++i)
       points += (i ? ", " : "") + std::to_string(s.lacking[i]);
-    tqs_log(w,
-            "sizes asked: tqmc set %s aside: %d points of G that stay nodes have no size (points "
-            "%s%s); the sizes are the curvature's\n",
-            map.c_str(), static_cast<int>(s.lacking.size()), points.c_str(),
-            s.lacking.size() > kPrintedLocations ? ", ..." : "");
+    if (s.lacking.size() == 1)
+      tqs_log(w,
+              "sizes asked: tqmc set %s aside: point %s of G stays a node and has no size; the "
+              "sizes are the curvature's\n",
+              map.c_str(), points.c_str());
+    else
+      tqs_log(w,
+              "sizes asked: tqmc set %s aside: %d points of G that stay nodes have no size "
+              "(points %s%s); the sizes are the curvature's\n",
+              map.c_str(), static_cast<int>(s.lacking.size()), points.c_str(),
+              s.lacking.size() > kPrintedLocations ? ", ..." : "");
   } else if (s.state == ASKED_UNMATCHED) {
     tqs_log(w,
             "sizes asked: not compared with %s: the curve mesh's fixed nodes are not the run's %d "
