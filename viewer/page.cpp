@@ -260,7 +260,7 @@ void sizes_data(json& j, const view_layers& v, const view_quality& q, const page
   j.integer("largest", s.largest);
   j.integer("imposed", s.imposed);
   j.integer("ends", s.ends);
-  j.open("off", "[");  // node, point, where, asked, given, ratio
+  j.open("off", "[");  // node, point, where, asked, given, ratio, label
   for (const asked_node& n : s.off) {
     const double* xy = node_xy(v.mc, n.node);
     j.open(nullptr, "[");
@@ -271,18 +271,47 @@ void sizes_data(json& j, const view_layers& v, const view_quality& q, const page
     j.real(nullptr, n.asked);
     j.real(nullptr, n.given);
     j.real(nullptr, n.ratio);
+    j.string(nullptr, n.label);
     j.close("]");
   }
   j.close("]");
-  j.open("lacking", "[");  // point, where
-  for (int p : s.lacking) {
+  j.open("lacking", "[");  // point, where, label
+  for (size_t i = 0; i < s.lacking.size(); ++i) {
+    const int p = s.lacking[i];
     const bool known = v.has_g && p >= 1 && p <= v.g.np;
     j.open(nullptr, "[");
     j.integer(nullptr, p);
     j.real(nullptr, known ? fr.x(v.g.coor[2 * (p - 1)]) : 0.0);
     j.real(nullptr, known ? fr.y(v.g.coor[2 * (p - 1) + 1]) : 0.0);
+    j.string(nullptr, s.lacking_labels[i]);
     j.close("]");
   }
+  j.close("]");
+  j.close("}");
+}
+
+// The data file's names of the curves and of the curve mesh's fixed nodes,
+// as labels ("3 (AB, line 12)"), when the names file is there.
+void labels_data(json& j, const view_layers& v) {
+  if (!v.has_g || !v.names.present) {
+    j.literal("labels", "null");
+    return;
+  }
+  j.open("labels", "{");
+  j.open("curves", "[");  // per curve of MC (else G)
+  const int curves = v.has_mc ? v.mc.nsplines : v.g.nsplines;
+  for (int i = 1; i <= curves; ++i) j.string(nullptr, curve_label(v, i));
+  j.close("]");
+  j.open("nodes", "[");  // node, label: the fixed nodes of MC that have a name
+  if (v.has_mc)
+    for (int k = 1; k <= v.mc.nimposes + v.mc.nextremites && k <= v.mc.np; ++k) {
+      const std::string shown = node_label(v, v.mc, k);
+      if (shown == std::to_string(k)) continue;
+      j.open(nullptr, "[");
+      j.integer(nullptr, k);
+      j.string(nullptr, shown);
+      j.close("]");
+    }
   j.close("]");
   j.close("}");
 }
@@ -463,6 +492,7 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   }
   j.close("]");
   sizes_data(j, v, q, fr);
+  labels_data(j, v);
   if (q.face_mesh != nullptr)
     faces_layer(j, q, fr);
   else

@@ -27,11 +27,23 @@ enum problem_kind {
   PROBLEM_ZERO = 1,      // a segment of zero length
   PROBLEM_CLOSE = 2,     // a node closer than a tenth of its size to a segment
   PROBLEM_EMPTY = 3,     // a curve without element edge, or a closed one with fewer than 3
-  PROBLEM_FACE = 4,      // a subdomain entry that names no face, or names one another named
-  PROBLEM_KINDS = 5
+  PROBLEM_ENTRY = 4,     // a subdomain entry that is surely a mistake
+  PROBLEM_IMPOSED = 5,   // an imposed point that the 2-D mesh will not hold
+  PROBLEM_KINDS = 6
 };
 // The name of a kind of problem, as the report prints it.
 const char* problem_name(int kind);
+
+// A curve, a point of G, or node k of c (MC or SMO) as the summary and the
+// page show it: its number, then the data file's name and line when the
+// names file gives them ("3 (AB, line 12)"). A node has a name when it is a
+// fixed node, through its point of G.
+std::string curve_label(const view_layers& v, int curve);
+std::string point_label(const view_layers& v, int point);
+std::string node_label(const view_layers& v, const mc_data& c, int k);
+// The point of G of fixed node k of c (MC or SMO, whether or not MC holds
+// the imposed nodes); 0 for another node or when c's fixed nodes are not G's.
+int fixed_point(const view_layers& v, const mc_data& c, int k);
 
 struct view_problem {
   int kind;     // a problem_kind
@@ -55,23 +67,25 @@ enum asked_state {
 };
 // A fixed node whose size is not the one asked.
 struct asked_node {
-  int node;      // node number of MC
-  int point;     // its point of G (iteration 0), else 0
-  double asked;  // the size asked, times the kind's factor (the smallest, for a metric)
-  double given;  // its size in HC (the smallest, for a metric)
-  double ratio;  // given over asked (for a metric, in the direction farthest from 1)
+  int node;           // node number of MC
+  int point;          // its point of G (iteration 0), else 0
+  double asked;       // the size asked, times the kind's factor (the smallest, for a metric)
+  double given;       // its size in HC (the smallest, for a metric)
+  double ratio;       // given over asked (for a metric, in the direction farthest from 1)
+  std::string label;  // the node as the summary and the page show it (node_label)
 };
 // Sizes off by more than this fraction are not as asked.
 constexpr double kAskedTolerance = 0.01;
 struct view_sizes {
   int state = ASKED_NONE;
-  std::string map;              // the name of the map asked
-  double factor = 1;            // the kind's edge_size_factor applied to it
-  int compared = 0;             // fixed nodes with a size in both
-  std::vector<asked_node> off;  // those off by more than kAskedTolerance, by node
-  int largest = -1;             // the entry of off farthest from 1 (-1: none)
-  std::vector<int> lacking;     // ASKED_SET_ASIDE: the points of G without a size
-  int imposed = 0, ends = 0;    // ASKED_UNMATCHED: the run's fixed points
+  std::string map;                          // the name of the map asked
+  double factor = 1;                        // the kind's edge_size_factor applied to it
+  int compared = 0;                         // fixed nodes with a size in both
+  std::vector<asked_node> off;              // those off by more than kAskedTolerance, by node
+  int largest = -1;                         // the entry of off farthest from 1 (-1: none)
+  std::vector<int> lacking;                 // ASKED_SET_ASIDE: the points of G without a size,
+  std::vector<std::string> lacking_labels;  // and as they are shown (point_label)
+  int imposed = 0, ends = 0;                // ASKED_UNMATCHED: the run's fixed points
 };
 
 struct view_quality {
@@ -90,6 +104,7 @@ struct view_quality {
   view_sizes sizes;                    // HC against the size map asked
   const mc_data* face_mesh = nullptr;  // the mesh the faces were traced on (MC, else SMO)
   domain_faces faces;                  // the faces G's subdomain entries name
+  std::vector<subdomain_problem> entry_problems;  // what is surely wrong in them
 };
 constexpr int kWorstEdges = 20;
 constexpr int kProblemsKept = 500;

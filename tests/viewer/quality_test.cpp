@@ -202,46 +202,82 @@ TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {
       "  zero-length segments: 0\n"
       "  nodes too close to a segment: 0\n"
       "  curves without enough element edges: 0\n"
-      "  subdomain entries that name no face: 0\n",
+      "  subdomain entries surely wrong: 0\n"
+      "  imposed points the 2-D mesh will not hold: 0\n",
       logged());
 }
 
-TEST_F(quality_test, subdomain_entries_that_name_no_face_of_their_own_are_problems) {
-  // a unit square of four curves, counter-clockwise
+TEST_F(quality_test, subdomain_entries_and_imposed_points_surely_wrong_are_problems) {
+  // a unit square of four curves, counter-clockwise, and a point (2, 2)
+  // outside it, imposed or not
   const struct {
     const char* name;
     std::vector<g_domain> entries;  // curve, orientation, reference
+    bool imposed;                   // the point outside is imposed
+    bool names;                     // a names file names curve 1 and point 5
     int faces;
-    const char* problem;  // the text of the one problem, or none
+    int kind;             // of the one problem
+    const char* problem;  // its text, or none
   } rows[] = {
-      {"the square named", {{1, 1, 1}}, 1, nullptr},
+      {"the square named", {{1, 1, 1}}, false, false, 1, 0, nullptr},
       {"the wrong flag",
        {{1, 0, 1}},
+       false,
+       false,
        0,
+       PROBLEM_ENTRY,
        "subdomain entry 1 (curve 1, reference 1): its walk closes clockwise with nothing around "
        "it: flip its flag"},
-      {"named twice alike", {{1, 1, 1}, {3, 1, 1}}, 1, nullptr},
+      {"the wrong flag, with names",
+       {{1, 0, 1}},
+       false,
+       true,
+       0,
+       PROBLEM_ENTRY,
+       "subdomain entry 1 (curve 1 (BOTTOM, line 12), reference 1): its walk closes clockwise "
+       "with nothing around it: flip its flag"},
+      {"named twice alike", {{1, 1, 1}, {3, 1, 1}}, false, false, 1, 0, nullptr},
       {"named twice with two references",
        {{1, 1, 1}, {3, 1, 2}},
+       false,
+       false,
        1,
-       "subdomain entry 2 (curve 3, reference 2): names the face of entry 1 again, whose reference "
+       PROBLEM_ENTRY,
+       "subdomain entry 2 (curve 3, reference 2) names the face of entry 1 again, whose reference "
        "1 holds"},
+      {"an imposed point outside",
+       {{1, 1, 1}},
+       true,
+       true,
+       1,
+       PROBLEM_IMPOSED,
+       "imposed point 5 (PROBE, line 9) lies outside every named face"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     mesh({0, 0, 1, 0, 1, 1, 0, 1}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+    curve_case cc = unit_square();
+    cc.points.insert(cc.points.end(), {2, 2});
+    if (r.imposed) cc.imposed = {5};
     v.has_g = true;
-    v.g = make_g(unit_square());
+    v.g = make_g(cc);
     v.g.ndomaines = static_cast<int>(r.entries.size());
     v.g.domaines.assign(1, g_domain());
     v.g.domaines.insert(v.g.domaines.end(), r.entries.begin(), r.entries.end());
+    if (r.names) {
+      v.names.present = true;
+      v.names.points.assign(v.g.np + 1, run_name());
+      v.names.curves.assign(v.g.nsplines + 1, run_name());
+      v.names.points[5] = {"PROBE", 9};
+      v.names.curves[1] = {"BOTTOM", 12};
+    }
     measure();
     EXPECT_EQ(r.faces, static_cast<int>(q.faces.faces.size()));
     EXPECT_EQ(&v.mc, q.face_mesh);
-    EXPECT_EQ(r.problem ? 1 : 0, q.problem_count[PROBLEM_FACE]);
+    EXPECT_EQ(r.problem ? 1 : 0, total_problems());
     if (r.problem) {
       ASSERT_EQ(1u, q.problems.size());
-      EXPECT_EQ(PROBLEM_FACE, q.problems[0].kind);
+      EXPECT_EQ(r.kind, q.problems[0].kind);
       EXPECT_EQ(r.problem, q.problems[0].text);
     }
   }

@@ -192,8 +192,8 @@ TEST_F(tqview_test, fixed_nodes_whose_size_was_clamped_are_not_as_asked) {
   ASSERT_EQ(0, run_tqview(&log)) << log;
   EXPECT_NE(std::string::npos,
             log.find("sizes not as asked: 2 of 6 fixed nodes differ from ./x.0.0.hg (its sizes "
-                     "times 2 for q1.1) by more than 1%\n  the largest departure: node 1, size 0.4 "
-                     "where 0.2 was asked (+100.0%)\n"))
+                     "times 2 for q1.1) by more than 1%\n  the largest departure: node 1 (M, line "
+                     "10), size 0.4 where 0.2 was asked (+100.0%)\n"))
       << log;
   EXPECT_NE(std::string::npos, log.find("problems: 0\n")) << log;  // not a problem of the mesh
 }
@@ -209,8 +209,8 @@ TEST_F(tqview_test, a_size_map_set_aside_and_the_map_asked_of_a_later_iteration)
   std::string log;
   ASSERT_EQ(0, run_tqview(&log)) << log;
   EXPECT_NE(std::string::npos,
-            log.find("sizes asked: tqmc set ./x.0.0.hg aside: point 5 of G stays a node and has "
-                     "no size; the sizes are the curvature's\n"))
+            log.find("sizes asked: tqmc set ./x.0.0.hg aside: point 5 (P, line 8) of G stays a "
+                     "node and has no size; the sizes are the curvature's\n"))
       << log;
   const g_data g = read_g_file("x.0.0.g");
   EXPECT_EQ(1.5, g.coor[2 * 4]);  // point 5 is P (1.5, 2)

@@ -70,6 +70,10 @@ function tint(colour, a) {
   return "rgba(" + (v >> 16) + "," + ((v >> 8) & 255) + "," + (v & 255) + "," + a + ")";
 }
 const FACE_ALPHA = 0.2, HATCH = "#8a8a8a", MARK = "#d81b60";
+// curves and nodes by number, with the data file's names when they are known
+const nodeLabels = new Map(D.labels ? D.labels.nodes : []);
+const curveLabel = (c) => (D.labels && D.labels.curves[c] ? D.labels.curves[c] : String(c + 1));
+const nodeLabel = (n) => nodeLabels.get(n) || String(n);
 // the fixed nodes whose size is not the one asked, by node number
 const offByNode = new Map(D.sizes.off.map((o) => [o[0], o]));
 const pct = (ratio) => (ratio >= 1 ? "+" : "") + (100 * (ratio - 1)).toFixed(1) + "%";
@@ -406,8 +410,9 @@ canvas.addEventListener("mousemove", (e) => {
     return;
   }
   const node = nodeAt(p), off = offByNode.get(node);
-  tip.textContent = "node " + node + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " +
-      fmt(M.size[p] * unit) + (off ? ", asked " + fmt(off[4]) + " (" + pct(off[6]) + ")" : "");
+  tip.textContent = "node " + nodeLabel(node) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) +
+      " size " + fmt(M.size[p] * unit) +
+      (off ? ", asked " + fmt(off[4]) + " (" + pct(off[6]) + ")" : "");
   tip.style.left = px + 12 + "px";
   tip.style.top = py + 12 + "px";
   tip.style.display = "block";
@@ -435,9 +440,9 @@ function pick(e) {
   const r = canvas.getBoundingClientRect(), p = nearest(e.clientX - r.left, e.clientY - r.top, 8);
   if (p < 0) return;
   const c = curveOf(p), n = M.start[c + 1] - M.start[c];
-  $("info").textContent = "curve " + (c + 1) + ": reference " + (M.ref[c] < 0 ? "-" : M.ref[c]) +
-      ", " + n + " nodes, " + Math.floor(Math.max(0, n - 1) / D.step) +
-      " element edges, worst ratio " + fmt(M.worst[c]);
+  $("info").textContent = "curve " + curveLabel(c) + ": reference " +
+      (M.ref[c] < 0 ? "-" : M.ref[c]) + ", " + n + " nodes, " +
+      Math.floor(Math.max(0, n - 1) / D.step) + " element edges, worst ratio " + fmt(M.worst[c]);
 }
 for (const id
          of ["layer-faces", "layer-g", "layer-smo", "layer-mc", "layer-nodes", "layer-sizes",
@@ -522,16 +527,16 @@ function sizesPanel() {
     el.textContent = "tqmc set " + s.map + " aside: " + s.lacking.length +
         (s.lacking.length === 1 ? " point" : " points") + " of G that stay nodes have no size, " +
         "so the sizes are the curvature's";
-    for (const [point, x, y] of s.lacking) item(x, y, "point " + point + " has no size");
+    for (const [point, x, y, label] of s.lacking) item(x, y, "point " + label + " has no size");
   } else {
     el.textContent = s.off.length + " of " + s.compared + " fixed nodes differ from " + s.map +
         (s.factor !== 1 ? " (its sizes times " + s.factor + " for " + D.counts.kind + ")" : "") +
         " by more than " + 100 * s.tolerance + "%" +
         (s.largest >= 0 ? "; the largest: " + pct(s.off[s.largest][6]) : "");
-    for (const [node, point, x, y, asked, given, ratio] of s.off)
+    for (const [node, point, x, y, asked, given, ratio, label] of s.off)
       item(
           x, y,
-          "node " + node + ": size " + fmt(given) + " where " + fmt(asked) + " was asked (" +
+          "node " + label + ": size " + fmt(given) + " where " + fmt(asked) + " was asked (" +
               pct(ratio) + ")");
   }
 }
@@ -562,7 +567,8 @@ function panel() {
   for (const [curve, position, ratio, x0, y0, x1, y1] of D.worst) {
     const li = document.createElement("li");
     li.className = "link";
-    li.textContent = "curve " + curve + ", position " + position + ": " + fmt(ratio);
+    li.textContent =
+        "curve " + curveLabel(curve - 1) + ", position " + position + ": " + fmt(ratio);
     li.addEventListener(
         "click",
         () =>
