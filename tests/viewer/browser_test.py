@@ -2,6 +2,7 @@
 """Opens the page of an example in headless Chromium, from disk, and checks it.
 
   browser_test.py BIN_DIR EXAMPLE_DIR WORK_DIR [PREFIX] [--faces=N --holes=N --legend=N]
+                  [--shows=TEXT]
 
 Runs tqg, tqsmo, tqmc and tqview on the example in WORK_DIR (under the
 file prefix PREFIX when given), then:
@@ -17,6 +18,7 @@ file prefix PREFIX when given), then:
 With --faces, --holes and --legend, the page counts that many faces, holes
 and rows of the faces' legend, draws them, and the screenshot shows the
 faces' tint and the holes' hatch (and the marks of sizes not as asked).
+With --shows, the page's text holds TEXT (a name of the data file, say).
 """
 import html
 import os
@@ -165,6 +167,9 @@ def main():
             fail("the page shows %s %s, expected %s (legend: %r)" % (shown, key, options[key], rows))
     if "holes" in options and data.get("holes-drawn") != holes:
         fail("the page counts %s holes and draws %s" % (holes, data.get("holes-drawn")))
+
+    if "shows" in options and options["shows"] not in html.unescape(dom):
+        fail("the page does not show %r" % options["shows"])
 
     listed = {}
     for x, y, text in re.findall(r'<li class="link">\(([^,<]+), ([^)<]+)\): ([^<]*)</li>', dom):
