@@ -224,6 +224,7 @@ void trace_view_faces(const view_layers& v, view_quality& q) {
   const mc_data& c = v.has_mc ? v.mc : v.smo;
   if (c.nsplines < v.g.nsplines) return;  // not the curves of this G
   q.face_mesh = &c;
+  if (v.g.ndomaines == 0) return;  // no face named: nothing to trace or check
   trace_faces(v.g, c, q.faces);
   check_subdomains(v.g, c, q.faces, q.entry_problems);
   for (const subdomain_problem& p : q.entry_problems) {
@@ -319,6 +320,21 @@ void print_sizes(tqw& w, const view_sizes& s, const tq_element* kind) {
     }
   }
 }
+// The count of problems, then each kind with its count and first locations.
+void print_problems(tqw& w, const view_quality& q, int total) {
+  tqs_log(w, "problems: %d\n", total);
+  for (int k = 0; k < PROBLEM_KINDS; ++k) {
+    tqs_log(w, "  %s: %d\n", kProblemNames[k], q.problem_count[k]);
+    int shown = 0;
+    for (const view_problem& p : q.problems) {
+      if (p.kind != k) continue;
+      if (++shown > kPrintedLocations) break;
+      tqs_log(w, "    at (%.6g, %.6g): %s\n", p.x, p.y, p.text.c_str());
+    }
+    if (q.problem_count[k] > kPrintedLocations)
+      tqs_log(w, "    ... and %d more\n", q.problem_count[k] - kPrintedLocations);
+  }
+}
 }  // namespace
 
 const char* problem_name(int kind) { return kProblemNames[kind]; }
@@ -379,8 +395,11 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
 }
 
 void print_quality(tqw& w, const view_quality& q) {
+  int total = 0;
+  for (int k = 0; k < PROBLEM_KINDS; ++k) total += q.problem_count[k];
   if (q.curves == 0 && q.nodes == 0) {
     tqs_log(w, "tqview: no curve mesh: the picture shows the geometry only\n");
+    if (total > 0) print_problems(w, q, total);  // those of the faces traced on SMO
     return;
   }
   tqs_log(w, "tqview: %d curves, %d nodes, %d element edges (%s), %d segments\n", q.curves, q.nodes,
@@ -393,18 +412,5 @@ void print_quality(tqw& w, const view_quality& q) {
   else
     tqs_log(w, "edge length in the size map: no sizes (HC is missing)\n");
   print_sizes(w, q.sizes, q.kind);
-  int total = 0;
-  for (int k = 0; k < PROBLEM_KINDS; ++k) total += q.problem_count[k];
-  tqs_log(w, "problems: %d\n", total);
-  for (int k = 0; k < PROBLEM_KINDS; ++k) {
-    tqs_log(w, "  %s: %d\n", kProblemNames[k], q.problem_count[k]);
-    int shown = 0;
-    for (const view_problem& p : q.problems) {
-      if (p.kind != k) continue;
-      if (++shown > kPrintedLocations) break;
-      tqs_log(w, "    at (%.6g, %.6g): %s\n", p.x, p.y, p.text.c_str());
-    }
-    if (q.problem_count[k] > kPrintedLocations)
-      tqs_log(w, "    ... and %d more\n", q.problem_count[k] - kPrintedLocations);
-  }
+  print_problems(w, q, total);
 }
