@@ -247,6 +247,7 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
   j.array("looseNode", loose_node);
   j.close("}");
 }
+
 // The sizes asked: what was compared and the fixed nodes off, or the points
 // without a size that made tqmc set HG aside.
 void sizes_data(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {

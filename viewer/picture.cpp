@@ -70,7 +70,7 @@ struct legend_entry {
 
 // The faces' colours by reference (in the order they first come, with
 // their face counts), the hatch of the holes, the rings of the fixed nodes
-// whose size is not the one asked.
+// whose size is not the one asked or of the points without a size.
 std::vector<legend_entry> legend_entries(const view_quality& q) {
   std::vector<legend_entry> out;
   std::vector<std::pair<int, int>> refs;
@@ -94,9 +94,14 @@ std::vector<legend_entry> legend_entries(const view_quality& q) {
     std::snprintf(text, sizeof text, "%d hole%s: left out", holes, holes == 1 ? "" : "s");
     out.push_back({"class=\"hole\"", text});
   }
-  const int marked = static_cast<int>(q.sizes.off.size() + q.sizes.lacking.size());
-  if (marked > 0) {
-    std::snprintf(text, sizeof text, "%d size%s not as asked", marked, marked == 1 ? "" : "s");
+  const int off = static_cast<int>(q.sizes.off.size());
+  const int lacking = static_cast<int>(q.sizes.lacking.size());
+  if (off > 0) {
+    std::snprintf(text, sizeof text, "%d size%s not as asked", off, off == 1 ? "" : "s");
+    out.push_back({"class=\"asked\"", text});
+  }
+  if (lacking > 0) {
+    std::snprintf(text, sizeof text, "%d point%s without a size", lacking, lacking == 1 ? "" : "s");
     out.push_back({"class=\"asked\"", text});
   }
   return out;

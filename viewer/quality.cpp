@@ -164,6 +164,7 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
     }
   }
 }
+
 // HC at the fixed nodes against the map asked: HG at iteration 0 (unless
 // tqmc set it aside, as the library decides), H above; both scaled by the
 // kind's factor as tqmc scales them. The fixed nodes are the imposed nodes

@@ -196,6 +196,14 @@ TEST_F(tqview_test, fixed_nodes_whose_size_was_clamped_are_not_as_asked) {
                      "10), size 0.4 where 0.2 was asked (+100.0%)\n"))
       << log;
   EXPECT_NE(std::string::npos, log.find("problems: 0\n")) << log;  // not a problem of the mesh
+  // the picture rings both nodes and says what the rings are
+  const std::string svg = read_file("x.0.0.svg");
+  size_t rings = 0;
+  for (size_t at = svg.find("<circle class=\"asked\""); at != std::string::npos;
+       at = svg.find("<circle class=\"asked\"", at + 1))
+    ++rings;
+  EXPECT_EQ(2u, rings);
+  EXPECT_NE(std::string::npos, svg.find(">2 sizes not as asked</text>"));
 }
 
 TEST_F(tqview_test, a_size_map_set_aside_and_the_map_asked_of_a_later_iteration) {
