@@ -318,9 +318,9 @@ void labels_data(json& j, const view_layers& v) {
 }
 
 // The faces: each one's rings (its outer loop, then its holes) as offsets.
-void faces_layer(json& j, const view_quality& q, const page_frame& fr) {
+void faces_layer(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {
   const domain_faces& d = q.faces;
-  std::vector<int> ref, entry, rings(1, 0), ring_start(1, 0);
+  std::vector<int> ref, entry, curve, rings(1, 0), ring_start(1, 0);
   std::vector<float> xy;
   const auto ring = [&](int l) {
     const face_index& x = d.index;
@@ -331,6 +331,7 @@ void faces_layer(json& j, const view_quality& q, const page_frame& fr) {
   for (const domain_face& f : d.faces) {
     ref.push_back(f.reference);
     entry.push_back(f.entry);
+    curve.push_back(v.g.domaines[f.entry].curve);
     ring(f.outer);
     for (int h : f.holes) ring(h);
     rings.push_back(static_cast<int>(ring_start.size()) - 1);
@@ -338,6 +339,7 @@ void faces_layer(json& j, const view_quality& q, const page_frame& fr) {
   j.open("faces", "{");
   j.array("ref", ref);
   j.array("entry", entry);
+  j.array("curve", curve);
   j.array("rings", rings);
   j.array("ringStart", ring_start);
   j.array("xy", xy);
@@ -495,7 +497,7 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   sizes_data(j, v, q, fr);
   labels_data(j, v);
   if (q.face_mesh != nullptr)
-    faces_layer(j, q, fr);
+    faces_layer(j, v, q, fr);
   else
     j.literal("faces", "null");
   if (v.has_g)

@@ -40,6 +40,7 @@ const S = D.smo && decodeSmo();
 const F = D.faces && {
   ref: i32(D.faces.ref),
   entry: i32(D.faces.entry),
+  curve: i32(D.faces.curve),
   rings: i32(D.faces.rings),
   ringStart: i32(D.faces.ringStart),
   xy: f32(D.faces.xy)
@@ -477,7 +478,7 @@ function faceLegend() {
     for (let f = 0; f + 1 < F.rings.length; f++) {
       holes += F.rings[f + 1] - F.rings[f] - 1;
       if (!byRef.has(F.ref[f])) byRef.set(F.ref[f], []);
-      byRef.get(F.ref[f]).push(F.entry[f]);
+      byRef.get(F.ref[f]).push(F.entry[f] + " on curve " + curveLabel(F.curve[f] - 1));
     }
   $("count-faces").textContent = F ? F.rings.length - 1 : 0;
   $("count-holes").textContent = holes;
@@ -502,7 +503,7 @@ function faceLegend() {
         holes + (holes === 1 ? " hole" : " holes") + " inside the faces: left out");
   if (F && byRef.size > 0) row("#fff", "white: outside every face");
   if (!F)
-    el.textContent = "no faces: they need G and a curve mesh";
+    el.textContent = "no faces: they need G and its curves (SMO or MC)";
   else if (byRef.size === 0)
     el.textContent = "no subdomain entry names a face";
 }
