@@ -161,6 +161,10 @@ function drawFaces() {
     faces++;
     for (let r = r0 + 1; r < r1; r++) {
       if (!inView(F.box, r)) continue;
+      holes++;  // left white by the face's fill; hatched when it shows
+      if ((F.box[4 * r + 2] - F.box[4 * r]) * scale < 4 &&
+          (F.box[4 * r + 3] - F.box[4 * r + 1]) * scale < 4)
+        continue;
       const hole = new Path2D();
       ringPath(hole, r);
       // 45-degree lines over the hole's box, as far as it is in view
@@ -178,7 +182,6 @@ function drawFaces() {
       ctx.lineWidth = 1;
       ctx.stroke(lines);
       ctx.restore();
-      holes++;
     }
   }
   document.body.dataset.facesDrawn = String(faces);
