@@ -71,6 +71,7 @@ function tint(colour, a) {
   return "rgba(" + (v >> 16) + "," + ((v >> 8) & 255) + "," + (v & 255) + "," + a + ")";
 }
 const FACE_ALPHA = 0.2, HATCH = "#8a8a8a", MARK = "#d81b60";
+const SIZES_LISTED = 500;  // the sizes not as asked listed in the side panel
 // curves and nodes by number, with the data file's names when they are known
 const nodeLabels = new Map(D.labels ? D.labels.nodes : []);
 const curveLabel = (c) => (D.labels && D.labels.curves[c] ? D.labels.curves[c] : String(c + 1));
@@ -191,18 +192,19 @@ function drawFaces() {
 // point without a size that set the size map aside
 function drawSizeMarks() {
   let marks = 0;
+  const rings = new Path2D();
   const ring = (x, y) => {
     const px = sx(x), py = sy(y);
     if (px < -8 || py < -8 || px > width + 8 || py > height + 8) return;
-    ctx.beginPath();
-    ctx.arc(px, py, 8, 0, 7);
-    ctx.stroke();
+    rings.moveTo(px + 8, py);
+    rings.arc(px, py, 8, 0, 7);
     marks++;
   };
-  ctx.strokeStyle = MARK;
-  ctx.lineWidth = 2.5;
   for (const o of D.sizes.off) ring(o[2], o[3]);
   for (const l of D.sizes.lacking) ring(l[1], l[2]);
+  ctx.strokeStyle = MARK;
+  ctx.lineWidth = 2.5;
+  ctx.stroke(rings);
   document.body.dataset.sizeMarks = String(marks);
 }
 function draw() {
@@ -537,11 +539,19 @@ function sizesPanel() {
         (s.factor !== 1 ? " (its sizes times " + s.factor + " for " + D.counts.kind + ")" : "") +
         " by more than " + 100 * s.tolerance + "%" +
         (s.largest >= 0 ? "; the largest: " + pct(s.off[s.largest][6]) : "");
-    for (const [node, point, x, y, asked, given, ratio, label] of s.off)
+    // the largest departures first, as many as the problems of a kind
+    const far = (o) => Math.abs(Math.log(o[6]));
+    const listed = s.off.slice().sort((a, b) => far(b) - far(a)).slice(0, SIZES_LISTED);
+    for (const [node, point, x, y, asked, given, ratio, label] of listed)
       item(
           x, y,
           "node " + label + ": size " + fmt(given) + " where " + fmt(asked) + " was asked (" +
               pct(ratio) + ")");
+    if (s.off.length > listed.length) {
+      const more = document.createElement("li");
+      more.textContent = "... and " + (s.off.length - listed.length) + " more (all are ringed)";
+      list.appendChild(more);
+    }
   }
 }
 function panel() {
