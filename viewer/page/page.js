@@ -191,21 +191,24 @@ function drawFaces() {
 // a ring around each fixed node whose size is not the one asked, and each
 // point without a size that set the size map aside
 function drawSizeMarks() {
-  let marks = 0;
-  const rings = new Path2D();
-  const ring = (x, y) => {
+  const shown = [];
+  const add = (x, y) => {
     const px = sx(x), py = sy(y);
-    if (px < -8 || py < -8 || px > width + 8 || py > height + 8) return;
-    rings.moveTo(px + 8, py);
-    rings.arc(px, py, 8, 0, 7);
-    marks++;
+    if (px >= -8 && py >= -8 && px <= width + 8 && py <= height + 8) shown.push(px, py);
   };
-  for (const o of D.sizes.off) ring(o[2], o[3]);
-  for (const l of D.sizes.lacking) ring(l[1], l[2]);
+  for (const o of D.sizes.off) add(o[2], o[3]);
+  for (const l of D.sizes.lacking) add(l[1], l[2]);
+  // many rings in view would hide the drawing: they shrink
+  const many = shown.length / 2 > 300, r = many ? 3 : 8;
+  const rings = new Path2D();
+  for (let i = 0; i < shown.length; i += 2) {
+    rings.moveTo(shown[i] + r, shown[i + 1]);
+    rings.arc(shown[i], shown[i + 1], r, 0, 7);
+  }
   ctx.strokeStyle = MARK;
-  ctx.lineWidth = 2.5;
+  ctx.lineWidth = many ? 1.5 : 2.5;
   ctx.stroke(rings);
-  document.body.dataset.sizeMarks = String(marks);
+  document.body.dataset.sizeMarks = String(shown.length / 2);
 }
 function draw() {
   ctx.clearRect(0, 0, width, height);
