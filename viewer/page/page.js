@@ -533,9 +533,10 @@ function sizesPanel() {
     el.textContent = "not compared with " + s.map + ": the curve mesh's fixed nodes are not the " +
         "run's " + s.imposed + " imposed and " + s.ends + " end points";
   } else if (s.state === 2) {
-    el.textContent = "tqmc set " + s.map + " aside: " + s.lacking.length +
-        (s.lacking.length === 1 ? " point" : " points") + " of G that stay nodes have no size, " +
-        "so the sizes are the curvature's";
+    el.textContent = "tqmc set " + s.map + " aside: " +
+        (s.lacking.length === 1 ? "a point of G that stays a node has" :
+                                  s.lacking.length + " points of G that stay nodes have") +
+        " no size, so the sizes are the curvature's";
     for (const [point, x, y, label] of s.lacking) item(x, y, "point " + label + " has no size");
   } else {
     el.textContent = s.off.length + " of " + s.compared + " fixed nodes differ from " + s.map +
