@@ -10,13 +10,6 @@ namespace {
 constexpr const char* kModule = "tqmc_m";
 constexpr int kSite = 20000;
 
-// Whether point p (a point number of G) has no size in hg; a point beyond
-// the end of hg counts as one without a size.
-bool without_size(const h_data& hg, int p) {
-  if (p < 1 || p > hg.np) return true;
-  return hg.isotropic() ? hg.size(p) == 0 : hg.metric(p)[0] == 0;
-}
-
 // Radius of the parabola b = (kappa / 2) a^2 through the two neighbours,
 // given in the local frame (a along the tangent, b across it).
 double parabola_radius(double a1, double b1, double a2, double b2) {
@@ -66,41 +59,26 @@ void effective_sizes(const tqw& w, double diag, double* hmin, double* hmax) {
 
 void verif_h(const tqw& w, double diag, const g_data& g, h_data& hg, int* count,
              std::vector<int>* missing) {
-  const auto lacks = [&](int p) {
-    ++*count;
-    if (missing) missing->push_back(p);
-  };
   if (g.np != hg.np) tqs_log(w, "verif_h: np %d %d\n", g.np, hg.np);
-  *count = 0;
   double hmin, hmax;
   effective_sizes(w, diag, &hmin, &hmax);
   if (w.env.verb >= kVerbPhases) tqs_log(w, "hmin %g   hmax %g\n", hmin, hmax);
   for (int i = 1; i <= g.nimposes; ++i) {
     const int p = g.imposes[i].point;
-    if (p > hg.np) {
-      lacks(p);  // nothing to repair beyond the end of HG
-      continue;
-    }
-    if (!without_size(hg, p)) continue;
+    if (p > hg.np || !point_without_size(hg, p)) continue;  // beyond HG: nothing to repair
     if (w.env.verb >= kVerbAll) tqs_log(w, "Warning: null metric at isolated point %d\n", p);
     hg.set_point_size(p, hmax);
   }
   for (int i = 1; i <= g.nextremites; ++i) {
     const int p = g.extremites[i].point;
-    if (p > hg.np) {
-      lacks(p);
-      continue;
-    }
-    if (!without_size(hg, p)) continue;
+    if (p > hg.np || !point_without_size(hg, p)) continue;
     if (w.env.verb >= kVerbAll) tqs_log(w, "Warning: null metric at end point %d\n", p);
-    lacks(p);
   }
-  // The background reads HG at every fixed point inside the curves too.
-  for (int i = 1; i <= g.nsplines; ++i) {
-    const g_spline& s = g.splines[i];
-    for (int j = 3; j <= s.count - 2; ++j)
-      if (s.points[j] > hg.np) lacks(s.points[j]);
-  }
+  // whether HG is set aside is decided in the library, where tqview asks it too
+  std::vector<int> lacking;
+  points_without_size(g, hg, lacking);
+  *count = static_cast<int>(lacking.size());
+  if (missing) *missing = lacking;
 }
 
 void create_bg_from_g(tqw& w, const g_data& g, const mc_data& smo, const h_data& hg, mc_data& bgc,

@@ -284,12 +284,13 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
     const size_clamp clamp = clamp_sizes(bgh, hmin, hmax);
     if (asked) warn_clamped_sizes(w, asked, clamp, hmin, hmax);
   }
-  if (w.kind && w.kind->paired) {
+  const double factor = edge_size_factor(w.kind);
+  if (factor != 1) {
     for (int i = 1; i <= bgh.np; ++i) {
       if (iso)
-        bgh.size(i) *= 2;
+        bgh.size(i) *= factor;
       else
-        for (int c = 0; c < 3; ++c) bgh.metric(i)[c] *= 0.25;
+        for (int c = 0; c < 3; ++c) bgh.metric(i)[c] *= 1 / (factor * factor);
     }
   }
   if (!check_curves(w, smo, bgc, bgh.np)) return;

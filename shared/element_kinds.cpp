@@ -39,6 +39,8 @@ const tq_element* tqs_element_row(tqw& w, const char* kind) {
 
 const tq_element* tqs_first_element() { return &kElements[0]; }
 
+double edge_size_factor(const tq_element* kind) { return kind && kind->paired ? 2 : 1; }
+
 const char* tqs_element_names() {
   static const std::string names = [] {
     std::string s;

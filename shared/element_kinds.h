@@ -16,6 +16,10 @@ struct tq_element {
   int gmsh_line;  // Gmsh element type of one line of nodes_edge nodes (1: 2-node, 8: 3-node)
   int vtk_cell;   // VTK cell type of that line (3: VTK_LINE, 21: VTK_QUADRATIC_EDGE)
 };
+// The size of one element edge over the size asked along it: 2 for a paired
+// kind (one element edge spans two edges), else 1 (also for no kind). A
+// metric scales by 1 / factor^2.
+double edge_size_factor(const tq_element* kind);
 // The row of a kind, or nullptr for a name that is not one of the six.
 const tq_element* tqs_find_element(const char* name);
 // The row of kind; status 4 "unknown element" (nullptr) for another name.

@@ -46,6 +46,30 @@ double edge_ratio(int law, const mc_data& c, const h_data& h, const mc_spline& s
   return length;
 }
 
+double size_ratio_to_asked(const h_data& asked, int a, double factor, const h_data& given, int k) {
+  if (a < 1 || a > asked.np || k < 1 || k > given.np || asked.isotropic() != given.isotropic())
+    return NAN;
+  if (asked.isotropic()) {
+    const double want = asked.size(a) * factor, got = given.size(k);
+    return want > 0 && got > 0 ? got / want : NAN;
+  }
+  // the sizes in direction v are 1 / sqrt(v'Mv); their ratio squared runs
+  // between the roots mu of det(A - mu G) = 0, A the metric asked
+  const double* m = asked.metric(a);
+  const double* g = given.metric(k);
+  const double s = 1 / (factor * factor);
+  const double A[3] = {m[0] * s, m[1] * s, m[2] * s};
+  if (!(A[0] > 0 && g[0] > 0)) return NAN;
+  const double qa = g[0] * g[2] - g[1] * g[1];
+  const double qb = A[0] * g[2] + A[2] * g[0] - 2 * A[1] * g[1];
+  const double qc = A[0] * A[2] - A[1] * A[1];
+  if (!(qa > 0 && qc > 0)) return NAN;
+  const double root = std::sqrt(std::max(0.0, qb * qb - 4 * qa * qc));
+  const double hi = (qb + root) / (2 * qa), lo = 2 * qc / (qb + root);
+  const double r_hi = std::sqrt(hi), r_lo = std::sqrt(lo);
+  return std::fabs(std::log(r_hi)) >= std::fabs(std::log(r_lo)) ? r_hi : r_lo;
+}
+
 int histogram_bin(double ratio) {
   const double t = (std::log2(ratio) + kHistogramRange) / (2 * kHistogramRange);
   const int bin = static_cast<int>(std::floor(t * kHistogramBins));

@@ -23,6 +23,12 @@ double smallest_size(const double m[3]);
 // missing (not positive).
 double edge_ratio(int law, const mc_data& c, const h_data& h, const mc_spline& sp, int j, int step);
 
+// The size of node k in given over the size of point a in asked scaled by
+// factor (an element kind's edge_size_factor): for metrics, the ratio of
+// their sizes in the direction where it lies farthest from 1. NaN when either
+// has no size there or one is a metric and the other not.
+double size_ratio_to_asked(const h_data& asked, int a, double factor, const h_data& given, int k);
+
 // Histogram of log2(ratio) from -kHistogramRange to +kHistogramRange in
 // kHistogramBins bins; the end bins also hold what lies beyond.
 constexpr int kHistogramBins = 24;

@@ -113,6 +113,25 @@ void donner_fixes(tqw& w, const g_data& g, std::vector<int>& fixes, int* count) 
   *count = static_cast<int>(n);
 }
 
+bool point_without_size(const h_data& h, int p) {
+  if (p < 1 || p > h.np) return true;
+  return h.isotropic() ? h.size(p) == 0 : h.metric(p)[0] == 0;
+}
+
+void points_without_size(const g_data& g, const h_data& hg, std::vector<int>& missing) {
+  missing.clear();
+  for (int i = 1; i <= g.nimposes; ++i)
+    if (g.imposes[i].point > hg.np) missing.push_back(g.imposes[i].point);
+  for (int i = 1; i <= g.nextremites; ++i)
+    if (point_without_size(hg, g.extremites[i].point)) missing.push_back(g.extremites[i].point);
+  // the background reads hg at every fixed point inside the curves too
+  for (int i = 1; i <= g.nsplines; ++i) {
+    const g_spline& s = g.splines[i];
+    for (int j = 3; j <= s.count - 2; ++j)
+      if (s.points[j] > hg.np) missing.push_back(s.points[j]);
+  }
+}
+
 void interpol_diag(int law, double t, const double a[2], const double b[2], double out[2]) {
   for (int i = 0; i < 2; ++i) {
     const double ha = 1 / std::sqrt(a[i]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "g_file.h"
+#include "h_file.h"
 #include "mc_file.h"
 
 struct tqw;
@@ -29,6 +30,13 @@ void eval_s(const mc_data& c, int i, double s, double xy[2]);
 // each curve), numbered from 1; status 4 for a curve of fewer than 4
 // points, 2 when the list cannot be allocated.
 void donner_fixes(tqw& w, const g_data& g, std::vector<int>& fixes, int* count);
+// Whether point p has no size in h: a zero size or metric, or p beyond h's end.
+bool point_without_size(const h_data& h, int p);
+// The points of g that stay nodes and that hg gives no size: imposed points
+// beyond hg's end (those inside it are given hmax), end points without a
+// size, then the inside points of the curves beyond hg's end, in that order.
+// Any of them and tqmc sets hg aside for sizes from the curvature.
+void points_without_size(const g_data& g, const h_data& hg, std::vector<int>& missing);
 // Diagonal values whose sizes follow the size law law between a and b.
 void interpol_diag(int law, double t, const double a[2], const double b[2], double out[2]);
 // The metric between a (t = 0) and b (t = 1); status 7 from the reduction.

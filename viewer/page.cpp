@@ -19,6 +19,10 @@ const char* const kPalette[kRatioBins + 1] = {"#2c3e9e", "#3a62c9", "#4a8fe0", "
                                               "#7fd1a8", "#2fa84f", "#b5d334", "#f2c21b",
                                               "#f28e1b", "#e0531f", "#b31b1b", "#9a9a9a"};
 constexpr double kBinWidth = 0.25;  // in log2(ratio)
+// Colours of references (faces, curves) and of curve numbers, in turn
+const char* const kCategorical[kReferenceColours] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728",
+                                                     "#9467bd", "#8c564b", "#e377c2", "#7f7f7f",
+                                                     "#bcbd22", "#17becf", "#393b79", "#637939"};
 
 // The page's JSON text, written piece by piece to the page's stream. Every
 // value takes its key (nullptr inside an array); the commas come by
@@ -243,7 +247,110 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
   j.array("looseNode", loose_node);
   j.close("}");
 }
+
+// The sizes asked: what was compared and the fixed nodes off, or the points
+// without a size that made tqmc set HG aside.
+void sizes_data(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {
+  const view_sizes& s = q.sizes;
+  j.open("sizes", "{");
+  j.integer("state", s.state);
+  j.string("map", s.map);
+  j.real("factor", s.factor);
+  j.real("tolerance", kAskedTolerance);
+  j.integer("compared", s.compared);
+  j.integer("largest", s.largest);
+  j.integer("imposed", s.imposed);
+  j.integer("ends", s.ends);
+  j.open("off", "[");  // node, point, where, asked, given, ratio, label
+  for (const asked_node& n : s.off) {
+    const double* xy = node_xy(v.mc, n.node);
+    j.open(nullptr, "[");
+    j.integer(nullptr, n.node);
+    j.integer(nullptr, n.point);
+    j.real(nullptr, fr.x(xy[0]));
+    j.real(nullptr, fr.y(xy[1]));
+    j.real(nullptr, n.asked);
+    j.real(nullptr, n.given);
+    j.real(nullptr, n.ratio);
+    j.string(nullptr, n.label);
+    j.close("]");
+  }
+  j.close("]");
+  j.open("lacking", "[");  // point, where, label
+  for (size_t i = 0; i < s.lacking.size(); ++i) {
+    const int p = s.lacking[i];
+    const bool known = v.has_g && p >= 1 && p <= v.g.np;
+    j.open(nullptr, "[");
+    j.integer(nullptr, p);
+    j.real(nullptr, known ? fr.x(v.g.coor[2 * (p - 1)]) : 0.0);
+    j.real(nullptr, known ? fr.y(v.g.coor[2 * (p - 1) + 1]) : 0.0);
+    j.string(nullptr, s.lacking_labels[i]);
+    j.close("]");
+  }
+  j.close("]");
+  j.close("}");
+}
+
+// The data file's names of the curves and of the curve mesh's fixed nodes,
+// as labels ("3 (AB, line 12)"), when the names file is there.
+void labels_data(json& j, const view_layers& v) {
+  if (!v.has_g || !v.names.present) {
+    j.literal("labels", "null");
+    return;
+  }
+  j.open("labels", "{");
+  j.open("curves", "[");  // per curve of MC (else G)
+  const int curves = v.has_mc ? v.mc.nsplines : v.g.nsplines;
+  for (int i = 1; i <= curves; ++i) j.string(nullptr, curve_label(v, i));
+  j.close("]");
+  j.open("nodes", "[");  // node, label: the fixed nodes of MC that have a name
+  if (v.has_mc)
+    for (int k = 1; k <= v.mc.nimposes + v.mc.nextremites && k <= v.mc.np; ++k) {
+      const std::string shown = node_label(v, v.mc, k);
+      if (shown == std::to_string(k)) continue;
+      j.open(nullptr, "[");
+      j.integer(nullptr, k);
+      j.string(nullptr, shown);
+      j.close("]");
+    }
+  j.close("]");
+  j.close("}");
+}
+
+// The faces: each one's rings (its outer loop, then its holes) as offsets.
+void faces_layer(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {
+  const domain_faces& d = q.faces;
+  std::vector<int> ref, entry, curve, rings(1, 0), ring_start(1, 0);
+  std::vector<float> xy;
+  const auto ring = [&](int l) {
+    const face_index& x = d.index;
+    for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)
+      push_offset(xy, node_xy(*q.face_mesh, x.ring[k]), fr);
+    ring_start.push_back(static_cast<int>(xy.size() / 2));
+  };
+  for (const domain_face& f : d.faces) {
+    ref.push_back(f.reference);
+    entry.push_back(f.entry);
+    curve.push_back(v.g.domaines[f.entry].curve);
+    ring(f.outer);
+    for (int h : f.holes) ring(h);
+    rings.push_back(static_cast<int>(ring_start.size()) - 1);
+  }
+  j.open("faces", "{");
+  j.array("ref", ref);
+  j.array("entry", entry);
+  j.array("curve", curve);
+  j.array("rings", rings);
+  j.array("ringStart", ring_start);
+  j.array("xy", xy);
+  j.close("}");
+}
 }  // namespace
+
+const char* reference_colour(int reference) {
+  const int n = kReferenceColours;
+  return kCategorical[((reference % n) + n) % n];
+}
 
 // The bounding box of every layer that is there.
 void layers_box(const view_layers& v, double box[4]) {
@@ -339,6 +446,9 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   j.open("palette", "[");
   for (const char* colour : kPalette) j.string(nullptr, colour);
   j.close("]");
+  j.open("categorical", "[");
+  for (const char* colour : kCategorical) j.string(nullptr, colour);
+  j.close("]");
   j.open("binText", "[");
   for (int b = 0; b <= kRatioBins; ++b) {
     char t[64];
@@ -384,6 +494,12 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
     j.close("]");
   }
   j.close("]");
+  sizes_data(j, v, q, fr);
+  labels_data(j, v);
+  if (q.face_mesh != nullptr)
+    faces_layer(j, v, q, fr);
+  else
+    j.literal("faces", "null");
   if (v.has_g)
     geometry_layer(j, v, fr);
   else

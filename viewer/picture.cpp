@@ -1,9 +1,12 @@
 // The static picture: the layers of the page as an SVG drawing, coordinates
 // in whole units of a 10000-unit box, each curve of the mesh as polylines
 // of one colour bin.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text.h"
 #include "view.h"
@@ -11,16 +14,20 @@
 namespace {
 constexpr double kPictureUnits = 10000;  // the larger side of the drawing
 constexpr int kLegendHeight = 700;       // room above the drawing for the title and legend
+constexpr int kEntryHeight = 220;        // and for each row of legend entries under it
+constexpr int kEntriesPerRow = 4;
+constexpr int kEntryWidth = 2500;
 
 struct picture {
   std::string out;
   double x0 = 0, y0 = 0, scale = 1, height = 0;
-  long long lx = 0, ly = 0;  // the last point written
-  int thin = 0;              // points closer than this (in units) to the last are skipped
-  long long dropped = 0;     // points skipped
+  long long lx = 0, ly = 0;       // the last point written
+  long long top = kLegendHeight;  // the drawing's upper edge, below the legend
+  int thin = 0;                   // points closer than this (in units) to the last are skipped
+  long long dropped = 0;          // points skipped
 
   long long X(double x) const { return std::llround((x - x0) * scale); }
-  long long Y(double y) const { return std::llround(height - (y - y0) * scale) + kLegendHeight; }
+  long long Y(double y) const { return std::llround(height - (y - y0) * scale) + top; }
   void number(long long v) {
     char b[24];
     out.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
@@ -46,7 +53,110 @@ struct picture {
     for (int k = k0; k <= k1; ++k) point(node_xy(c, s.points[k]), k == k0, k == k1);
     out += "\"/>\n";
   }
+  // A loop of the faces as a closed subpath of a path's d attribute.
+  void ring(const mc_data& c, const face_index& x, int l) {
+    out += 'M';
+    for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)
+      point(node_xy(c, x.ring[k]), k == x.ring_start[l], k + 1 == x.ring_start[l + 1]);
+    out += 'Z';
+  }
 };
+
+// One entry of the legend under the colour bins.
+struct legend_entry {
+  std::string swatch;  // the attributes of its swatch
+  std::string text;
+};
+
+// The faces' colours by reference (in the order they first come, with
+// their face counts), the hatch of the holes, the rings of the fixed nodes
+// whose size is not the one asked or of the points without a size.
+std::vector<legend_entry> legend_entries(const view_quality& q) {
+  std::vector<legend_entry> out;
+  std::vector<std::pair<int, int>> refs;
+  int holes = 0;
+  for (const domain_face& f : q.faces.faces) {
+    holes += static_cast<int>(f.holes.size());
+    auto at = std::find_if(refs.begin(), refs.end(),
+                           [&](const std::pair<int, int>& r) { return r.first == f.reference; });
+    if (at == refs.end())
+      refs.push_back({f.reference, 1});
+    else
+      ++at->second;
+  }
+  char text[120];
+  for (const auto& r : refs) {
+    std::snprintf(text, sizeof text, "reference %d: %d face%s", r.first, r.second,
+                  r.second == 1 ? "" : "s");
+    out.push_back({std::string("class=\"face\" fill=\"") + reference_colour(r.first) + "\"", text});
+  }
+  if (holes > 0) {
+    std::snprintf(text, sizeof text, "%d hole%s: left out", holes, holes == 1 ? "" : "s");
+    out.push_back({"class=\"hole\"", text});
+  }
+  const int off = static_cast<int>(q.sizes.off.size());
+  const int lacking = static_cast<int>(q.sizes.lacking.size());
+  if (off > 0) {
+    std::snprintf(text, sizeof text, "%d size%s not as asked", off, off == 1 ? "" : "s");
+    out.push_back({"class=\"asked\"", text});
+  }
+  if (lacking > 0) {
+    std::snprintf(text, sizeof text, "%d point%s without a size", lacking, lacking == 1 ? "" : "s");
+    out.push_back({"class=\"asked\"", text});
+  }
+  return out;
+}
+
+void draw_legend(picture& p, const std::vector<legend_entry>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const long long x = static_cast<long long>(i % kEntriesPerRow) * kEntryWidth;
+    const long long y = kLegendHeight + static_cast<long long>(i / kEntriesPerRow) * kEntryHeight;
+    char swatch[200];
+    std::snprintf(swatch, sizeof swatch,
+                  "<rect x=\"%lld\" y=\"%lld\" width=\"300\" height=\"140\" stroke=\"#bbb\" "
+                  "stroke-width=\"6\" ",
+                  x, y);
+    p.out += swatch;
+    p.out += entries[i].swatch;
+    std::snprintf(swatch, sizeof swatch, "/>\n<text x=\"%lld\" y=\"%lld\">", x + 360, y + 125);
+    p.out += swatch;
+    p.out += tqs_xml_text(entries[i].text);
+    p.out += "</text>\n";
+  }
+}
+
+// Each face filled lightly in the colour of its reference, its holes hatched.
+void draw_faces(picture& p, const view_quality& q) {
+  const domain_faces& d = q.faces;
+  for (const domain_face& f : d.faces) {
+    p.out += "<path class=\"face\" fill=\"";
+    p.out += reference_colour(f.reference);
+    p.out += "\" d=\"";
+    p.ring(*q.face_mesh, d.index, f.outer);
+    for (int h : f.holes) p.ring(*q.face_mesh, d.index, h);
+    p.out += "\"/>\n";
+    for (int h : f.holes) {
+      p.out += "<path class=\"hole\" d=\"";
+      p.ring(*q.face_mesh, d.index, h);
+      p.out += "\"/>\n";
+    }
+  }
+}
+
+// A ring around each fixed node whose size is not the one asked, and each
+// point without a size for which tqmc set the size map aside.
+void draw_size_marks(picture& p, const view_layers& v, const view_quality& q) {
+  const auto ring = [&](const double* xy) {
+    char mark[120];
+    std::snprintf(mark, sizeof mark,
+                  "<circle class=\"asked\" cx=\"%lld\" cy=\"%lld\" r=\"110\"/>\n", p.X(xy[0]),
+                  p.Y(xy[1]));
+    p.out += mark;
+  };
+  for (const asked_node& n : q.sizes.off) ring(node_xy(v.mc, n.node));
+  for (int point : q.sizes.lacking)
+    if (v.has_g && point >= 1 && point <= v.g.np) ring(&v.g.coor[2 * (point - 1)]);
+}
 }  // namespace
 
 void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
@@ -59,7 +169,11 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   p.scale = side > 0 ? kPictureUnits / side : 1;
   p.height = (box[3] - box[1]) * p.scale;
   const long long width = std::llround((box[2] - box[0]) * p.scale) + 1;
-  const long long height = std::llround(p.height) + 1 + kLegendHeight;
+  const std::vector<legend_entry> entries = legend_entries(q);
+  p.top =
+      kLegendHeight +
+      static_cast<long long>((entries.size() + kEntriesPerRow - 1) / kEntriesPerRow) * kEntryHeight;
+  const long long height = std::llround(p.height) + 1 + p.top;
   const bool thinned = q.segments > kSvgFullEdges;
   if (thinned) p.thin = 3;
 
@@ -80,13 +194,21 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
       "\">\n<style>\npolyline { fill: none; stroke-linejoin: round; stroke-width: 14; }\n"
       ".smo { stroke: #9ecae1; stroke-width: 24; }\n"
       ".g { stroke: #999; stroke-width: 6; stroke-dasharray: 30 20; }\n"
-      "text { font: 160px sans-serif; fill: #222; }\n";
+      "text { font: 160px sans-serif; fill: #222; }\n"
+      ".face { fill-opacity: 0.2; fill-rule: evenodd; }\n"
+      ".hole { fill: url(#hatch); }\n"
+      ".asked { fill: none; stroke: #d81b60; stroke-width: 24; }\n";
   for (int b = 0; b <= kRatioBins; ++b) {
     char rule[64];
     std::snprintf(rule, sizeof rule, ".b%d { stroke: %s; }\n", b, ratio_colour(b));
     p.out += rule;
   }
-  p.out += "</style>\n<rect x=\"-100\" y=\"-100\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  p.out +=
+      "</style>\n<defs><pattern id=\"hatch\" width=\"70\" height=\"70\" "
+      "patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"><rect width=\"70\" "
+      "height=\"70\" fill=\"#fff\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"70\" stroke=\"#8a8a8a\" "
+      "stroke-width=\"12\"/></pattern></defs>\n"
+      "<rect x=\"-100\" y=\"-100\" width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   char title[TQ_TEXT_CAP + 200];
   std::snprintf(title, sizeof title, "%s.%d.%d: %d curves, %d nodes, %d element edges %s",
                 w.env.prefix, w.env.geom, w.env.adapt, q.curves, q.nodes, q.edges,
@@ -108,6 +230,8 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     p.out += caption;
   }
 
+  draw_legend(p, entries);
+  if (q.face_mesh != nullptr) draw_faces(p, q);
   if (v.has_smo) {
     for (int i = 1; i <= v.smo.nsplines; ++i)
       if (v.smo.splines[i].count >= 2)
@@ -162,6 +286,7 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
       p.out += mark;
     }
   }
+  draw_size_marks(p, v, q);
   if (thinned) {
     char note[200];
     std::snprintf(note, sizeof note,

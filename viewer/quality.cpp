@@ -7,15 +7,20 @@
 
 #include "curve_runs.h"
 #include "mesh_quality.h"
+#include "size_law.h"
+#include "text.h"
 #include "view.h"
 
 namespace {
 constexpr const char* kModule = "tqview_m";
 constexpr int kSite = 20000;
 
-const char* const kProblemNames[PROBLEM_KINDS] = {"crossing segments", "zero-length segments",
+const char* const kProblemNames[PROBLEM_KINDS] = {"crossing segments",
+                                                  "zero-length segments",
                                                   "nodes too close to a segment",
-                                                  "curves without enough element edges"};
+                                                  "curves without enough element edges",
+                                                  "subdomain entries surely wrong",
+                                                  "imposed points the 2-D mesh will not hold"};
 
 // Locations printed per kind of problem.
 constexpr int kPrintedLocations = 5;
@@ -30,7 +35,7 @@ void add_problem(view_quality& q, int kind, double x, double y, const char* fmt,
     __attribute__((format(printf, 5, 6)));
 void add_problem(view_quality& q, int kind, double x, double y, const char* fmt, ...) {
   if (++q.problem_count[kind] > kProblemsKept) return;
-  char text[200];
+  char text[600];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(text, sizeof text, fmt, ap);
@@ -74,15 +79,16 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
     for (int k = 1; k <= sp.count - 1; ++k) {
       if (sp.points[k] == sp.points[k + 1] || distance(c, sp.points[k], sp.points[k + 1]) == 0) {
         const double* p = node_xy(c, sp.points[k]);
-        add_problem(q, PROBLEM_ZERO, p[0], p[1], "curve %d: segment %d-%d has zero length", is,
-                    sp.points[k], sp.points[k + 1]);
+        add_problem(q, PROBLEM_ZERO, p[0], p[1], "curve %s: segment %d-%d has zero length",
+                    curve_label(v, is).c_str(), sp.points[k], sp.points[k + 1]);
       }
     }
     const bool closed = sp.count >= 2 && sp.points[1] == sp.points[sp.count];
     if (units == 0 || (closed && units < 3)) {
       const double* p = sp.count >= 1 ? node_xy(c, sp.points[1]) : nullptr;
-      add_problem(q, PROBLEM_EMPTY, p ? p[0] : 0, p ? p[1] : 0, "curve %d has %d element edge%s%s",
-                  is, units, units == 1 ? "" : "s", closed ? " and is closed (3 at least)" : "");
+      add_problem(q, PROBLEM_EMPTY, p ? p[0] : 0, p ? p[1] : 0, "curve %s has %d element edge%s%s",
+                  curve_label(v, is).c_str(), units, units == 1 ? "" : "s",
+                  closed ? " and is closed (3 at least)" : "");
     }
     for (int u = 0; u < units; ++u) {
       const int j = 1 + u * step;
@@ -102,20 +108,22 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   ratio_figures(q);
 }
 
-void find_crossings(const mc_data& c, view_quality& q) {
+void find_crossings(const view_layers& v, view_quality& q) {
   std::vector<segment_crossing> found;
-  find_segment_crossings(c, found);
+  find_segment_crossings(v.mc, found);
   for (const segment_crossing& x : found)
     add_problem(q, PROBLEM_CROSSING, x.x, x.y,
-                "curve %d segment %d-%d meets curve %d segment %d-%d", x.curve_a, x.a0, x.a1,
-                x.curve_b, x.b0, x.b1);
+                "curve %s segment %d-%d meets curve %s segment %d-%d",
+                curve_label(v, x.curve_a).c_str(), x.a0, x.a1, curve_label(v, x.curve_b).c_str(),
+                x.b0, x.b1);
 }
 
 // The nodes that lie closer than a tenth of their size to a segment that
 // does not hold them; without sizes, a node's size is its shortest segment
 // of some length.
-void find_close_nodes(const mc_data& c, const std::vector<curve_run>& runs, const box_grid& grid,
-                      view_quality& q) {
+void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
+                      const box_grid& grid, view_quality& q) {
+  const mc_data& c = v.mc;
   std::vector<double> size(q.node_size);
   if (!q.sized) {
     size.assign(c.np + 1, 0);
@@ -148,20 +156,219 @@ void find_close_nodes(const mc_data& c, const std::vector<curve_run>& runs, cons
         if (d2 < tol * tol) {
           near = true;
           add_problem(q, PROBLEM_CLOSE, x[0], x[1],
-                      "node %d lies %.3g from segment %d-%d of curve %d (its size %.3g)", N,
-                      std::sqrt(d2), A, B, r.curve, size[N]);
+                      "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
+                      node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
+                      curve_label(v, r.curve).c_str(), size[N]);
         }
       }
     }
+  }
+}
+
+// HC at the fixed nodes against the map asked: HG at iteration 0 (unless
+// tqmc set it aside, as the library decides), H above; both scaled by the
+// kind's factor as tqmc scales them. The fixed nodes are the imposed nodes
+// then the curve ends, as the run numbers them; MC written without its
+// imposed nodes starts at the ends.
+void compare_asked_sizes(tqw& w, const view_layers& v, view_quality& q) {
+  view_sizes& s = q.sizes;
+  const int adapt = w.env.adapt;
+  if (!v.has_mc || !v.has_hc) return;
+  const h_data* asked = adapt == 0 && v.has_hg && v.has_g ? &v.hg
+                        : adapt > 0 && v.has_h            ? &v.h
+                                                          : nullptr;
+  if (asked == nullptr) return;
+  tqs_part_name(w, adapt == 0 ? 0 : adapt - 1, adapt == 0 ? "hg" : "h", s.map);
+  const mc_data& c = v.mc;
+  s.imposed = v.has_g ? v.g.nimposes : v.has_smo ? v.smo.nimposes : c.nimposes;
+  s.ends = v.has_g ? v.g.nextremites : v.has_smo ? v.smo.nextremites : c.nextremites;
+  const int skipped = s.imposed - c.nimposes;
+  if (c.nextremites != s.ends || (skipped != 0 && c.nimposes != 0) ||
+      c.nimposes + c.nextremites > c.np) {
+    s.state = ASKED_UNMATCHED;
+    return;
+  }
+  if (adapt == 0) {
+    points_without_size(v.g, v.hg, s.lacking);
+    if (!s.lacking.empty()) {
+      for (int p : s.lacking) s.lacking_labels.push_back(point_label(v, p));
+      s.state = ASKED_SET_ASIDE;
+      return;
+    }
+  }
+  s.state = ASKED_COMPARED;
+  s.factor = edge_size_factor(c.kind);
+  double farthest = 0;
+  for (int k = 1; k <= c.nimposes + c.nextremites; ++k) {
+    const int point = fixed_point(v, c, k);
+    const int a = adapt == 0 ? point : k + skipped;  // H numbers the fixed nodes as the run
+    const double ratio = size_ratio_to_asked(*asked, a, s.factor, v.hc, k);
+    if (!std::isfinite(ratio)) continue;
+    ++s.compared;
+    if (!(std::fabs(ratio - 1) > kAskedTolerance)) continue;
+    const double want =
+        asked->isotropic() ? asked->size(a) * s.factor : smallest_size(asked->metric(a)) * s.factor;
+    const double got = v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k));
+    if (badness(ratio) > farthest) {
+      farthest = badness(ratio);
+      s.largest = static_cast<int>(s.off.size());
+    }
+    s.off.push_back({k, point, want, got, ratio, node_label(v, c, k)});
+  }
+}
+
+// The faces of the subdomain entries, traced on MC (else SMO), and what is
+// surely wrong in the entries and the imposed points, as the library checks
+// them.
+void trace_view_faces(const view_layers& v, view_quality& q) {
+  if (!v.has_g || (!v.has_mc && !v.has_smo)) return;
+  const mc_data& c = v.has_mc ? v.mc : v.smo;
+  if (c.nsplines < v.g.nsplines) return;  // not the curves of this G
+  q.face_mesh = &c;
+  if (v.g.ndomaines == 0) return;  // no face named: nothing to trace or check
+  trace_faces(v.g, c, q.faces);
+  check_subdomains(v.g, c, q.faces, q.entry_problems);
+  for (const subdomain_problem& p : q.entry_problems) {
+    if (p.kind == POINT_OUTSIDE_FACES || p.kind == POINT_ON_CURVE) {
+      const int point = p.points.front();
+      const double* xy = &v.g.coor[2 * (point - 1)];
+      if (p.kind == POINT_OUTSIDE_FACES)
+        add_problem(q, PROBLEM_IMPOSED, xy[0], xy[1],
+                    "imposed point %s lies outside every named face",
+                    point_label(v, point).c_str());
+      else
+        add_problem(q, PROBLEM_IMPOSED, xy[0], xy[1],
+                    "imposed point %s lies on curve %s without being a node of it",
+                    point_label(v, point).c_str(), curve_label(v, p.curves.front()).c_str());
+      continue;
+    }
+    const g_domain& entry = v.g.domaines[p.entry];
+    const mc_spline& first = c.splines[entry.curve];  // the check speaks of traced entries only
+    const double* xy = node_xy(c, first.points[1]);
+    char entry_text[300];
+    std::snprintf(entry_text, sizeof entry_text, "subdomain entry %d (curve %s, reference %d)",
+                  p.entry, curve_label(v, entry.curve).c_str(), entry.reference);
+    if (p.kind == SUBDOMAIN_FLIP_FLAG) {
+      add_problem(q, PROBLEM_ENTRY, xy[0], xy[1],
+                  "%s: its walk closes clockwise with nothing around it: flip its flag",
+                  entry_text);
+    } else if (p.kind == SUBDOMAIN_OPEN_WALK) {
+      std::string ends;
+      for (size_t i = 0; i < p.points.size() && i < kPrintedLocations; ++i)
+        ends += (i ? ", " : "") + node_label(v, c, p.points[i]) +
+                (p.curves[i] > 0 ? " of curve " + curve_label(v, p.curves[i]) : "");
+      xy = node_xy(c, p.points.front());
+      add_problem(q, PROBLEM_ENTRY, xy[0], xy[1],
+                  "%s: its walk does not close; free curve end%s at node%s %s%s", entry_text,
+                  p.points.size() == 1 ? "" : "s", p.points.size() == 1 ? "" : "s", ends.c_str(),
+                  p.points.size() > kPrintedLocations ? ", ..." : "");
+    } else if (p.kind == SUBDOMAIN_OTHER_REFERENCE) {
+      add_problem(q, PROBLEM_ENTRY, xy[0], xy[1],
+                  "%s names the face of entry %d again, whose reference %d holds", entry_text,
+                  p.other_entry, v.g.domaines[p.other_entry].reference);
+    } else if (p.kind == SUBDOMAIN_INSIDE_UNNAMED) {
+      add_problem(q, PROBLEM_ENTRY, xy[0], xy[1],
+                  "%s: its face lies inside a part that no entry names (within curve %s), which "
+                  "is not meshed",
+                  entry_text, curve_label(v, p.curves.back()).c_str());
+    }
+  }
+}
+
+// "number (name, line N)", or the number alone without a name.
+std::string label(int number, const run_names& names, const std::vector<run_name>& list) {
+  std::string out = std::to_string(number);
+  if (!names.present || number < 1 || static_cast<size_t>(number) >= list.size() ||
+      list[number].name.empty())
+    return out;
+  out += " (" + tqs_shown(list[number].name);
+  if (list[number].line > 0) out += ", line " + std::to_string(list[number].line);
+  return out + ")";
+}
+
+void print_sizes(tqw& w, const view_sizes& s, const tq_element* kind) {
+  const std::string map = tqs_shown(s.map);
+  if (s.state == ASKED_SET_ASIDE) {
+    std::string points;
+    for (size_t i = 0; i < s.lacking.size() && i < kPrintedLocations; ++i)
+      points += (i ? ", " : "") + s.lacking_labels[i];
+    if (s.lacking.size() == 1)
+      tqs_log(w,
+              "sizes asked: tqmc set %s aside: point %s of G stays a node and has no size; the "
+              "sizes are the curvature's\n",
+              map.c_str(), points.c_str());
+    else
+      tqs_log(w,
+              "sizes asked: tqmc set %s aside: %d points of G that stay nodes have no size "
+              "(points %s%s); the sizes are the curvature's\n",
+              map.c_str(), static_cast<int>(s.lacking.size()), points.c_str(),
+              s.lacking.size() > kPrintedLocations ? ", ..." : "");
+  } else if (s.state == ASKED_UNMATCHED) {
+    tqs_log(w,
+            "sizes asked: not compared with %s: the curve mesh's fixed nodes are not the run's %d "
+            "imposed and %d end points\n",
+            map.c_str(), s.imposed, s.ends);
+  } else if (s.state == ASKED_COMPARED) {
+    char doubled[64] = "";
+    if (s.factor != 1)
+      std::snprintf(doubled, sizeof doubled, " (its sizes times %g for %s)", s.factor, kind->name);
+    tqs_log(w, "sizes not as asked: %d of %d fixed nodes differ from %s%s by more than 1%%\n",
+            static_cast<int>(s.off.size()), s.compared, map.c_str(), doubled);
+    if (s.largest >= 0) {
+      const asked_node& n = s.off[s.largest];
+      tqs_log(w, "  the largest departure: node %s, size %.6g where %.6g was asked (%+.1f%%)\n",
+              n.label.c_str(), n.given, n.asked, 100 * (n.ratio - 1));
+    }
+  }
+}
+// The count of problems, then each kind with its count and first locations.
+void print_problems(tqw& w, const view_quality& q, int total) {
+  tqs_log(w, "problems: %d\n", total);
+  for (int k = 0; k < PROBLEM_KINDS; ++k) {
+    tqs_log(w, "  %s: %d\n", kProblemNames[k], q.problem_count[k]);
+    int shown = 0;
+    for (const view_problem& p : q.problems) {
+      if (p.kind != k) continue;
+      if (++shown > kPrintedLocations) break;
+      tqs_log(w, "    at (%.6g, %.6g): %s\n", p.x, p.y, p.text.c_str());
+    }
+    if (q.problem_count[k] > kPrintedLocations)
+      tqs_log(w, "    ... and %d more\n", q.problem_count[k] - kPrintedLocations);
   }
 }
 }  // namespace
 
 const char* problem_name(int kind) { return kProblemNames[kind]; }
 
+std::string curve_label(const view_layers& v, int curve) {
+  return label(curve, v.names, v.names.curves);
+}
+
+std::string point_label(const view_layers& v, int point) {
+  return label(point, v.names, v.names.points);
+}
+
+std::string node_label(const view_layers& v, const mc_data& c, int k) {
+  const int point = fixed_point(v, c, k);
+  const std::string named = point > 0 ? point_label(v, point) : "";
+  const size_t open = named.find(" (");
+  return std::to_string(k) + (open == std::string::npos ? "" : named.substr(open));
+}
+
+int fixed_point(const view_layers& v, const mc_data& c, int k) {
+  if (!v.has_g) return 0;
+  const g_data& g = v.g;
+  const int skipped = g.nimposes - c.nimposes;  // MC may be written without its imposed nodes
+  if (c.nextremites != g.nextremites || (skipped != 0 && c.nimposes != 0)) return 0;
+  if (k < 1 || k > c.nimposes + c.nextremites) return 0;
+  const int fixed = k + skipped;
+  return fixed <= g.nimposes ? g.imposes[fixed].point : g.extremites[fixed - g.nimposes].point;
+}
+
 void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q = view_quality();
   q.histogram.assign(kHistogramBins, 0);
+  trace_view_faces(v, q);
   if (!v.has_mc) return;
   const mc_data& c = v.mc;
   q.kind = c.kind;
@@ -180,16 +387,20 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   std::vector<grid_box> boxes;
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
-  find_crossings(c, q);
-  find_close_nodes(c, runs, grid, q);
+  find_crossings(v, q);
+  find_close_nodes(v, runs, grid, q);
+  compare_asked_sizes(w, v, q);
   // the kept problems in the order of the report, each kind in finding order
   std::stable_sort(q.problems.begin(), q.problems.end(),
                    [](const view_problem& a, const view_problem& b) { return a.kind < b.kind; });
 }
 
 void print_quality(tqw& w, const view_quality& q) {
+  int total = 0;
+  for (int k = 0; k < PROBLEM_KINDS; ++k) total += q.problem_count[k];
   if (q.curves == 0 && q.nodes == 0) {
     tqs_log(w, "tqview: no curve mesh: the picture shows the geometry only\n");
+    if (total > 0) print_problems(w, q, total);  // those of the faces traced on SMO
     return;
   }
   tqs_log(w, "tqview: %d curves, %d nodes, %d element edges (%s), %d segments\n", q.curves, q.nodes,
@@ -201,18 +412,6 @@ void print_quality(tqw& w, const view_quality& q) {
     tqs_log(w, "edge length in the size map: no element edge has sizes at both ends\n");
   else
     tqs_log(w, "edge length in the size map: no sizes (HC is missing)\n");
-  int total = 0;
-  for (int k = 0; k < PROBLEM_KINDS; ++k) total += q.problem_count[k];
-  tqs_log(w, "problems: %d\n", total);
-  for (int k = 0; k < PROBLEM_KINDS; ++k) {
-    tqs_log(w, "  %s: %d\n", kProblemNames[k], q.problem_count[k]);
-    int shown = 0;
-    for (const view_problem& p : q.problems) {
-      if (p.kind != k) continue;
-      if (++shown > kPrintedLocations) break;
-      tqs_log(w, "    at (%.6g, %.6g): %s\n", p.x, p.y, p.text.c_str());
-    }
-    if (q.problem_count[k] > kPrintedLocations)
-      tqs_log(w, "    ... and %d more\n", q.problem_count[k] - kPrintedLocations);
-  }
+  print_sizes(w, q.sizes, q.kind);
+  print_problems(w, q, total);
 }

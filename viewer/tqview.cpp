@@ -15,20 +15,22 @@ const char* const kUsage =
     "metric_interpol, verb) and whatever exists of\n"
     "  <prefix>.<geom>.0.g, .0.hg, .0.smo          the geometry, its sizes, the smoothing mesh\n"
     "  <prefix>.<geom>.<adapt>.mc, .<adapt>.hc     the curve mesh and its sizes\n"
+    "  <prefix>.<geom>.<adapt - 1>.h               the size map asked, when adapt > 0\n"
     "and writes\n"
     "  <prefix>.<geom>.<adapt>.html   a page to open in a browser (pan, zoom, layers,\n"
     "                                 edge ratios, the problems found)\n"
     "  <prefix>.<geom>.<adapt>.svg    a static picture\n"
     "and prints the quality summary: counts, the ratio of every element edge's\n"
-    "length to the size map (1 is ideal), crossings, zero-length segments, nodes\n"
-    "too close to a segment and curves without enough edges.\n"
+    "length to the size map (1 is ideal), the fixed nodes whose size is not the\n"
+    "one asked (HG, or H), crossings, zero-length segments, nodes too close to a\n"
+    "segment, curves without enough edges and subdomain entries that name no face.\n"
     "\n"
     "Exit code: 0 done, 1 error (a report follows), 2 problems found with --check.\n"
     "\n"
     "  --check         exit with 2 when problems are found (0 when none)\n";
 
 // The run's steps of reading: every layer that is there, then the checks.
-const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER};
+const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_H, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER};
 
 void tqview_s(tqw& w, view_options& options) {
   view_layers v;

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "faces.h"
 #include "run_files.h"
 #include "tqshare.h"
 
 // The files of a run; a file that does not exist is an absent layer.
 using view_layers = run_files;
 // Reads the layers of the part and iteration of w.env (G, HG, SMO, MC with
-// its kind, HC); status 4 when none exists or when a pair comes from two
-// runs, the readers' statuses for a file that exists but is wrong.
+// its kind, HC, and H, the size map asked above iteration 0); status 4 when none exists or when a
+// pair comes from two runs, the readers' statuses for a file that exists but is wrong.
 void read_layers(tqw& w, view_layers& v);
 
 // ---------------------------------------------------------------------------
@@ -26,10 +27,23 @@ enum problem_kind {
   PROBLEM_ZERO = 1,      // a segment of zero length
   PROBLEM_CLOSE = 2,     // a node closer than a tenth of its size to a segment
   PROBLEM_EMPTY = 3,     // a curve without element edge, or a closed one with fewer than 3
-  PROBLEM_KINDS = 4
+  PROBLEM_ENTRY = 4,     // a subdomain entry that is surely a mistake
+  PROBLEM_IMPOSED = 5,   // an imposed point that the 2-D mesh will not hold
+  PROBLEM_KINDS = 6
 };
 // The name of a kind of problem, as the report prints it.
 const char* problem_name(int kind);
+
+// A curve, a point of G, or node k of c (MC or SMO) as the summary and the
+// page show it: its number, then the data file's name and line when the
+// names file gives them ("3 (AB, line 12)"). A node has a name when it is a
+// fixed node, through its point of G.
+std::string curve_label(const view_layers& v, int curve);
+std::string point_label(const view_layers& v, int point);
+std::string node_label(const view_layers& v, const mc_data& c, int k);
+// The point of G of fixed node k of c (MC or SMO, whether or not MC holds
+// the imposed nodes); 0 for another node or when c's fixed nodes are not G's.
+int fixed_point(const view_layers& v, const mc_data& c, int k);
 
 struct view_problem {
   int kind;     // a problem_kind
@@ -41,6 +55,37 @@ struct view_edge {
   int curve;     // curve number
   int position;  // position on the curve of the element edge's first node
   double ratio;  // length in the size map (1 is ideal)
+};
+
+// How the sizes of HC at the fixed nodes compare with the size map asked
+// (HG at iteration 0, H above).
+enum asked_state {
+  ASKED_NONE = 0,       // nothing to compare: no HC, or no map asked (or no G beside HG)
+  ASKED_COMPARED = 1,   // compared node by node
+  ASKED_SET_ASIDE = 2,  // tqmc set HG aside: fixed points of G without a size
+  ASKED_UNMATCHED = 3   // the curve mesh's fixed nodes are not those of the run
+};
+// A fixed node whose size is not the one asked.
+struct asked_node {
+  int node;           // node number of MC
+  int point;          // its point of G (iteration 0), else 0
+  double asked;       // the size asked, times the kind's factor (the smallest, for a metric)
+  double given;       // its size in HC (the smallest, for a metric)
+  double ratio;       // given over asked (for a metric, in the direction farthest from 1)
+  std::string label;  // the node as the summary and the page show it (node_label)
+};
+// Sizes off by more than this fraction are not as asked.
+constexpr double kAskedTolerance = 0.01;
+struct view_sizes {
+  int state = ASKED_NONE;
+  std::string map;                          // the name of the map asked
+  double factor = 1;                        // the kind's edge_size_factor applied to it
+  int compared = 0;                         // fixed nodes with a size in both
+  std::vector<asked_node> off;              // those off by more than kAskedTolerance, by node
+  int largest = -1;                         // the entry of off farthest from 1 (-1: none)
+  std::vector<int> lacking;                 // ASKED_SET_ASIDE: the points of G without a size,
+  std::vector<std::string> lacking_labels;  // and as they are shown (point_label)
+  int imposed = 0, ends = 0;                // ASKED_UNMATCHED: the run's fixed points
 };
 
 struct view_quality {
@@ -56,15 +101,20 @@ struct view_quality {
   std::vector<view_edge> worst;         // the edges farthest from 1, worst first
   int problem_count[PROBLEM_KINDS] = {};
   std::vector<view_problem> problems;  // at most kProblemsKept of each kind
+  view_sizes sizes;                    // HC against the size map asked
+  const mc_data* face_mesh = nullptr;  // the mesh the faces were traced on (MC, else SMO)
+  domain_faces faces;                  // the faces G's subdomain entries name
+  std::vector<subdomain_problem> entry_problems;  // what is surely wrong in them
 };
 constexpr int kWorstEdges = 20;
 constexpr int kProblemsKept = 500;
 
 // Measures the edges of v.mc against v.hc (metric_interpol law, or the
-// metric) and finds the problems.
+// metric), compares v.hc with the size map asked at the fixed nodes, traces
+// the faces (on MC, else SMO) and finds the problems.
 void measure_quality(tqw& w, const view_layers& v, view_quality& q);
-// Prints the summary: counts, ratio statistics, each kind of problem with
-// its count and first locations.
+// Prints the summary: counts, ratio statistics, the sizes not as asked,
+// each kind of problem with its count and first locations.
 void print_quality(tqw& w, const view_quality& q);
 
 // ---------------------------------------------------------------------------
@@ -79,6 +129,10 @@ int ratio_bin(double ratio);
 double bin_edge(int b);
 // The colour of a ratio bin, "#rrggbb" (the last for no ratio).
 const char* ratio_colour(int bin);
+// The colour of a reference (a face's, a curve's), "#rrggbb": the
+// references take kReferenceColours colours in turn.
+constexpr int kReferenceColours = 12;
+const char* reference_colour(int reference);
 
 // The bounding box (x0, y0, x1, y1) of every layer that is there.
 void layers_box(const view_layers& v, double box[4]);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Opens the page of an example in headless Chromium, from disk, and checks it.
 
-  browser_test.py BIN_DIR EXAMPLE_DIR WORK_DIR [PREFIX]
+  browser_test.py BIN_DIR EXAMPLE_DIR WORK_DIR [PREFIX] [--faces=N --holes=N --legend=N]
+                  [--shows=TEXT]
 
 Runs tqg, tqsmo, tqmc and tqview on the example in WORK_DIR (under the
 file prefix PREFIX when given), then:
@@ -10,8 +11,14 @@ file prefix PREFIX when given), then:
   those tqview printed, and its title shows the prefix as it is;
 - every problem location tqview printed is in the page's list at the same
   coordinates (the page maps its offsets back to the domain's);
+- the count of sizes not as asked is the one tqview printed, and each of
+  those nodes is marked; every face the page counts is drawn;
 - the SVG picture is well-formed XML whose title starts with the prefix;
 - a screenshot is not blank: the colours of the edge ratios are in its pixels.
+With --faces, --holes and --legend, the page counts that many faces, holes
+and rows of the faces' legend, draws them, and the screenshot shows the
+faces' tint and the holes' hatch (and the marks of sizes not as asked).
+With --shows, the page's text holds TEXT (a name of the data file, say).
 """
 import html
 import os
@@ -90,8 +97,10 @@ def png_pixels(path, left=0):
 
 
 def main():
-    bin_dir, example, work = sys.argv[1:4]
-    prefix = sys.argv[4] if len(sys.argv) > 4 else "x"
+    positional = [a for a in sys.argv[1:] if not a.startswith("--")]
+    options = dict(a[2:].split("=", 1) for a in sys.argv[1:] if a.startswith("--"))
+    bin_dir, example, work = positional[:3]
+    prefix = positional[3] if len(positional) > 3 else "x"
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     for name in os.listdir(example):
@@ -140,6 +149,28 @@ def main():
         if not shown or shown.group(1) != value:
             fail("%s shows %r, tqview printed %r" % (element, shown and shown.group(1), value))
 
+    body = re.search(r"<body([^>]*)>", dom).group(1)
+    data = dict(re.findall(r'data-([a-z-]+)="([^"]*)"', body))
+    asked = re.search(r"sizes not as asked: (\d+) of", printed)
+    off = re.search(r'id="count-sizes-off">([^<]*)<', dom).group(1)
+    if off != (asked.group(1) if asked else "-"):
+        fail("the page counts %s sizes not as asked, tqview printed %r" % (off, asked and asked.group(0)))
+    if asked and data.get("size-marks") != asked.group(1):
+        fail("the page marks %s nodes for %s sizes not as asked" % (data.get("size-marks"), off))
+    faces = re.search(r'id="count-faces">([^<]*)<', dom).group(1)
+    holes = re.search(r'id="count-holes">([^<]*)<', dom).group(1)
+    if faces != "0" and data.get("faces-drawn") != faces:
+        fail("the page counts %s faces and draws %s" % (faces, data.get("faces-drawn")))
+    rows = re.findall(r'<div class="face-row">.*?</span>([^<]*)</div>', dom)
+    for key, shown in (("faces", faces), ("holes", holes), ("legend", str(len(rows)))):
+        if key in options and options[key] != shown:
+            fail("the page shows %s %s, expected %s (legend: %r)" % (shown, key, options[key], rows))
+    if "holes" in options and data.get("holes-drawn") != holes:
+        fail("the page counts %s holes and draws %s" % (holes, data.get("holes-drawn")))
+
+    if "shows" in options and options["shows"] not in html.unescape(dom):
+        fail("the page does not show %r" % options["shows"])
+
     listed = {}
     for x, y, text in re.findall(r'<li class="link">\(([^,<]+), ([^)<]+)\): ([^<]*)</li>', dom):
         listed[html.unescape(text)] = (float(x), float(y))
@@ -160,6 +191,24 @@ def main():
     edge_pixels = sum(1 for p in pixels if p in palette[:-1])
     if edge_pixels < 100:
         fail("the screenshot shows almost no edge colour (%d pixels)" % edge_pixels)
+    if "faces" in options:
+        # each face is its reference's colour at a fifth over white
+        with open(page, encoding="utf-8") as f:
+            categorical = re.findall(r'"(#[0-9a-f]{6})"', f.read().split('"categorical":')[1][:200])
+        for ref in re.findall(r"^reference (-?\d+):", "\n".join(rows), re.M):
+            colour = categorical[int(ref) % len(categorical)]
+            tint = [255 + 0.2 * (int(colour[i:i + 2], 16) - 255) for i in (1, 3, 5)]
+            tinted = sum(1 for p in pixels if all(abs(a - b) <= 2 for a, b in zip(p, tint)))
+            if tinted < 2000:
+                fail("reference %s's faces tint %d pixels" % (ref, tinted))
+        # the hatch's grey lines, softened at their edges (the curves' lines
+        # and nodes give a few hundred such pixels on a page without holes)
+        hatch = sum(1 for r, g, b in pixels if r == g == b and 120 <= r <= 200)
+        if holes != "0" and hatch < 500:
+            fail("the holes show %d pixels of hatch" % hatch)
+        mark = sum(1 for p in pixels if all(abs(a - b) <= 30 for a, b in zip(p, (216, 27, 96))))
+        if asked and asked.group(1) != "0" and mark < 20:
+            fail("the sizes not as asked are marked by %d pixels" % mark)
     print("page of %s: counts %s, %d problems placed, %d edge pixels"
           % (os.path.basename(example.rstrip("/")), expected, len(listed), edge_pixels))
 

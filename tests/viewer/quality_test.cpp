@@ -201,8 +201,136 @@ TEST_F(quality_test, the_summary_gives_counts_ratios_and_the_first_locations) {
       "    at (0.5, 0.5): curve 1 segment 1-2 meets curve 2 segment 3-4\n"
       "  zero-length segments: 0\n"
       "  nodes too close to a segment: 0\n"
-      "  curves without enough element edges: 0\n",
+      "  curves without enough element edges: 0\n"
+      "  subdomain entries surely wrong: 0\n"
+      "  imposed points the 2-D mesh will not hold: 0\n",
       logged());
+}
+
+TEST_F(quality_test, subdomain_entries_and_imposed_points_surely_wrong_are_problems) {
+  // a unit square of four curves, counter-clockwise, and a point (2, 2)
+  // outside it, imposed or not
+  const struct {
+    const char* name;
+    std::vector<g_domain> entries;  // curve, orientation, reference
+    bool imposed;                   // the point outside is imposed
+    bool names;                     // a names file names curve 1 and point 5
+    int faces;
+    int kind;             // of the one problem
+    const char* problem;  // its text, or none
+  } rows[] = {
+      {"the square named", {{1, 1, 1}}, false, false, 1, 0, nullptr},
+      {"the wrong flag",
+       {{1, 0, 1}},
+       false,
+       false,
+       0,
+       PROBLEM_ENTRY,
+       "subdomain entry 1 (curve 1, reference 1): its walk closes clockwise with nothing around "
+       "it: flip its flag"},
+      {"the wrong flag, with names",
+       {{1, 0, 1}},
+       false,
+       true,
+       0,
+       PROBLEM_ENTRY,
+       "subdomain entry 1 (curve 1 (BOTTOM, line 12), reference 1): its walk closes clockwise "
+       "with nothing around it: flip its flag"},
+      {"named twice alike", {{1, 1, 1}, {3, 1, 1}}, false, false, 1, 0, nullptr},
+      {"named twice with two references",
+       {{1, 1, 1}, {3, 1, 2}},
+       false,
+       false,
+       1,
+       PROBLEM_ENTRY,
+       "subdomain entry 2 (curve 3, reference 2) names the face of entry 1 again, whose reference "
+       "1 holds"},
+      {"an imposed point outside",
+       {{1, 1, 1}},
+       true,
+       true,
+       1,
+       PROBLEM_IMPOSED,
+       "imposed point 5 (PROBE, line 9) lies outside every named face"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh({0, 0, 1, 0, 1, 1, 0, 1}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+    curve_case cc = unit_square();
+    cc.points.insert(cc.points.end(), {2, 2});
+    if (r.imposed) cc.imposed = {5};
+    v.has_g = true;
+    v.g = make_g(cc);
+    v.g.ndomaines = static_cast<int>(r.entries.size());
+    v.g.domaines.assign(1, g_domain());
+    v.g.domaines.insert(v.g.domaines.end(), r.entries.begin(), r.entries.end());
+    if (r.names) {
+      v.names.present = true;
+      v.names.points.assign(v.g.np + 1, run_name());
+      v.names.curves.assign(v.g.nsplines + 1, run_name());
+      v.names.points[5] = {"PROBE", 9};
+      v.names.curves[1] = {"BOTTOM", 12};
+    }
+    measure();
+    EXPECT_EQ(r.faces, static_cast<int>(q.faces.faces.size()));
+    EXPECT_EQ(&v.mc, q.face_mesh);
+    EXPECT_EQ(r.problem ? 1 : 0, total_problems());
+    if (r.problem) {
+      ASSERT_EQ(1u, q.problems.size());
+      EXPECT_EQ(r.kind, q.problems[0].kind);
+      EXPECT_EQ(r.problem, q.problems[0].text);
+    }
+  }
+}
+
+TEST_F(quality_test, sizes_compare_with_the_map_asked_times_the_kind_factor) {
+  EXPECT_EQ(1.0, edge_size_factor(tqs_find_element("p2")));
+  EXPECT_EQ(2.0, edge_size_factor(tqs_find_element("q2.1")));
+  EXPECT_EQ(1.0, edge_size_factor(nullptr));
+  const auto metrics = [](const std::vector<double>& m) {
+    h_data h;
+    h.imax_carte = 3;
+    h.np = static_cast<int>(m.size() / 3);
+    h.carte = m;
+    return h;
+  };
+  const h_data sizes = make_h({0.1, 0, 0.3});
+  // the metric of sizes 0.1 along x and 0.4 along y; that of sizes 0.1 and
+  // 0.2 turned by 45 degrees
+  const h_data aniso = metrics({100, 0, 6.25, 62.5, 37.5, 62.5, 0, 0, 0});
+  const struct {
+    const char* name;
+    const h_data& asked;
+    int a;
+    double factor;
+    const h_data& given;
+    int k;
+    double ratio;  // NaN: none
+  } rows[] = {
+      {"sizes", sizes, 1, 1, sizes, 3, 3},
+      {"sizes doubled for the kind", sizes, 1, 2, sizes, 3, 1.5},
+      {"no size asked", sizes, 2, 1, sizes, 1, NAN},
+      {"no size given", sizes, 1, 1, sizes, 2, NAN},
+      {"beyond the map", sizes, 4, 1, sizes, 1, NAN},
+      {"a size against a metric", sizes, 1, 1, aniso, 1, NAN},
+      {"the same metric", aniso, 1, 1, aniso, 1, 1},
+      {"a metric doubled for the kind", aniso, 1, 2, aniso, 1, 0.5},
+      // the squared size ratios mu of the extreme directions solve
+      // mu^2 - 2.65625 mu + 0.25 = 0 (A's trace and determinant relative to
+      // the turned metric); the smaller lies farther from 1 (along y, 0.4
+      // asked and 0.126 given)
+      {"a metric turned", aniso, 1, 1, aniso, 2,
+       std::sqrt((2.65625 - std::sqrt(2.65625 * 2.65625 - 1)) / 2)},
+      {"no metric given", aniso, 1, 1, aniso, 3, NAN},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const double got = size_ratio_to_asked(r.asked, r.a, r.factor, r.given, r.k);
+    if (std::isnan(r.ratio))
+      EXPECT_TRUE(std::isnan(got)) << got;
+    else
+      EXPECT_NEAR(r.ratio, got, 1e-12);
+  }
 }
 
 TEST_F(quality_test, the_drawings_bin_ratios_around_1) {

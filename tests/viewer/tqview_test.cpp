@@ -131,6 +131,116 @@ TEST_F(tqview_test, a_run_draws_every_layer_into_a_page_and_a_picture) {
   EXPECT_EQ(0u, svg.find("<?xml"));
   EXPECT_NE(std::string::npos, svg.find("class=\"b5\""));  // edges of ratio about 1
   EXPECT_EQ(std::string::npos, svg.find("thinned"));
+  // the square named by its entry (reference 1), the hole hatched, a legend
+  EXPECT_NE(std::string::npos, page.find("\"faces\":{"));
+  EXPECT_EQ(1u, page_array<int>(page, "faces", "ref").size());
+  EXPECT_EQ(3u, page_array<int>(page, "faces", "ringStart").size());  // the square's, the hole's
+  EXPECT_NE(std::string::npos, svg.find("<path class=\"face\" fill=\"#ff7f0e\" d=\"M"));
+  EXPECT_NE(std::string::npos, svg.find("<path class=\"hole\" d=\"M"));
+  EXPECT_NE(std::string::npos, svg.find(">reference 1: 1 face</text>"));
+  EXPECT_NE(std::string::npos, svg.find(">1 hole: left out</text>"));
+  EXPECT_EQ(std::string::npos, svg.find("class=\"asked\""));  // every size as asked
+}
+
+// The sizes of HC at the fixed nodes against those asked. The square with a
+// hole asks 0.25 at its corners A B C D, 0.1 at the hole's end P and at the
+// imposed point M; its fixed nodes are M (1), then A B C D (2-5) and P (6).
+TEST_F(tqview_test, fixed_nodes_whose_size_was_clamped_are_not_as_asked) {
+  const struct {
+    const char* name;
+    const char* settings;
+    int state;
+    std::vector<int> off;  // the nodes not as asked
+    double ratio;          // HC over the size asked at each of them
+  } rows[] = {
+      {"every size within the bounds", "hmin 1e-4\nhmax 10\n", ASKED_COMPARED, {}, 0},
+      {"0.1 raised to hmin", "hmin 0.2\nhmax 10\n", ASKED_COMPARED, {1, 6}, 2},
+      // HC doubles every size for q1.1: only the clamped ones are off
+      {"0.1 raised to hmin, doubled",
+       "hmin 0.2\nhmax 10\nelement q1.1\n",
+       ASKED_COMPARED,
+       {1, 6},
+       2},
+      {"0.25 lowered to hmax", "hmin 1e-4\nhmax 0.2\n", ASKED_COMPARED, {2, 3, 4, 5}, 0.8},
+      // the imposed nodes left out of MC: the ends are numbered from 1
+      {"imposed nodes left out", "hmin 0.2\nhmax 10\nimposed_flag 0\n", ASKED_COMPARED, {5}, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(run_folder("square_with_hole").settings(r.settings).through(tqmc_run));
+    view_layers v;
+    read_layers(w, v);
+    ASSERT_EQ(0, w.status) << w.text;
+    view_quality q;
+    measure_quality(w, v, q);
+    ASSERT_EQ(0, w.status) << w.text;
+    EXPECT_EQ(r.state, q.sizes.state);
+    EXPECT_EQ(v.mc.nimposes + v.mc.nextremites, q.sizes.compared);
+    std::vector<int> off;
+    for (const asked_node& n : q.sizes.off) {
+      off.push_back(n.node);
+      EXPECT_NEAR(r.ratio, n.ratio, 1e-9) << n.node;
+      EXPECT_NEAR(n.given, n.ratio * n.asked, 1e-12);
+    }
+    EXPECT_EQ(r.off, off);
+    EXPECT_EQ(r.off.empty() ? -1 : 0, q.sizes.largest);
+  }
+  // the summary says it, with the largest departure
+  ASSERT_TRUE(
+      run_folder("square_with_hole").settings("hmin 0.2\nelement q1.1\n").through(tqmc_run));
+  std::string log;
+  ASSERT_EQ(0, run_tqview(&log)) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("sizes not as asked: 2 of 6 fixed nodes differ from ./x.0.0.hg (its sizes "
+                     "times 2 for q1.1) by more than 1%\n  the largest departure: node 1 (M, line "
+                     "10), size 0.4 where 0.2 was asked (+100.0%)\n"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("problems: 0\n")) << log;  // not a problem of the mesh
+  // the picture rings both nodes and says what the rings are
+  const std::string svg = read_file("x.0.0.svg");
+  size_t rings = 0;
+  for (size_t at = svg.find("<circle class=\"asked\""); at != std::string::npos;
+       at = svg.find("<circle class=\"asked\"", at + 1))
+    ++rings;
+  EXPECT_EQ(2u, rings);
+  EXPECT_NE(std::string::npos, svg.find(">2 sizes not as asked</text>"));
+}
+
+TEST_F(tqview_test, a_size_map_set_aside_and_the_map_asked_of_a_later_iteration) {
+  // P, the end of the hole's circle, without a size: tqmc takes the
+  // curvature's sizes, and the page names the point instead of comparing
+  run_folder folder("square_with_hole");
+  std::string data = folder.data();
+  data.replace(data.find(" P 0.1"), 6, "");
+  write_file("x.0.0.data", data);
+  ASSERT_TRUE(run_pipeline_through(tqmc_run));
+  std::string log;
+  ASSERT_EQ(0, run_tqview(&log)) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("sizes asked: tqmc set ./x.0.0.hg aside: point 5 (P, line 8) of G stays a "
+                     "node and has no size; the sizes are the curvature's\n"))
+      << log;
+  const g_data g = read_g_file("x.0.0.g");
+  EXPECT_EQ(1.5, g.coor[2 * 4]);  // point 5 is P (1.5, 2)
+  EXPECT_EQ(2.0, g.coor[2 * 4 + 1]);
+  EXPECT_NE(std::string::npos, read_file("x.0.0.html").find("\"state\":2,"));
+
+  // iteration 1 asks 0.1 everywhere through H; hmin 0.2 raises it
+  ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\n").through(tqmc_run));
+  const mc_data mc0 = read_mc_file("x.0.0.mc");
+  write_h_file("x.0.0.h", make_h(std::vector<double>(mc0.np, 0.1)));
+  write_file("tq2d.env", "hmin 0.2\nadapt 1\n");
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  w.env.adapt = 1;
+  view_layers v;
+  read_layers(w, v);
+  ASSERT_TRUE(v.has_h);
+  view_quality q;
+  measure_quality(w, v, q);
+  ASSERT_EQ(ASKED_COMPARED, q.sizes.state);
+  EXPECT_EQ("./x.0.0.h", q.sizes.map);
+  EXPECT_EQ(6, q.sizes.compared);
+  EXPECT_EQ(6u, q.sizes.off.size());
 }
 
 TEST_F(tqview_test, a_curve_mesh_of_an_unknown_kind_stops_the_viewer_and_the_exporter) {

@@ -35,6 +35,16 @@ function decodeSmo() {
   return {start, xy};
 }
 const S = D.smo && decodeSmo();
+// the faces: face f's rings are rings[f] .. rings[f + 1] - 1, its outer loop
+// first, then its holes; ring r's points are ringStart[r] .. ringStart[r + 1] - 1
+const F = D.faces && {
+  ref: i32(D.faces.ref),
+  entry: i32(D.faces.entry),
+  curve: i32(D.faces.curve),
+  rings: i32(D.faces.rings),
+  ringStart: i32(D.faces.ringStart),
+  xy: f32(D.faces.xy)
+};
 const M = D.mc && {
   start: i32(D.mc.start),
   xy: f32(D.mc.xy),
@@ -53,10 +63,22 @@ const [bx0, by0, bx1, by1] = D.box;
 const unit = Math.pow(2, D.unitExponent);
 const W0 = Math.max(bx1 / unit - bx0 / unit, 1e-300);
 const H0 = Math.max(by1 / unit - by0 / unit, 1e-300);
-const CATEGORICAL = [
-  "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22",
-  "#17becf", "#393b79", "#637939"
-];
+const categorical = (key) =>
+    D.categorical[((key % D.categorical.length) + D.categorical.length) % D.categorical.length];
+// a colour as rgba with alpha a
+function tint(colour, a) {
+  const v = parseInt(colour.slice(1), 16);
+  return "rgba(" + (v >> 16) + "," + ((v >> 8) & 255) + "," + (v & 255) + "," + a + ")";
+}
+const FACE_ALPHA = 0.2, HATCH = "#8a8a8a", MARK = "#d81b60";
+const SIZES_LISTED = 500;  // the sizes not as asked listed in the side panel
+// curves and nodes by number, with the data file's names when they are known
+const nodeLabels = new Map(D.labels ? D.labels.nodes : []);
+const curveLabel = (c) => (D.labels && D.labels.curves[c] ? D.labels.curves[c] : String(c + 1));
+const nodeLabel = (n) => nodeLabels.get(n) || String(n);
+// the fixed nodes whose size is not the one asked, by node number
+const offByNode = new Map(D.sizes.off.map((o) => [o[0], o]));
+const pct = (ratio) => (ratio >= 1 ? "+" : "") + (100 * (ratio - 1)).toFixed(1) + "%";
 
 function curveBoxes(start, xy) {
   const n = start.length - 1, box = new Float32Array(4 * n);
@@ -75,6 +97,7 @@ function curveBoxes(start, xy) {
 }
 if (S) S.box = curveBoxes(S.start, S.xy);
 if (M) M.box = curveBoxes(M.start, M.xy);
+if (F) F.box = curveBoxes(F.ringStart, F.xy);
 
 const canvas = $("view"), ctx = canvas.getContext("2d");
 let scale = 1, tx = 0, ty = 0, width = 1, height = 1;
@@ -106,8 +129,7 @@ function inView(box, c) {
 function colourOf(curve, unit) {
   const mode = $("colour").value;
   if (mode === "ratio") return D.palette[M.bin[unit]];
-  const key = mode === "ref" ? M.ref[curve] : curve + 1;
-  return CATEGORICAL[((key % CATEGORICAL.length) + CATEGORICAL.length) % CATEGORICAL.length];
+  return categorical(mode === "ref" ? M.ref[curve] : curve + 1);
 }
 // a polyline thinned to what shows: points under 0.7 pixel from the last kept one are skipped
 function polyline(path, xy, p0, p1) {
@@ -121,9 +143,77 @@ function polyline(path, xy, p0, p1) {
     ly = y;
   }
 }
+function ringPath(path, r) {
+  const p0 = F.ringStart[r], p1 = F.ringStart[r + 1] - 1;
+  if (p1 <= p0) return;
+  polyline(path, F.xy, p0, p1);
+  path.closePath();
+}
+// each face filled lightly in the colour of its reference, its holes hatched
+function drawFaces() {
+  let faces = 0, holes = 0;
+  for (let f = 0; f + 1 < F.rings.length; f++) {
+    const r0 = F.rings[f], r1 = F.rings[f + 1];
+    if (!inView(F.box, r0)) continue;
+    const path = new Path2D();
+    for (let r = r0; r < r1; r++) ringPath(path, r);
+    ctx.fillStyle = tint(categorical(F.ref[f]), FACE_ALPHA);
+    ctx.fill(path, "evenodd");
+    faces++;
+    for (let r = r0 + 1; r < r1; r++) {
+      if (!inView(F.box, r)) continue;
+      holes++;  // left white by the face's fill; hatched when it shows
+      if ((F.box[4 * r + 2] - F.box[4 * r]) * scale < 4 &&
+          (F.box[4 * r + 3] - F.box[4 * r + 1]) * scale < 4)
+        continue;
+      const hole = new Path2D();
+      ringPath(hole, r);
+      // 45-degree lines over the hole's box, as far as it is in view
+      const top = Math.max(-10, sy(F.box[4 * r + 3])),
+            bottom = Math.min(height + 10, sy(F.box[4 * r + 1]));
+      const h = bottom - top, right = Math.min(width + 10, sx(F.box[4 * r + 2]));
+      const lines = new Path2D();
+      for (let x = Math.max(-10, sx(F.box[4 * r])) - h; x < right; x += 7) {
+        lines.moveTo(x, bottom);
+        lines.lineTo(x + h, top);
+      }
+      ctx.save();
+      ctx.clip(hole);
+      ctx.strokeStyle = HATCH;
+      ctx.lineWidth = 1;
+      ctx.stroke(lines);
+      ctx.restore();
+    }
+  }
+  document.body.dataset.facesDrawn = String(faces);
+  document.body.dataset.holesDrawn = String(holes);
+}
+// a ring around each fixed node whose size is not the one asked, and each
+// point without a size that set the size map aside
+function drawSizeMarks() {
+  const shown = [];
+  const add = (x, y) => {
+    const px = sx(x), py = sy(y);
+    if (px >= -8 && py >= -8 && px <= width + 8 && py <= height + 8) shown.push(px, py);
+  };
+  for (const o of D.sizes.off) add(o[2], o[3]);
+  for (const l of D.sizes.lacking) add(l[1], l[2]);
+  // many rings in view would hide the drawing: they shrink
+  const many = shown.length / 2 > 300, r = many ? 3 : 8;
+  const rings = new Path2D();
+  for (let i = 0; i < shown.length; i += 2) {
+    rings.moveTo(shown[i] + r, shown[i + 1]);
+    rings.arc(shown[i], shown[i + 1], r, 0, 7);
+  }
+  ctx.strokeStyle = MARK;
+  ctx.lineWidth = many ? 1.5 : 2.5;
+  ctx.stroke(rings);
+  document.body.dataset.sizeMarks = String(shown.length / 2);
+}
 function draw() {
   ctx.clearRect(0, 0, width, height);
   let drawn = 0, total = 0;
+  if (F && $("layer-faces").checked) drawFaces();
   if (S && $("layer-smo").checked) {
     const path = new Path2D();
     for (let c = 0; c + 1 < S.start.length; c++)
@@ -182,6 +272,7 @@ function draw() {
     }
   }
   if ($("layer-nodes").checked) drawNodes(visibleNodes);
+  if ($("layer-sizes").checked) drawSizeMarks();
   $("note").textContent = drawn < total ? "thinned: curves under a pixel drawn as dots" : "";
 }
 function drawNodes(visibleNodes) {
@@ -327,8 +418,10 @@ canvas.addEventListener("mousemove", (e) => {
     tip.style.display = "none";
     return;
   }
-  tip.textContent = "node " + nodeAt(p) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) + " size " +
-      fmt(M.size[p] * unit);
+  const node = nodeAt(p), off = offByNode.get(node);
+  tip.textContent = "node " + nodeLabel(node) + " " + world(M.xy[2 * p], M.xy[2 * p + 1]) +
+      " size " + fmt(M.size[p] * unit) +
+      (off ? ", asked " + fmt(off[4]) + " (" + pct(off[6]) + ")" : "");
   tip.style.left = px + 12 + "px";
   tip.style.top = py + 12 + "px";
   tip.style.display = "block";
@@ -356,11 +449,13 @@ function pick(e) {
   const r = canvas.getBoundingClientRect(), p = nearest(e.clientX - r.left, e.clientY - r.top, 8);
   if (p < 0) return;
   const c = curveOf(p), n = M.start[c + 1] - M.start[c];
-  $("info").textContent = "curve " + (c + 1) + ": reference " + (M.ref[c] < 0 ? "-" : M.ref[c]) +
-      ", " + n + " nodes, " + Math.floor(Math.max(0, n - 1) / D.step) +
-      " element edges, worst ratio " + fmt(M.worst[c]);
+  $("info").textContent = "curve " + curveLabel(c) + ": reference " +
+      (M.ref[c] < 0 ? "-" : M.ref[c]) + ", " + n + " nodes, " +
+      Math.floor(Math.max(0, n - 1) / D.step) + " element edges, worst ratio " + fmt(M.worst[c]);
 }
-for (const id of ["layer-g", "layer-smo", "layer-mc", "layer-nodes", "colour"])
+for (const id
+         of ["layer-faces", "layer-g", "layer-smo", "layer-mc", "layer-nodes", "layer-sizes",
+             "colour"])
   $(id).addEventListener("change", () => {
     legend();
     draw();
@@ -380,6 +475,87 @@ function legend() {
     row.innerHTML =
         '<span class="swatch" style="background:' + D.palette[b] + '"></span>' + D.binText[b];
     el.appendChild(row);
+  }
+}
+// which colour is which face, and the hatch of the holes
+function faceLegend() {
+  const el = $("faces");
+  let holes = 0;
+  const byRef = new Map();
+  if (F)
+    for (let f = 0; f + 1 < F.rings.length; f++) {
+      holes += F.rings[f + 1] - F.rings[f] - 1;
+      if (!byRef.has(F.ref[f])) byRef.set(F.ref[f], []);
+      byRef.get(F.ref[f]).push(F.entry[f] + " on curve " + curveLabel(F.curve[f] - 1));
+    }
+  $("count-faces").textContent = F ? F.rings.length - 1 : 0;
+  $("count-holes").textContent = holes;
+  const row = (swatch, text) => {
+    const div = document.createElement("div");
+    div.className = "face-row";
+    const span = document.createElement("span");
+    span.className = "swatch";
+    span.style.background = swatch;
+    span.style.border = "1px solid #bbb";
+    div.appendChild(span);
+    div.appendChild(document.createTextNode(text));
+    el.appendChild(div);
+  };
+  for (const [ref, entries] of byRef)
+    row(tint(categorical(ref), FACE_ALPHA),
+        "reference " + ref + ": " + entries.length + (entries.length === 1 ? " face" : " faces") +
+            " (subdomain " + (entries.length === 1 ? "entry " : "entries ") + entries.join(", ") +
+            ")");
+  if (holes > 0)
+    row("repeating-linear-gradient(-45deg, " + HATCH + " 0 1px, #fff 1px 5px)",
+        holes + (holes === 1 ? " hole" : " holes") + " inside the faces: left out");
+  if (F && byRef.size > 0) row("#fff", "white: outside every face");
+  if (!F)
+    el.textContent = "no faces: they need G and its curves (SMO or MC)";
+  else if (byRef.size === 0)
+    el.textContent = "no subdomain entry names a face";
+}
+// the fixed nodes whose size is not the one asked, or the points without a
+// size for which tqmc set the size map aside
+function sizesPanel() {
+  const s = D.sizes, el = $("sizes-note"), list = $("sizes-off"), span = Math.max(W0, H0) * 0.02;
+  $("count-sizes-off").textContent = s.state === 1 ? s.off.length : "-";
+  const item = (x, y, text) => {
+    const li = document.createElement("li");
+    li.className = "link";
+    li.textContent = world(x, y) + ": " + text;
+    li.addEventListener("click", () => zoomTo(x - span, y - span, x + span, y + span));
+    list.appendChild(li);
+  };
+  if (s.state === 0) {
+    el.textContent = "no size map asked to compare with";
+  } else if (s.state === 3) {
+    el.textContent = "not compared with " + s.map + ": the curve mesh's fixed nodes are not the " +
+        "run's " + s.imposed + " imposed and " + s.ends + " end points";
+  } else if (s.state === 2) {
+    el.textContent = "tqmc set " + s.map + " aside: " +
+        (s.lacking.length === 1 ? "a point of G that stays a node has" :
+                                  s.lacking.length + " points of G that stay nodes have") +
+        " no size, so the sizes are the curvature's";
+    for (const [point, x, y, label] of s.lacking) item(x, y, "point " + label + " has no size");
+  } else {
+    el.textContent = s.off.length + " of " + s.compared + " fixed nodes differ from " + s.map +
+        (s.factor !== 1 ? " (its sizes times " + s.factor + " for " + D.counts.kind + ")" : "") +
+        " by more than " + 100 * s.tolerance + "%" +
+        (s.largest >= 0 ? "; the largest: " + pct(s.off[s.largest][6]) : "");
+    // the largest departures first, as many as the problems of a kind
+    const far = (o) => Math.abs(Math.log(o[6]));
+    const listed = s.off.slice().sort((a, b) => far(b) - far(a)).slice(0, SIZES_LISTED);
+    for (const [node, point, x, y, asked, given, ratio, label] of listed)
+      item(
+          x, y,
+          "node " + label + ": size " + fmt(given) + " where " + fmt(asked) + " was asked (" +
+              pct(ratio) + ")");
+    if (s.off.length > listed.length) {
+      const more = document.createElement("li");
+      more.textContent = "... and " + (s.off.length - listed.length) + " more (all are ringed)";
+      list.appendChild(more);
+    }
   }
 }
 function panel() {
@@ -409,7 +585,8 @@ function panel() {
   for (const [curve, position, ratio, x0, y0, x1, y1] of D.worst) {
     const li = document.createElement("li");
     li.className = "link";
-    li.textContent = "curve " + curve + ", position " + position + ": " + fmt(ratio);
+    li.textContent =
+        "curve " + curveLabel(curve - 1) + ", position " + position + ": " + fmt(ratio);
     li.addEventListener(
         "click",
         () =>
@@ -435,6 +612,8 @@ function panel() {
   });
 }
 panel();
+faceLegend();
+sizesPanel();
 legend();
 resize();
 fit();
