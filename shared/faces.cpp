@@ -389,21 +389,37 @@ int entry_walk(const domain_faces& d, const g_domain& entry) {
   return -1;
 }
 
+// What the unnamed faces hold: for each counter-clockwise loop, the
+// components of the clockwise loops it holds innermost, and whether a
+// component has a loop that bounds a named face or is a hole of one.
+struct unnamed_parts {
+  std::vector<std::vector<int>> held;  // per loop, components, each once
+  std::vector<bool> named;             // per component (a node number)
+
+  unnamed_parts(const mc_data& c, const domain_faces& d) : held(d.loops.size()), named(c.np + 1) {
+    const face_index& x = d.index;
+    for (size_t o = 0; o < d.loops.size(); ++o) {
+      const face_loop& L = d.loops[o];
+      if (x.face_of_outer[o] >= 0 || x.face_of_hole[o] >= 0) named[L.component] = true;
+      if (L.steps.empty() || !(L.area < 0)) continue;
+      const int m = innermost_around(c, d, static_cast<int>(o));
+      if (m < 0) continue;
+      std::vector<int>& h = held[m];
+      if (std::find(h.begin(), h.end(), L.component) == h.end()) h.push_back(L.component);
+    }
+  }
+};
+
 // Whether a face's outer loop l lies in a part that no entry names, inside
 // an unnamed face that holds nothing but l's curves; *around is that face's
 // loop.
-bool inside_unnamed(const mc_data& c, const domain_faces& d, int l, int* around) {
-  const face_index& x = d.index;
+bool inside_unnamed(const mc_data& c, const domain_faces& d, const unnamed_parts& parts, int l,
+                    int* around) {
   const int m = innermost_around(c, d, l);
-  if (m < 0 || x.face_of_outer[m] >= 0) return false;
-  const int n = static_cast<int>(d.loops.size());
-  for (int o = 0; o < n; ++o) {
-    const face_loop& L = d.loops[o];
-    if (L.component == d.loops[m].component && (x.face_of_outer[o] >= 0 || x.face_of_hole[o] >= 0))
-      return false;  // the part around is meshed, or a hole of a named face
-    if (L.steps.empty() || !(L.area < 0) || L.component == d.loops[l].component) continue;
-    if (innermost_around(c, d, o) == m) return false;  // the face around holds something else
-  }
+  if (m < 0 || d.index.face_of_outer[m] >= 0) return false;
+  if (parts.named[d.loops[m].component]) return false;  // meshed, or a hole of a named face
+  const std::vector<int>& h = parts.held[m];
+  if (h.size() != 1 || h[0] != d.loops[l].component) return false;  // it holds something else
   *around = m;
   return true;
 }
@@ -470,6 +486,7 @@ void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
   std::vector<const face_problem*> of_entry(g.ndomaines + 1, nullptr);
   for (const face_problem& p : d.problems) of_entry[p.entry] = &p;
   std::vector<int> face_of_entry(g.ndomaines + 1, -1);
+  const unnamed_parts parts(c, d);
   for (size_t f = 0; f < d.faces.size(); ++f) face_of_entry[d.faces[f].entry] = static_cast<int>(f);
   for (int e = 1; e <= g.ndomaines; ++e) {
     const face_problem* fp = of_entry[e];
@@ -491,7 +508,7 @@ void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
       problems.push_back(p);
     } else if (fp == nullptr) {
       int around = -1;
-      if (!inside_unnamed(c, d, d.faces[face_of_entry[e]].outer, &around)) continue;
+      if (!inside_unnamed(c, d, parts, d.faces[face_of_entry[e]].outer, &around)) continue;
       p.kind = SUBDOMAIN_INSIDE_UNNAMED;
       const int step = d.loops[around].steps.front();
       p.curves = {g.domaines[e].curve, step > 0 ? step : -step};
