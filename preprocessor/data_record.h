@@ -133,3 +133,14 @@ void g_create(tqw& w, const data_rec& p, g_data& g);
 void h_create(tqw& w, const data_rec& p, h_data& h);
 // The names of G's points and curves, which G numbers as the record does.
 void names_create(const data_rec& p, run_names& n);
+
+// ---------------------------------------------------------------------------
+// What tqg says of the domain (domain_report.cpp), in the data file's words
+// ---------------------------------------------------------------------------
+// The faces of G's curves that the subdomain entries name: a warning for
+// each entry and imposed point that is surely a mistake, then the line
+// "faces: <n> named (references ...), <m> holes (inside ...)".
+void report_faces(const tqw& w, const data_rec& p, const g_data& g, const run_names& names);
+// A warning when curve end points have no size while other points have
+// one: tqmc then sets the whole size map aside.
+void warn_end_points_without_size(const tqw& w, const data_rec& p, const run_names& names);

@@ -1,5 +1,5 @@
 // Driver of tqg: the data file, then G, HG and the names of G's points and
-// curves.
+// curves; last, what the subdomain entries make of the domain.
 #include "data_record.h"
 #include "tqg.h"
 
@@ -23,11 +23,14 @@ void tqg_s(tqw& w) {
   if (w.status) return;
   if (!TQ_WRITE_PART(w, 0, "hg", [&](FILE* f) { write_h(w, f, h); })) return;
 
+  run_names names;
+  names_create(p, names);
+  warn_end_points_without_size(w, p, names);
   // the names only help: a run whose names file's name would not fit goes
   // without it, as it goes without its manifest
   std::string names_file;
-  if (!tqs_part_name(w, 0, "names", names_file)) return;
-  run_names names;
-  names_create(p, names);
-  TQ_WRITE_PART(w, 0, "names", [&](FILE* f) { write_names(w, f, names); });
+  if (tqs_part_name(w, 0, "names", names_file) &&
+      !TQ_WRITE_PART(w, 0, "names", [&](FILE* f) { write_names(w, f, names); }))
+    return;
+  report_faces(w, p, g, names);
 }

@@ -98,4 +98,95 @@ TEST_F(tqg_driver_test, the_names_file_holds_each_point_and_curve_with_its_line)
       << names;
   EXPECT_NE(std::string::npos, read_file("x.0.0.manifest").find("x.0.0.names "));
 }
+// A square A B C D of four sides (or three), a round hole through L and R,
+// a point P, and the given imposed points, subdomain entries and size map,
+// each on a line of its own.
+std::string square_with_hole(const char* imposed, const char* left, const char* entries,
+                             const char* sizes) {
+  return std::string("60 6 4\n") +  // line 1
+         "A 0. 0.\n" +              // 2
+         "B 4. 0.\n" +              // 3
+         "C 4. 4.\n" +              // 4
+         "D 0. 4.\n" +              // 5
+         "L 1. 2.\n" +              // 6
+         "R 3. 2.\n" +              // 7
+         "P 0.5 0.\n" +             // 8: on BOT
+         "Q 5. 5.\n" +              // 9: outside the square
+         ";\n" + imposed + "\n" +   // 10, 11
+         "BOT NULL A B NULL ; RIGHT NULL B C NULL ; TOP NULL C D NULL ;\n" +  // 12
+         left + "\n" +                                                        // 13
+         "HOLE [CIRCLE] L R ;\n" +                                            // 14
+         "; ; ;\n" +                                                          // 15
+         entries + "\n" +                                                     // 16
+         sizes + "\n";                                                        // 17
+}
+
+TEST_F(tqg_driver_test, the_faces_and_the_mistakes_of_the_entries_in_the_data_file_s_words) {
+  const char* left = "LEFT NULL D A NULL ;";
+  struct row {
+    const char* name;
+    std::string data;
+    std::vector<std::string> lines;  // the Warning: and faces: lines of the log, in order
+  };
+  const row rows[] = {
+      {"the square less the hole",
+       square_with_hole(";", left, "BOT 1 1 ;", ";"),
+       {"faces: 1 named (reference 1), 1 hole (inside HOLE)"}},
+      {"the square and the disc",
+       square_with_hole(";", left, "BOT 1 1 HOLE 1 2 ;", ";"),
+       {"faces: 2 named (references 1, 2), 1 hole (inside HOLE)"}},
+      {"no entry", square_with_hole(";", left, ";", ";"), {"faces: 0 named, 0 holes"}},
+      {"the flag the wrong way",
+       square_with_hole(";", left, "BOT 0 1 ;", ";"),
+       {"Warning: subdomain entry BOT (line 16) names no face: the boundary on its left runs "
+        "clockwise with nothing around it; flip the flag of entry BOT on line 16",
+        "faces: 0 named, 0 holes"}},
+      {"a side missing",
+       square_with_hole(";", "", "BOT 1 1 ;", ";"),
+       {"Warning: subdomain entry BOT (line 16): the boundary on its left does not close, it "
+        "turns back at the free curve ends D (line 5) on TOP (line 12), A (line 2) on BOT (line "
+        "12); join the curves there (is a segment missing?)",
+        "faces: 0 named, 0 holes"}},
+      {"the hole's curve the wrong way, another reference",
+       square_with_hole(";", left, "BOT 1 1 HOLE 0 2 ;", ";"),
+       {"Warning: subdomain entries BOT (line 16, reference 1) and HOLE (line 16, reference 2) "
+        "name the same face, which takes reference 1; to name the face on the other side, flip "
+        "the flag of entry HOLE on line 16",
+        "faces: 1 named (reference 1), 1 hole (inside HOLE)"}},
+      {"the disc alone: the bracket",
+       square_with_hole(";", left, "HOLE 1 1 ;", ";"),
+       {"Warning: subdomain entry HOLE (line 16) names the inside of HOLE only; the part around "
+        "it, bounded by BOT (line 12), has no entry and stays empty; to mesh that part with a "
+        "hole there, flip the flag of entry HOLE on line 16",
+        "faces: 1 named (reference 1), 0 holes"}},
+      {"imposed points off the mesh",
+       square_with_hole("P Q ;", left, "BOT 1 1 ;", ";"),
+       {"Warning: imposed point P (line 8) lies on curve BOT (line 12) without being one of its "
+        "points: the 2-D mesh will not hold it; put it in the curve's list or move it off the "
+        "curve",
+        "Warning: imposed point Q (line 9) lies outside every named face: the 2-D mesh will not "
+        "hold it",
+        "faces: 1 named (reference 1), 1 hole (inside HOLE)"}},
+      {"end points without a size",
+       square_with_hole(";", left, "BOT 1 1 ;", "isotropic A 0.1 L 0.2 ;"),
+       {"Warning: 3 curve end points without a size in the size map while other points have "
+        "one: B (line 3), C (line 4), D (line 5); tqmc will set the size map aside "
+        "and take the sizes from the curvature of the curves for the whole map (give each curve "
+        "end point a size)",
+        "faces: 1 named (reference 1), 1 hole (inside HOLE)"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    write_file("x.0.0.data", r.data);
+    std::string log;
+    ASSERT_EQ(0, run_tqg(&log)) << log;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string line = log.substr(at, end - at);
+      if (line.rfind("Warning:", 0) == 0 || line.rfind("faces:", 0) == 0) lines.push_back(line);
+    }
+    EXPECT_EQ(r.lines, lines) << log;
+  }
+}
 }  // namespace
