@@ -209,6 +209,51 @@ void discretize_iso(tqw& w, std::vector<iso_entry>& work, int cnt, spline_nodes&
   place_nodes(w, law, Ltot, closed != 0, out);
 }
 
+int periodic_direction(const mc_data& c, int a, int b) {
+  const mc_spline& A = c.splines[a];
+  const mc_spline& B = c.splines[b];
+  if (A.count < 2 || B.count < 2) return -1;
+  const int a1 = A.points[1], a2 = A.points[A.count], b1 = B.points[1], b2 = B.points[B.count];
+  if (a1 == a2 || b1 == b2) return -1;  // a closed curve: any node may pair with any
+  const auto same_place = [&](int p, int q) {
+    return p == q || (node_xy(c, p)[0] == node_xy(c, q)[0] && node_xy(c, p)[1] == node_xy(c, q)[1]);
+  };
+  const bool meet_same = same_place(a1, b1) || same_place(a2, b2);
+  const bool meet_other = same_place(a1, b2) || same_place(a2, b1);
+  if (meet_same != meet_other) return meet_same ? 1 : 0;  // the common point pairs with itself
+  // a translation: b1 - a1 = b2 - a2 (same way) or b2 - a1 = b1 - a2
+  const double* p1 = node_xy(c, a1);
+  const double* p2 = node_xy(c, a2);
+  const double* q1 = node_xy(c, b1);
+  const double* q2 = node_xy(c, b2);
+  const double scale = std::fmax(
+      std::fmax(std::hypot(p2[0] - p1[0], p2[1] - p1[1]), std::hypot(q2[0] - q1[0], q2[1] - q1[1])),
+      std::fmax(std::hypot(q1[0] - p1[0], q1[1] - p1[1]),
+                std::hypot(q2[0] - p1[0], q2[1] - p1[1])));
+  const double tol = 1e-6 * scale;
+  const bool same =
+      std::hypot((q1[0] - p1[0]) - (q2[0] - p2[0]), (q1[1] - p1[1]) - (q2[1] - p2[1])) <= tol;
+  const bool other =
+      std::hypot((q2[0] - p1[0]) - (q1[0] - p2[0]), (q2[1] - p1[1]) - (q1[1] - p2[1])) <= tol;
+  if (same == other) return -1;
+  return same ? 1 : 0;
+}
+
+void warn_periodic_direction(const tqw& w, const mc_data& c, const run_names& names) {
+  const int* periodic = w.env.periodic;
+  const int a = periodic[0], b = periodic[1];
+  if (a < 1 || a > c.nsplines || b < 1 || b > c.nsplines || a == b) return;  // mc_iso refuses
+  const int wanted = periodic_direction(c, a, b);
+  if (wanted < 0 || wanted == (periodic[2] == 1 ? 1 : 0)) return;
+  tqs_log(w,
+          "Warning: periodic %d %d %d: curves %s and %s run %s, so their paired nodes will not "
+          "match; the third value that matches is %d (periodic %d %d %d)\n",
+          a, b, periodic[2], shown_curve(names, a).c_str(), shown_curve(names, b).c_str(),
+          wanted == 1 ? "the same way (the start of one pairs with the start of the other)"
+                      : "opposite ways (the start of one pairs with the end of the other)",
+          wanted, a, b, wanted);
+}
+
 void mc_iso(tqw& w, const mc_data& bgc, const h_data& bgh, std::vector<spline_nodes>& auxil) {
   const int* periodic = w.env.periodic;
   const bool paired = periodic[0] != 0 || periodic[1] != 0;

@@ -83,6 +83,9 @@ void tqmc_s(tqw& w) {
 
   g_data g;
   if (!TQ_READ_PART(w, 0, "g", read_g, g)) return;
+  run_names names;  // the data file's names of G's points and curves, when tqg left them
+  tqs_read_run_names(w, kModule, g, names);
+  if (w.status) return;
   mc_data smo;
   if (!TQ_READ_PART(w, 0, "smo", read_mc, smo)) return;
   check_smo(w, g, smo);
@@ -135,7 +138,7 @@ void tqmc_s(tqw& w) {
         geometric = true;  // HG is set aside
         std::string first;
         for (size_t i = 0; i < missing.size() && i < 5; ++i)
-          first += (i ? ", " : "") + std::to_string(missing[i]);
+          first += (i ? ", " : "") + shown_point(names, missing[i]);
         tqs_log(w,
                 "Warning: the size map %s is set aside: %s of G that %s no size (%s %s%s); the "
                 "sizes come from the curvature of the curves\n",
@@ -158,6 +161,7 @@ void tqmc_s(tqw& w) {
     return;
   }
 
+  if (bgh.isotropic()) warn_periodic_direction(w, smo, names);
   mc_data new_c;
   h_data new_h;
   discretize_curve(w, diag, smo, *bgc, bgh, new_c, new_h, geometric ? nullptr : asked.c_str());
@@ -189,7 +193,7 @@ void tqmc_s(tqw& w) {
   warn_crossings(w,
                  w.env.welldef > 0 ? "the curve mesh after the welldef passes"
                                    : "the curve mesh (welldef 0: no repair asked)",
-                 crossings);
+                 crossings, &names);
   if (new_c.kind->middle_point_check && bgh.isotropic()) {
     check_middle_points(w, smo, new_c, new_h);
     if (w.status) return;

@@ -42,6 +42,16 @@ void radii_to_hgeo(const tqw& w, double diag, h_data& hsmooth);
 // the bounds move are then said in a warning; nullptr for sizes made here.
 void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bgc, h_data& bgh,
                       mc_data& new_c, h_data& new_h, const char* asked = nullptr);
+// The third value of periodic that the end nodes of curves a and b of c
+// call for: 1 when the start of a pairs with the start of b (a translation
+// maps start onto start and end onto end, or the two curves start or end at
+// one point), 0 when it pairs with the end of b; -1 when the ends tell
+// neither (a closed curve, no translation or both).
+int periodic_direction(const mc_data& c, int a, int b);
+// Warns when the pairing of the setting periodic runs against what the
+// curves' ends call for (periodic_direction), naming the curves and the
+// third value that matches.
+void warn_periodic_direction(const tqw& w, const mc_data& c, const run_names& names);
 
 // ---------------------------------------------------------------------------
 // Repair passes (welldef.cpp, closeness.cpp, middle_points.cpp)

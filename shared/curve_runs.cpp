@@ -69,16 +69,26 @@ void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out
   });
 }
 
-void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found) {
+void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found,
+                    const run_names* names) {
   if (found.empty()) return;
+  // curve k, or its name and line: "curve 3 (nodes" or "curve BOT (line 12; nodes"
+  const auto curve = [&](int k) {
+    const bool named = names && k >= 1 && static_cast<size_t>(k) < names->curves.size() &&
+                       !names->curves[k].name.empty();
+    if (!named) return "curve " + std::to_string(k) + " (nodes ";
+    const int line = names->curve_line(k);
+    return "curve " + tqs_shown(names->curve_name(k)) +
+           (line > 0 ? " (line " + std::to_string(line) + "; nodes " : " (nodes ");
+  };
   std::string first;
   for (size_t i = 0; i < found.size() && i < 3; ++i) {
     char one[200];
     const segment_crossing& x = found[i];
-    std::snprintf(one, sizeof one,
-                  "%scurve %d (nodes %d-%d) and curve %d (nodes %d-%d) at (%.6g, %.6g)",
-                  i ? "; " : "", x.curve_a, x.a0, x.a1, x.curve_b, x.b0, x.b1, x.x, x.y);
-    first += one;
+    std::snprintf(one, sizeof one, "%d-%d) and ", x.a0, x.a1);
+    first += (i ? "; " : "") + curve(x.curve_a) + one;
+    std::snprintf(one, sizeof one, "%d-%d) at (%.6g, %.6g)", x.b0, x.b1, x.x, x.y);
+    first += curve(x.curve_b) + one;
   }
   const long long n = static_cast<long long>(found.size());
   tqs_log(w, "Warning: %s: %s of segments %s: %s%s\n", what, tqs_count(n, "pair", "pairs").c_str(),

@@ -13,6 +13,7 @@
 #include "context.h"
 #include "invariants.h"
 #include "mc_file.h"
+#include "names.h"
 
 // At most this many units in a run.
 constexpr int kRunUnits = 16;
@@ -122,5 +123,7 @@ struct segment_crossing {
 // runs, in scan order.
 void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out);
 // Logs one "Warning:" line with the count of the crossings and the first
-// few of them, after the words of what (nothing when there is none).
-void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found);
+// few of them, after the words of what (nothing when there is none); the
+// curves by their data-file names when names has them.
+void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found,
+                    const run_names* names = nullptr);

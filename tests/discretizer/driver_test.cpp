@@ -3,6 +3,7 @@
 #include <string>
 
 #include "curve_cases.h"
+#include "operations.h"
 #include "run_folder.h"
 #include "tqg.h"
 #include "tqmc.h"
@@ -658,6 +659,91 @@ TEST_F(driver_test, the_mesh_line_is_followed_by_element_edges_and_segments) {
         "), " + std::to_string(segments) + " segments\n";
     EXPECT_NE(std::string::npos, log.find(line)) << log;
   }
+}
+
+TEST(periodic_direction, the_ends_of_the_two_curves_say_which_way_they_pair) {
+  struct row {
+    const char* name;
+    std::vector<double> xy;
+    std::vector<std::vector<int>> curves;
+    int direction;
+  };
+  const row rows[] = {
+      {"a channel's inlet and outlet, both upwards", {0, 0, 0, 1, 6, 0, 6, 1}, {{1, 2}, {3, 4}}, 1},
+      {"the outlet downwards", {0, 0, 0, 1, 6, 0, 6, 1}, {{1, 2}, {4, 3}}, 0},
+      {"two rays from one centre", {0, 0, 1, 0, 0, 1}, {{1, 2}, {1, 3}}, 1},
+      {"one ray towards the centre", {0, 0, 1, 0, 0, 1}, {{2, 1}, {1, 3}}, 0},
+      {"the centre twice, at one place", {0, 0, 1, 0, 0, 0, 0, 1}, {{2, 1}, {4, 3}}, 1},
+      {"curves of other lengths", {0, 0, 1, 0, 0, 1, 2, 1}, {{1, 2}, {3, 4}}, -1},
+      {"a closed curve", {0, 0, 1, 0, 1, 1, 5, 0, 6, 0}, {{1, 2, 3, 1}, {4, 5}}, -1},
+      {"a rotation about no common end", {1, 0, 2, 0, 0, 1, 0, 2}, {{1, 2}, {3, 4}}, -1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const mc_data c = make_polylines(r.xy, r.curves);
+    EXPECT_EQ(r.direction, periodic_direction(c, 1, 2));
+    EXPECT_EQ(r.direction, periodic_direction(c, 2, 1));  // the pairing is symmetric
+  }
+}
+
+TEST_F(driver_test, warnings_name_points_and_curves_as_the_data_file_does) {
+  // an L-shaped cut of the channel's data: B and C get no size, X and Y cross
+  const std::string crossing =
+      "8 6 1\nA 0. 0.\nB 6. 0.\nC 6. 1.\nD 0. 1.\nP 1. 0.2\nQ 2. 0.8\nR 1. 0.8\nS 2. 0.2\n;\n;\n"
+      "BOTTOM NULL A B NULL ; OUTLET NULL B C NULL ; TOP NULL C D NULL ; INLET NULL D A NULL ;\n"
+      "X NULL P Q NULL ; Y NULL R S NULL ;\n;\n;\n;\nBOTTOM 1 1 ;\n"
+      "isotropic A 0.05 D 0.1 P 0.1 Q 0.1 R 0.1 S 0.1 ;\n";
+  struct row {
+    const char* name;
+    const char* settings;
+    bool names;             // the names file stays
+    std::string expected;   // a warning of tqmc
+    const char* not_there;  // nullptr, or a text the log lacks
+  };
+  const row rows[] = {
+      {"a periodic pair the wrong way", "periodic 2 4 1\n", true,
+       "Warning: periodic 2 4 1: curves OUTLET (line 12) and INLET (line 12) run opposite ways "
+       "(the start of one pairs with the end of the other), so their paired nodes will not match; "
+       "the third value that matches is 0 (periodic 2 4 0)\n",
+       nullptr},
+      {"the pair the right way", "periodic 2 4 0\n", true, "", "Warning: periodic"},
+      {"without the names file", "periodic 2 4 1\n", false,
+       "Warning: periodic 2 4 1: curves 2 and 4 run opposite ways", nullptr},
+      {"end points without a size", "", true,
+       "have no size (points B (line 3), C (line 4)); the sizes come from", nullptr},
+      {"end points without a size, without names", "", false, "have no size (points 2, 3);",
+       nullptr},
+      {"crossing curves", "hmax 10\n", true, "of segments crosses: curve X (line 13; nodes ",
+       nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    write_file("x.0.0.data", crossing);
+    write_file("tq2d.env", r.settings);
+    ASSERT_TRUE(run_pipeline_through(tqsmo_run));
+    if (!r.names) {
+      ASSERT_EQ(0, std::remove("x.0.0.names"));
+    }
+    std::string log;
+    ASSERT_EQ(0, run_tqmc(&log)) << log;
+    EXPECT_NE(std::string::npos, log.find(r.expected)) << log;
+    if (r.not_there) {
+      EXPECT_EQ(std::string::npos, log.find(r.not_there)) << log;
+    }
+  }
+  // a names file of another G is set aside: the numbers stand
+  scratch_dir dir;
+  write_file("x.0.0.data", crossing);
+  ASSERT_TRUE(run_pipeline_through(tqsmo_run));
+  write_file("x.0.0.names", "points 1\n1 2 \"A\"\ncurves 0\n");
+  std::string log;
+  ASSERT_EQ(0, run_tqmc(&log)) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("Warning: ./x.0.0.names does not match ./x.0.0.g (points 1 where G has 8); "
+                     "its names are not used\n"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("(points 2, 3);")) << log;
 }
 
 TEST_F(driver_test, a_negative_iteration_is_refused_before_any_file_is_opened) {
