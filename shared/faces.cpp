@@ -349,14 +349,13 @@ void g_polylines(const g_data& g, mc_data& c) {
 }
 
 namespace {
-// The curves with an end at node k.
-std::vector<int> curves_ending_at(const mc_data& c, int k) {
-  std::vector<int> found;
-  for (int i = 1; i <= c.nsplines; ++i) {
-    const mc_spline& s = c.splines[i];
-    if (s.count >= 2 && (s.points[1] == k || s.points[s.count] == k)) found.push_back(i);
+// The curve along which the closed walk l reaches node k, or 0.
+int curve_reaching(const mc_data& c, const face_loop& l, int k) {
+  for (int step : l.steps) {
+    const mc_spline& s = c.splines[step > 0 ? step : -step];
+    if ((step > 0 ? s.points[s.count] : s.points[1]) == k) return step > 0 ? step : -step;
   }
-  return found;
+  return 0;
 }
 
 // The entry's walk does not close, or turns back at free curve ends: which.
@@ -373,20 +372,18 @@ bool open_walk(const mc_data& c, const face_loop& l, subdomain_problem& p) {
   for (int k : ends) {
     if (std::find(p.points.begin(), p.points.end(), k) != p.points.end()) continue;
     p.points.push_back(k);
-    const std::vector<int> at =
-        l.steps.empty() ? std::vector<int>{l.stop_curve} : curves_ending_at(c, k);
-    p.curves.push_back(at.empty() ? 0 : at.front());
+    p.curves.push_back(l.steps.empty() ? l.stop_curve : curve_reaching(c, l, k));
   }
   return true;
 }
 
-// The closed walk that takes the entry's curve in its direction, or -1.
-int entry_walk(const domain_faces& d, const g_domain& entry) {
-  const int step = entry.orientation == 1 ? entry.curve : -entry.curve;
+// The closed walk of each step (+i along curve i, -i against it), by
+// half_of_step; -1 where none takes it.
+std::vector<int> walks_of_steps(const mc_data& c, const domain_faces& d) {
+  std::vector<int> walk(2 * static_cast<size_t>(c.nsplines), -1);
   for (size_t l = 0; l < d.loops.size(); ++l)
-    for (int s : d.loops[l].steps)
-      if (s == step) return static_cast<int>(l);
-  return -1;
+    for (int step : d.loops[l].steps) walk[half_of_step(step)] = static_cast<int>(l);
+  return walk;
 }
 
 // What the unnamed faces hold: for each counter-clockwise loop, the
@@ -487,13 +484,16 @@ void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
   for (const face_problem& p : d.problems) of_entry[p.entry] = &p;
   std::vector<int> face_of_entry(g.ndomaines + 1, -1);
   const unnamed_parts parts(c, d);
+  const std::vector<int> walk_of = walks_of_steps(c, d);
   for (size_t f = 0; f < d.faces.size(); ++f) face_of_entry[d.faces[f].entry] = static_cast<int>(f);
   for (int e = 1; e <= g.ndomaines; ++e) {
     const face_problem* fp = of_entry[e];
     subdomain_problem p{SUBDOMAIN_FLIP_FLAG, e, 0, {}, {}};
     if (fp && fp->kind == FACE_NO_CURVE) continue;        // no walk to speak of
     if (fp == nullptr && face_of_entry[e] < 0) continue;  // not traced (cannot be)
-    const int walk = fp ? fp->loop : entry_walk(d, g.domaines[e]);
+    const g_domain& entry = g.domaines[e];
+    const int walk =
+        fp ? fp->loop : walk_of[half_of_step(entry.orientation == 1 ? entry.curve : -entry.curve)];
     if (walk >= 0 && open_walk(c, d.loops[walk], p)) {
       problems.push_back(p);
       continue;
