@@ -19,6 +19,11 @@ void tqsmo_s(tqw& w) {
             tqs_count(smo.nsplines, "curve", "curves").c_str());
   std::vector<segment_crossing> crossings;
   find_segment_crossings(smo, crossings);
-  warn_crossings(w, "the curves of G", crossings);
+  if (!crossings.empty()) {  // said with the data file's names when tqg left them
+    run_names names;
+    tqs_read_run_names(w, kModule, g, names);
+    if (w.status) return;
+    warn_crossings(w, "the curves of G", crossings, &names);
+  }
   TQ_WRITE_PART(w, 0, "smo", [&](FILE* f) { write_mc(w, f, g, smo); });
 }

@@ -25,6 +25,7 @@ TEST_F(smoother_driver_test, tqsmo_reports_what_the_geometry_reader_rejects) {
 namespace {
 TEST(smoother_warnings, crossing_curves_of_g_are_named_with_where_they_cross) {
   scratch_dir dir;
+  tqw w;
   curve_case cc;
   cc.points = {0, 0, 2, 2, 0, 2, 2, 0, 4, 0};
   cc.curves = {{1, 2}, {3, 4}, {4, 5}};  // 1 and 2 cross; 2 and 3 share an end
@@ -36,5 +37,14 @@ TEST(smoother_warnings, crossing_curves_of_g_are_named_with_where_they_cross) {
       << log;
   EXPECT_NE(std::string::npos, log.find("and curve 2 (nodes ")) << log;
   EXPECT_NE(std::string::npos, log.find("at (1, 1)")) << log;
+
+  // with the names file beside G, the curves go by their names and lines
+  run_names names;
+  names.points.resize(6);
+  names.curves = {{}, {"RISE", 7}, {"FALL", 8}, {"FLAT", 9}};
+  write_file("x.0.0.names", captured([&](FILE* f) { write_names(w, f, names); }));
+  ASSERT_EQ(0, run_program(tqsmo_run, &log)) << log;
+  EXPECT_NE(std::string::npos, log.find("crosses: curve RISE (line 7; nodes ")) << log;
+  EXPECT_NE(std::string::npos, log.find("and curve FALL (line 8; nodes ")) << log;
 }
 }  // namespace
