@@ -3,6 +3,7 @@
 // entries name (the library's face tracer finds them).
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "mesh_quality.h"
 #include "export.h"
@@ -15,7 +16,7 @@ constexpr int kSite = 60000;
 const char* const kProblemTexts[FACE_PROBLEM_KINDS] = {
     "no such curve in the mesh; no surface",
     "the face on its left cannot be closed; no surface",
-    "a clockwise loop with nothing around it; no surface",
+    "a clockwise loop with nothing around it: flip its flag; no surface",
     "the walk on its left encloses no area; no surface",
     nullptr,  // a face named again keeps the reference of the first entry
 };
@@ -29,11 +30,11 @@ void trace_export_faces(const export_input& in, domain_faces& d,
     const char* text = kProblemTexts[p.kind];
     if (text == nullptr) continue;
     const g_domain& entry = in.g.domaines[p.entry];
-    char why[200];
-    std::snprintf(why, sizeof why,
-                  "tqexport: subdomain entry %d (curve %d, orientation %d, reference %d): %s",
-                  p.entry, entry.curve, entry.orientation, entry.reference, text);
-    reports.push_back(why);
+    // the curve may carry its name, of any length
+    reports.push_back("tqexport: subdomain entry " + std::to_string(p.entry) + " (curve " +
+                      numbered_curve(in.names, entry.curve) + ", orientation " +
+                      std::to_string(entry.orientation) + ", reference " +
+                      std::to_string(entry.reference) + "): " + text);
   }
 }
 

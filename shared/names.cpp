@@ -28,6 +28,15 @@ std::string shown(const std::vector<run_name>& v, int k) {
   return s;
 }
 
+std::string numbered(const std::vector<run_name>& v, int k) {
+  std::string out = std::to_string(k);
+  const run_name* e = entry(v, k);
+  if (!e || e->name.empty()) return out;
+  out += " (" + tqs_shown(e->name);
+  if (e->line > 0) out += ", line " + std::to_string(e->line);
+  return out + ")";
+}
+
 void write_list(tqs_out& o, const char* title, const std::vector<run_name>& v) {
   const int count = v.empty() ? 0 : static_cast<int>(v.size()) - 1;
   tqs_out_str(o, title);
@@ -85,6 +94,8 @@ int run_names::curve_line(int k) const {
 
 std::string shown_point(const run_names& n, int k) { return shown(n.points, k); }
 std::string shown_curve(const run_names& n, int k) { return shown(n.curves, k); }
+std::string numbered_point(const run_names& n, int k) { return numbered(n.points, k); }
+std::string numbered_curve(const run_names& n, int k) { return numbered(n.curves, k); }
 
 void write_names(tqw& w, FILE* f, const run_names& n) {
   tqs_out o = tqs_out_open(w, f);

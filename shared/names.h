@@ -38,6 +38,10 @@ struct run_names {
 // escaped as tqs_shown does, or the number alone when the name is not known.
 std::string shown_point(const run_names& n, int k);
 std::string shown_curve(const run_names& n, int k);
+// Point k or curve k as a number with its name: "3 (AB, line 12)", or the
+// number alone when the name is not known.
+std::string numbered_point(const run_names& n, int k);
+std::string numbered_curve(const run_names& n, int k);
 
 // Writes the names file: "points <np>", then a line "<k> <line> <name>" for
 // each point, then "curves <nsplines>" and the same for each curve; each

@@ -275,17 +275,6 @@ void trace_view_faces(const view_layers& v, view_quality& q) {
   }
 }
 
-// "number (name, line N)", or the number alone without a name.
-std::string label(int number, const run_names& names, const std::vector<run_name>& list) {
-  std::string out = std::to_string(number);
-  if (!names.present || number < 1 || static_cast<size_t>(number) >= list.size() ||
-      list[number].name.empty())
-    return out;
-  out += " (" + tqs_shown(list[number].name);
-  if (list[number].line > 0) out += ", line " + std::to_string(list[number].line);
-  return out + ")";
-}
-
 void print_sizes(tqw& w, const view_sizes& s, const tq_element* kind) {
   const std::string map = tqs_shown(s.map);
   if (s.state == ASKED_SET_ASIDE) {
@@ -340,13 +329,9 @@ void print_problems(tqw& w, const view_quality& q, int total) {
 
 const char* problem_name(int kind) { return kProblemNames[kind]; }
 
-std::string curve_label(const view_layers& v, int curve) {
-  return label(curve, v.names, v.names.curves);
-}
+std::string curve_label(const view_layers& v, int curve) { return numbered_curve(v.names, curve); }
 
-std::string point_label(const view_layers& v, int point) {
-  return label(point, v.names, v.names.points);
-}
+std::string point_label(const view_layers& v, int point) { return numbered_point(v.names, point); }
 
 std::string node_label(const view_layers& v, const mc_data& c, int k) {
   const int point = fixed_point(v, c, k);

@@ -50,7 +50,7 @@ TEST_F(tqexport_test, entries_that_name_no_surface_get_a_line_each) {
        {{1, 0, 7}},
        0,
        {"tqexport: subdomain entry 1 (curve 1, orientation 0, reference 7): a clockwise loop "
-        "with nothing around it; no surface"}},
+        "with nothing around it: flip its flag; no surface"}},
       {"a curve the mesh lacks, then a good entry",
        {{9, 1, 7}, {5, 1, 8}},
        1,
@@ -67,6 +67,19 @@ TEST_F(tqexport_test, entries_that_name_no_surface_get_a_line_each) {
     EXPECT_EQ(r.faces, d.faces.size());
     EXPECT_EQ(r.reports, reports);
   }
+  // with the names file, the curve is named as in the data file
+  export_input named = input(square_with_hole_xy(), kSquareWithHole, {{1, 0, 7}});
+  named.names.present = true;
+  named.names.curves.resize(6);
+  named.names.curves[1] = {"BOTTOM", 12};
+  domain_faces d;
+  std::vector<std::string> reports;
+  trace_export_faces(named, d, reports);
+  ASSERT_EQ(1u, reports.size());
+  EXPECT_EQ(
+      "tqexport: subdomain entry 1 (curve 1 (BOTTOM, line 12), orientation 0, reference 7): a "
+      "clockwise loop with nothing around it: flip its flag; no surface",
+      reports[0]);
 }
 
 TEST_F(tqexport_test, lines_follow_the_kind_and_references_get_positive_tags) {
