@@ -4,6 +4,12 @@
 // shapes, references of segments, a subdomain per closed spline and sizes.
 //
 //   make_data [--points N] [--per-spline K]     defaults 100000 20
+//   make_data --circles K [--geo]
+//
+// With --circles K it writes the case B_K instead: K circles of radius 0.4
+// on a square grid of side 1, each a closed spline through 16 named points,
+// a subdomain inside each, and sizes for about 100 edges a circle (what
+// tqsmo samples comes to 128 SMO nodes a circle).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +23,69 @@ int arg(int argc, char** argv, const char* name, int fallback) {
     if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
   return fallback;
 }
+
+bool flag(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
+}
+
+// The case B_K: K circles of 16 points, sizes for about 100 edges each.
+// With geo, the same curves and sizes as a Gmsh script x.geo: a closed
+// spline through the 16 points of each circle, each point with its size.
+int write_circles(FILE* f, int circles, bool geo) {
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(circles))));
+  const int n = 16;
+  const double radius = 0.4, size = 6.283185307179586 * radius / 110;  // 100 edges
+  std::fprintf(f, "# %d circles on a %d x %d grid\n%d %d %d\n", circles, side, side, n * circles,
+               circles, circles);
+  for (int s = 0; s < circles; ++s) {
+    const double cx = s % side, cy = s / side;
+    for (int j = 0; j < n; ++j) {
+      const double t = 6.283185307179586 * j / n;
+      std::fprintf(f, "c%d_%d %.6f %.6f\n", s, j, cx + radius * std::cos(t),
+                   cy + radius * std::sin(t));
+    }
+  }
+  std::fprintf(f, ";\n;\n");
+  for (int s = 0; s < circles; ++s) {  // closed: the last point, every point, the first two
+    std::fprintf(f, "C%d c%d_%d", s, s, n - 1);
+    for (int j = 0; j < n; ++j) std::fprintf(f, " c%d_%d", s, j);
+    std::fprintf(f, " c%d_0 c%d_1 ;\n", s, s);
+  }
+  std::fprintf(f, ";\n;\n");
+  for (int s = 0; s < circles; ++s) std::fprintf(f, "C%d 1\n", s);
+  std::fprintf(f, ";\n");
+  for (int s = 0; s < circles; ++s) std::fprintf(f, "C%d 1 1\n", s);
+  std::fprintf(f, ";\nisotropic\n");
+  for (int s = 0; s < circles; ++s)
+    for (int j = 0; j < n; ++j) std::fprintf(f, "c%d_%d %.6f\n", s, j, size);
+  std::fprintf(f, ";\n");
+  std::fclose(f);
+  std::printf("data file: %d circles, %d named points\n", circles, n * circles);
+  if (!geo) return 0;
+  FILE* g = std::fopen("x.geo", "w");
+  if (g == nullptr) {
+    std::perror("x.geo");
+    return 1;
+  }
+  for (int s = 0; s < circles; ++s) {
+    const double cx = s % side, cy = s / side;
+    for (int j = 0; j < n; ++j) {
+      const double t = 6.283185307179586 * j / n;
+      std::fprintf(g, "Point(%d) = {%.6f, %.6f, 0, %.6f};\n", n * s + j + 1,
+                   cx + radius * std::cos(t), cy + radius * std::sin(t), size);
+    }
+    std::fprintf(g, "Spline(%d) = {", s + 1);
+    for (int j = 0; j <= n; ++j) std::fprintf(g, "%d%s", n * s + j % n + 1, j < n ? ", " : "};\n");
+  }
+  std::fclose(g);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int circles = arg(argc, argv, "--circles", 0);
   const int total = arg(argc, argv, "--points", 100000);
   const int per = arg(argc, argv, "--per-spline", 20);
   const int shapes = total / per > 0 ? total / per : 1;
@@ -29,6 +95,7 @@ int main(int argc, char** argv) {
     std::perror("x.0.0.data");
     return 1;
   }
+  if (circles > 0) return write_circles(f, circles, flag(argc, argv, "--geo"));
   // kinds: 0 circle (2 points), 1 open spline, 2 arc (3 points), else closed spline
   auto kind = [](int s) { return s % 10 < 3 ? s % 10 : 3; };
   auto count = [&](int s) { return kind(s) == 0 ? 2 : kind(s) == 2 ? 3 : per; };

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole pipeline (tqg, tqsmo, tqmc) on generated data files of POINTS
 # named points: wall time and peak memory of each program, and the ratio to
-# its I/O floor (bench/io_floor: the same input files parsed with
-# std::from_chars, output files of the same size written with std::to_chars),
-# each the best of three runs.
+# its floor (bench/floor.cpp: its inputs mapped and their numbers parsed,
+# its outputs' numbers formatted and written in 1 MiB pieces), each the best
+# of three runs.
 #   bench/pipeline.sh [POINTS...]    defaults: 10000 100000 1000000
 # Then the readers' time per byte for each form of real (bench/reals.cpp).
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target tqg tqsmo tqmc make_data io_floor timed_run reals \
+cmake --build build-bench -j2 --target tqg tqsmo tqmc make_data floor timed_run reals \
   >/dev/null
 bin=$(pwd)/build-bench/bin
 wall() { sed -E 's/.*: ([0-9.]+) s wall.*/\1/' "$1"; }
@@ -44,9 +44,9 @@ for n in "${sizes[@]}"; do
     # the best of three runs of the program and of its floor
     best "$program.time" "$bin/timed_run" "$bin/$program" > "$program.log"
     # shellcheck disable=SC2086
-    bytes=$(cat $outputs | wc -c)
+    "$bin/floor" plan "floor.$program" $outputs > /dev/null
     # shellcheck disable=SC2086
-    best floor.time "$bin/timed_run" "$bin/io_floor" "$bytes" $inputs > /dev/null
+    best floor.time "$bin/timed_run" "$bin/floor" run "floor.$program" $inputs > /dev/null
     printf "%-9s %-6s %9.3f %9.3f %9.1f %7.2f\n" "$n" "$program" "$(wall "$program.time")" \
            "$(wall floor.time)" "$(peak "$program.time")" \
            "$(awk -v a="$(wall "$program.time")" -v b="$(wall floor.time)" 'BEGIN { print a / b }')"

@@ -1,4 +1,5 @@
-// Runs a command and prints its wall time and peak resident memory.
+// Runs a command and prints its wall time, its processor time and its peak
+// resident memory.
 //   timed_run COMMAND [ARGS...]
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
   wait4(pid, &status, 0, &usage);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%s: %.3f s wall, %.3f s user, peak memory %.1f MiB, exit %d\n", argv[1],
-               seconds, usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6,
-               usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  std::fprintf(stderr,
+               "%s: %.3f s wall, %.3f s user, %.3f s system, peak memory %.1f MiB, exit %d\n",
+               argv[1], seconds, usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6,
+               usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6, usage.ru_maxrss / 1024.0,
+               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
