@@ -20,6 +20,7 @@ struct reader {
   tqw& w;
   FILE* f;
   data_rec& p;
+  tqs_line_source src{f};  // the file read in large pieces, from where it stands
   std::string line{};
   int pos = -1;
   int number = 0;  // of the line read last
@@ -29,7 +30,7 @@ struct reader {
   int section_line = 0;                // where it begins: the line of the ';' before it
   bool named_again = false;            // the point being read has the name of an earlier one
 
-  const char* next() { return fget_token(f, line, token, &pos, &number).c_str(); }
+  const char* next() { return fget_token(src, line, token, &pos, &number).c_str(); }
   bool at_end_of_section() const { return token == ";"; }
   // The next section, which begins after the ';' read last.
   void begin(const char* what) {

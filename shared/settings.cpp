@@ -546,17 +546,59 @@ void print_env(const tqw& w) {
   tqs_log(w, "\n");
 }
 
-bool tqs_read_line(FILE* f, std::string& line, int* number) {
-  // one thread reads a stream: no lock per character
+namespace {
+// Characters of a stream one at a time (getc's interface), for the lines
+// read straight from a FILE.
+struct file_chars {
+  FILE* f;
+  int get() { return getc_unlocked(f); }  // one thread reads a stream: no lock per character
+  void unget(int c) { ungetc(c, f); }
+  // Appends the characters up to the end of the line (left unread) and
+  // returns the first character not appended.
+  int rest_of_line(std::string& line, int c) {
+    for (; c != EOF && c != '\n' && c != '\r'; c = getc_unlocked(f)) line += static_cast<char>(c);
+    return c;
+  }
+};
+
+// The same from a source's buffer, filled by large reads.
+struct buffered_chars {
+  tqs_line_source& s;
+  bool fill() {
+    if (s.at < s.size) return true;
+    if (s.f == nullptr) return false;
+    s.at = 0;
+    s.size = std::fread(s.buf.data(), 1, s.buf.size(), s.f);
+    return s.size > 0;
+  }
+  int get() { return fill() ? static_cast<unsigned char>(s.buf[s.at++]) : EOF; }
+  void unget(int) { --s.at; }  // right after a get, which left the character in the buffer
+  int rest_of_line(std::string& line, int c) {
+    if (c == EOF || c == '\n' || c == '\r') return c;
+    line += static_cast<char>(c);
+    while (fill()) {
+      const char* b = s.buf.data();
+      size_t k = s.at;
+      while (k < s.size && b[k] != '\n' && b[k] != '\r') ++k;
+      line.append(b + s.at, k - s.at);
+      s.at = k;
+      if (k < s.size) return static_cast<unsigned char>(b[s.at++]);
+    }
+    return EOF;
+  }
+};
+
+template <class Chars>
+bool read_line(Chars in, std::string& line, int* number) {
   line.clear();
   const bool at_start = number != nullptr && *number == 0;  // no seek per line
-  int c = getc_unlocked(f);
+  int c = in.get();
   if (c == EOF) return false;
   if (at_start && c == 0xEF) {  // a UTF-8 byte-order mark
-    const int c2 = getc_unlocked(f);
-    const int c3 = c2 == 0xBB ? getc_unlocked(f) : EOF;
+    const int c2 = in.get();
+    const int c3 = c2 == 0xBB ? in.get() : EOF;
     if (c2 == 0xBB && c3 == 0xBF) {
-      c = getc_unlocked(f);
+      c = in.get();
     } else {
       line += static_cast<char>(c);
       if (c2 == EOF) {
@@ -571,19 +613,32 @@ bool tqs_read_line(FILE* f, std::string& line, int* number) {
       }
     }
   }
-  for (; c != EOF && c != '\n' && c != '\r'; c = getc_unlocked(f)) line += static_cast<char>(c);
+  c = in.rest_of_line(line, c);
   if (c == '\r') {
-    const int next = getc_unlocked(f);
-    if (next != '\n' && next != EOF) ungetc(next, f);
+    const int next = in.get();
+    if (next != '\n' && next != EOF) in.unget(next);
   }
   if (number) ++*number;
   return true;
 }
 
-bool fgetnonblank(FILE* f, std::string& line, int* first, int* number) {
-  while (tqs_read_line(f, line, number)) {
+// The characters that end a line's text or change in it.
+struct comment_table {
+  bool special[256];
+  constexpr comment_table() : special() {
+    special[static_cast<unsigned char>('#')] = special[static_cast<unsigned char>('!')] = true;
+    special[static_cast<unsigned char>('/')] = special[static_cast<unsigned char>('-')] = true;
+    special[static_cast<unsigned char>('\t')] = special[static_cast<unsigned char>('=')] = true;
+  }
+};
+constexpr comment_table kComment;
+
+template <class Lines>
+bool next_nonblank(Lines read, std::string& line, int* first, int* number) {
+  while (read(line, number)) {
     for (size_t p = 0; p < line.size(); ++p) {
       const char c = line[p];
+      if (!kComment.special[static_cast<unsigned char>(c)]) continue;
       if (c == '#' || c == '!' || (c == '/' && p + 1 < line.size() && line[p + 1] == '/') ||
           (c == '-' && p + 1 < line.size() && line[p + 1] == '-')) {
         line.resize(p);
@@ -598,6 +653,52 @@ bool fgetnonblank(FILE* f, std::string& line, int* first, int* number) {
     }
   }
   return false;
+}
+
+template <class Lines>
+const std::string& next_token(Lines read, std::string& line, std::string& token, int* pos,
+                              int* number) {
+  const int len = static_cast<int>(line.size());
+  int i = *pos + 1;
+  if (i < 0) i = 0;
+  if (i > len) i = len;  // never look past the end of the current line
+  while (i < len && line[i] == ' ') ++i;
+  if (i >= len) {
+    int first;
+    if (!next_nonblank(read, line, &first, number)) {
+      // Every further call lands here again and yields "<EOF>" too.
+      line.clear();
+      *pos = -1;
+      token = "<EOF>";
+      return token;
+    }
+    i = first;
+  }
+  const int start = i++;
+  const int n = static_cast<int>(line.size());
+  while (i < n && line[i] != ' ' && line[i] != ';') ++i;
+  token.assign(line, static_cast<size_t>(start), static_cast<size_t>(i - start));
+  *pos = i - 1;
+  return token;
+}
+}  // namespace
+
+bool tqs_read_line(FILE* f, std::string& line, int* number) {
+  return read_line(file_chars{f}, line, number);
+}
+
+bool tqs_read_line(tqs_line_source& src, std::string& line, int* number) {
+  return read_line(buffered_chars{src}, line, number);
+}
+
+bool fgetnonblank(FILE* f, std::string& line, int* first, int* number) {
+  return next_nonblank([f](std::string& l, int* n) { return tqs_read_line(f, l, n); }, line, first,
+                       number);
+}
+
+bool fgetnonblank(tqs_line_source& src, std::string& line, int* first, int* number) {
+  return next_nonblank([&src](std::string& l, int* n) { return tqs_read_line(src, l, n); }, line,
+                       first, number);
 }
 
 bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number) {
@@ -618,26 +719,12 @@ bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number) {
 
 const std::string& fget_token(FILE* f, std::string& line, std::string& token, int* pos,
                               int* number) {
-  const int len = static_cast<int>(line.size());
-  int i = *pos + 1;
-  if (i < 0) i = 0;
-  if (i > len) i = len;  // never look past the end of the current line
-  while (i < len && line[i] == ' ') ++i;
-  if (i >= len) {
-    int first;
-    if (!fgetnonblank(f, line, &first, number)) {
-      // Every further call lands here again and yields "<EOF>" too.
-      line.clear();
-      *pos = -1;
-      token = "<EOF>";
-      return token;
-    }
-    i = first;
-  }
-  const int start = i++;
-  const int n = static_cast<int>(line.size());
-  while (i < n && line[i] != ' ' && line[i] != ';') ++i;
-  token.assign(line, static_cast<size_t>(start), static_cast<size_t>(i - start));
-  *pos = i - 1;
-  return token;
+  return next_token([f](std::string& l, int* n) { return tqs_read_line(f, l, n); }, line, token,
+                    pos, number);
+}
+
+const std::string& fget_token(tqs_line_source& src, std::string& line, std::string& token, int* pos,
+                              int* number) {
+  return next_token([&src](std::string& l, int* n) { return tqs_read_line(src, l, n); }, line,
+                    token, pos, number);
 }

@@ -123,3 +123,17 @@ bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number = 
 // empty line and -1). "<EOF>" at the end.
 const std::string& fget_token(FILE* f, std::string& line, std::string& token, int* pos,
                               int* number = nullptr);
+
+// The lines of a stream read in large pieces: the same lines as
+// tqs_read_line, the same tokens and line numbers as fget_token, a stream
+// read by one source only, from where it stood, and read ahead.
+struct tqs_line_source {
+  FILE* f = nullptr;
+  std::vector<char> buf;  // what was read and not taken yet: [at, size)
+  size_t at = 0, size = 0;
+  explicit tqs_line_source(FILE* stream, size_t piece = 1 << 16) : f(stream), buf(piece) {}
+};
+bool tqs_read_line(tqs_line_source& src, std::string& line, int* number = nullptr);
+bool fgetnonblank(tqs_line_source& src, std::string& line, int* first, int* number = nullptr);
+const std::string& fget_token(tqs_line_source& src, std::string& line, std::string& token, int* pos,
+                              int* number = nullptr);

@@ -342,18 +342,40 @@ TEST_F(settings_test, the_record_is_printed_at_each_dialect_threshold) {
   }
 }
 
-// The tokens of content joined by '|', up to the second "<EOF>".
-std::string tokens_of(const std::string& content) {
-  FILE* f = stream_of(content);
-  std::string line, token;
+// The tokens of content with their line numbers ("token@line|"), up to the
+// second "<EOF>", read from source (the stream itself or a buffer of
+// pieces of that many characters).
+template <class Source>
+std::string numbered_tokens(Source& source) {
+  std::string line, token, out;
   int pos = -1, number = 0;
-  std::string out;
-  for (int i = 0, eofs = 0; i < 12 && eofs < 2; ++i) {
-    fget_token(f, line, token, &pos, &number);
-    out += token + "|";
+  for (int i = 0, eofs = 0; i < 200 && eofs < 2; ++i) {
+    fget_token(source, line, token, &pos, &number);
+    out += token + "@" + std::to_string(number) + "|";
     eofs = token == "<EOF>" ? eofs + 1 : 0;
   }
+  return out;
+}
+
+// The tokens of content joined by '|', up to the second "<EOF>"; the
+// buffered source must give the stream's tokens and line numbers whatever
+// the size of its pieces (a line end, a byte-order mark cut between two).
+std::string tokens_of(const std::string& content) {
+  FILE* f = stream_of(content);
+  const std::string expected = numbered_tokens(f);
   std::fclose(f);
+  for (size_t piece : {1, 2, 3, 7, 1 << 16}) {
+    f = stream_of(content);
+    tqs_line_source src(f, piece);
+    EXPECT_EQ(expected, numbered_tokens(src)) << "pieces of " << piece;
+    std::fclose(f);
+  }
+  std::string out;
+  for (size_t at = 0; at < expected.size();) {  // without the line numbers
+    const size_t mark = expected.find('@', at), bar = expected.find('|', mark);
+    out += expected.substr(at, mark - at) + "|";
+    at = bar + 1;
+  }
   return out;
 }
 
@@ -398,6 +420,16 @@ TEST(tokenizer, reads_whole_tokens_of_lines_of_any_length_and_every_line_end) {
        "A|B|<EOF>|<EOF>|"},
       {"a comment past character 255",
        std::string(300, ' ') + "X # " + std::string(300, 'c') + " Y\n", "X|<EOF>|<EOF>|"},
+      {"a mark that is not a byte-order mark",
+       "\xef\xbb"
+       "A\n\xef\xbb\xbf"
+       "B\n",
+       "\xef\xbb"
+       "A|\xef\xbb\xbf"
+       "B|<EOF>|<EOF>|"},
+      {"a first byte of a mark alone", "\xef", "\xef|<EOF>|<EOF>|"},
+      {"empty lines of every end", "\n\r\r\n\n\rA\r\r\nB", "A|B|<EOF>|<EOF>|"},
+      {"a NUL inside a line", std::string("A\0B C\n", 6), std::string("A\0B|C|<EOF>|<EOF>|", 18)},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
