@@ -63,7 +63,7 @@ void names_create(const data_rec& p, run_names& n) {
   n = run_names();
   n.present = true;
   n.points.resize(p.np + 1);
-  for (int i = 1; i <= p.np; ++i) n.points[i] = {p.points[i].id, p.points[i].line};
+  for (int i = 1; i <= p.np; ++i) n.points[i] = {std::string(p.points[i].id), p.points[i].line};
   n.curves.resize(p.nsplines + 1);
   for (int s = 1; s <= p.nsplines; ++s) n.curves[s] = {p.splines[s].id, p.splines[s].line};
 }

@@ -131,7 +131,7 @@ struct reader {
     return true;
   }
   // a word of the file, as messages show it
-  void echo(const char* fmt, const std::string& word) {
+  void echo(const char* fmt, std::string_view word) {
     if (w.env.verb >= kVerbAll) tqs_log(w, fmt, tqs_shown(word).c_str());
   }
   void header(const char* text) {
@@ -180,7 +180,7 @@ bool read_header(reader& r) {
 // takes the next one of that name after the point it named before.
 void warn_name_again(reader& r, const data_point& q) {
   int first = 0;
-  chercher_point(r.p, q.id.c_str(), &first);
+  chercher_point(r.p, std::string(q.id).c_str(), &first);
   tqs_log(r.w,
           "Warning: point %s on line %d has the name of the point on line %d; a name in a list "
           "goes to the next point of that name after the point named before it, so either may be "

@@ -1,6 +1,7 @@
 // The data record's points and segments, and the indexes of their names,
 // kept up to date as they are added.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -45,6 +46,21 @@ void index_point_name(data_rec& p, int i) {
   }
   p.point_groups[e.group].push_back(i);  // points come in increasing numbers
 }
+
+// A copy of name in the record's name blocks.
+std::string_view keep_name(data_rec& p, std::string_view name) {
+  if (name.size() > p.name_room) {
+    const size_t block = std::max<size_t>(name.size(), 1 << 16);
+    p.name_blocks.emplace_back(new char[block]);
+    p.name_at = p.name_blocks.back().get();
+    p.name_room = block;
+  }
+  char* at = p.name_at;
+  std::memcpy(at, name.data(), name.size());
+  p.name_at += name.size();
+  p.name_room -= name.size();
+  return std::string_view(at, name.size());
+}
 }  // namespace
 
 data_point& new_point(data_rec& p, std::string_view name) {
@@ -56,7 +72,7 @@ data_point& new_point(data_rec& p, std::string_view name) {
     p.points[p.np] = data_point();
   }
   data_point& q = p.points[p.np];
-  q.id = name;
+  q.id = name.empty() ? std::string_view() : keep_name(p, name);
   if (!name.empty()) index_point_name(p, p.np);
   return q;
 }

@@ -4,6 +4,7 @@
 // its tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,8 @@ enum point_category {
 };
 
 struct data_point {
-  std::string id;       // name in the data file, whole; empty for points of arcs and circles
+  std::string_view id;  // name in the data file, whole (kept by the record's name blocks, or a
+                        // literal); empty for points of arcs and circles
   double x, y;          // coordinates
   int category;         // a point_category
   int ref;              // physical reference; 0 = none
@@ -81,6 +83,12 @@ struct data_rec {
   std::vector<std::vector<int>> point_groups;
   int names_used = 0;  // slots of point_names in use
   std::unordered_map<std::string, int> spline_names;
+  // The names of the points, one after another in blocks that never move
+  // (shared by the copies of the record), so that a point holds only a view
+  // of its name.
+  std::vector<std::shared_ptr<char[]>> name_blocks;
+  char* name_at = nullptr;  // the free part of the last block
+  size_t name_room = 0;     // its characters
 };
 
 // Point number np + 1 named name (empty: a point of an arc or a circle,

@@ -42,7 +42,7 @@ size_t utf8_length(const std::string& s, size_t i) {
 
 // Printable ASCII but the bytes of also as it is, every other byte as \xNN,
 // cut once width characters are out.
-std::string escaped(const std::string& text, size_t width, const char* also) {
+std::string escaped(std::string_view text, size_t width, const char* also) {
   std::string out;
   for (size_t i = 0; i < text.size() && out.size() < width; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -56,7 +56,7 @@ std::string escaped(const std::string& text, size_t width, const char* also) {
 }
 }  // namespace
 
-std::string tqs_shown(const std::string& text, size_t width) { return escaped(text, width, ""); }
+std::string tqs_shown(std::string_view text, size_t width) { return escaped(text, width, ""); }
 
 std::string tqs_gmsh_text(const std::string& text, size_t width) {
   return escaped(text, width, "\"\\");
@@ -65,7 +65,7 @@ std::string tqs_gmsh_text(const std::string& text, size_t width) {
 std::string tqs_shown(const char* text, size_t width) {
   // a terminated string may be long: only what can be shown is copied
   const size_t n = strnlen(text, width + 1);
-  return tqs_shown(std::string(text, n), width);
+  return tqs_shown(std::string_view(text, n), width);
 }
 
 std::string tqs_xml_text(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Characters of a name or a line that a log line or a message shows.
 constexpr size_t kShownWidth = 80;
@@ -13,7 +14,7 @@ constexpr size_t kShownWidth = 80;
 // A name or a line as a log line or a message shows it: printable ASCII as
 // it is, every other byte as \xNN; cut once width characters are shown
 // (an escape is never split), with "..." when the text is longer than width.
-std::string tqs_shown(const std::string& text, size_t width = kShownWidth);
+std::string tqs_shown(std::string_view text, size_t width = kShownWidth);
 // The same for a terminated string.
 std::string tqs_shown(const char* text, size_t width = kShownWidth);
 
