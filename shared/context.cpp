@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "context.h"
@@ -247,4 +249,12 @@ void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
   if ((failed || reason != 0) && w.status == 0)
     tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s: %s\n", w.filename,
               std::strerror(reason != 0 ? reason : EIO));
+}
+
+void tqs_advise_huge(const void* p, size_t bytes) {
+  constexpr uintptr_t kHuge = 2 << 20;
+  if (bytes < 2 * kHuge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // advice only
 }

@@ -14,6 +14,7 @@
 // an absent array.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -195,6 +196,18 @@ void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt
 // Prints to w.log when it is present.
 void tqs_log(const tqw& w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// Asks for huge pages behind the whole 2 MiB pages of [p, p + bytes), memory
+// not touched yet: an array of megabytes then faults in once a huge page
+// rather than once a page. Nothing for less than 4 MiB.
+void tqs_advise_huge(const void* p, size_t bytes);
+// Room in v for count elements; a large room asks for huge pages.
+template <class T>
+void tqs_room(std::vector<T>& v, size_t count) {
+  if (count <= v.capacity()) return;
+  v.reserve(count);
+  tqs_advise_huge(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
+}
+
 // Sizes v to count elements (value-initialised); count <= 0 leaves v empty
 // without an error. Raises status 2 "malloc failed: name[count]" on failure.
 void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, long long count);
@@ -204,6 +217,7 @@ bool tqs_alloc(tqw& w, const char* module, int line, std::vector<T>& v, long lon
   v.clear();
   if (count <= 0) return true;
   try {
+    tqs_room(v, static_cast<size_t>(count));
     v.resize(static_cast<size_t>(count));
   } catch (const std::exception&) {  // bad_alloc, length_error
     std::vector<T>().swap(v);
@@ -221,7 +235,9 @@ template <class T>
 bool tqs_grow(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
               const char* name) {
   try {
-    v.resize(static_cast<size_t>(count < 0 ? 0 : count));
+    const size_t n = static_cast<size_t>(count < 0 ? 0 : count);
+    if (n > v.capacity()) tqs_room(v, std::max(n, 2 * v.capacity()));  // grows geometrically
+    v.resize(n);
   } catch (const std::exception&) {  // bad_alloc, length_error
     tqs_raise_alloc(w, module, line, name, count);
     return false;
@@ -235,7 +251,7 @@ bool tqs_grow(tqw& w, const char* module, int line, std::vector<T>& v, long long
 template <class T>
 void tqs_reserve(std::vector<T>& v, long long count) {
   try {
-    if (count > 0) v.reserve(static_cast<size_t>(count));
+    if (count > 0) tqs_room(v, static_cast<size_t>(count));
   } catch (const std::exception&) {  // bad_alloc, length_error
   }
 }

@@ -1,5 +1,6 @@
 // The curves of G as centripetal Catmull-Rom splines, sampled adaptively
 // into the polylines of SMO.
+#include <algorithm>
 #include <cmath>
 
 #include "box.h"
@@ -111,7 +112,10 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   if (!TQ_ALLOC(w, smo.tgvectors, 4LL * g.nsplines, "smo->tgvectors")) return;
 
   int inside = g.nimposes + g.nextremites;  // the fixes of the points inside the curves
-  std::vector<double> us;
+  // A curve is sampled into these (kept from curve to curve), then takes
+  // its place in SMO with arrays of the sizes then known.
+  std::vector<double> us, curve_xy;
+  std::vector<int> span_samples;
   for (int c = 1; c <= g.nsplines; ++c) {
     const g_spline& gs = g.splines[c];
     const int count = gs.count;
@@ -132,11 +136,10 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
       }
     }
     mc_spline& sp = smo.splines[c];
-    const size_t first_sample = smo.coor.size();
-    sp.points = {0, node[2]};
-    sp.abscisses = {0, 0};
     double* tg = &smo.tgvectors[4 * (c - 1)];
     bool start_set = false;
+    curve_xy.clear();
+    span_samples.clear();
     for (int j = 2; j <= count - 2; ++j) {
       double P0[2], P3[2];
       if (j - 1 >= 2) {
@@ -154,15 +157,16 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
         mirror(xy(count - 1), xy(count - 2), P3);
       }
       spline_span span;
+      int samples = 0;
       if (make_span(P0, xy(j), xy(j + 1), P3, span)) {
         sample_span(span, tol, us);
         for (double u : us) {
           double q[2];
           span_point(span, u, q);
-          smo.coor.push_back(q[0]);
-          smo.coor.push_back(q[1]);
-          sp.points.push_back(static_cast<int>(smo.coor.size() / 2));
+          curve_xy.push_back(q[0]);
+          curve_xy.push_back(q[1]);
         }
+        samples = static_cast<int>(us.size());
         double t0[2] = {span.m1[0], span.m1[1]}, t1[2] = {span.m2[0], span.m2[1]};
         normalize2d(t0);
         normalize2d(t1);
@@ -174,10 +178,23 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
         tg[2] = t1[0];
         tg[3] = t1[1];
       }  // a span of zero length adds no sample and no tangent
-      sp.points.push_back(node[j + 1]);
+      span_samples.push_back(samples);
     }
-    sp.count = static_cast<int>(sp.points.size()) - 1;
-    sp.abscisses.resize(sp.count + 1);
+    // the samples after the nodes so far, each span's before its end node
+    const size_t first_sample = smo.coor.size();
+    if (first_sample + curve_xy.size() > smo.coor.capacity())
+      tqs_room(smo.coor, std::max(first_sample + curve_xy.size(), 2 * smo.coor.capacity()));
+    smo.coor.insert(smo.coor.end(), curve_xy.begin(), curve_xy.end());
+    sp.count = 1 + static_cast<int>(curve_xy.size() / 2) + static_cast<int>(span_samples.size());
+    sp.points.resize(static_cast<size_t>(sp.count) + 1);
+    sp.points[0] = 0;
+    sp.points[1] = node[2];
+    int at = 1, next = static_cast<int>(first_sample / 2);
+    for (int j = 2; j <= count - 2; ++j) {
+      for (int k = 0; k < span_samples[j - 2]; ++k) sp.points[++at] = ++next;
+      sp.points[++at] = node[j + 1];
+    }
+    sp.abscisses.assign(static_cast<size_t>(sp.count) + 1, 0.0);
     for (int k = 2; k <= sp.count; ++k)
       sp.abscisses[k] = sp.abscisses[k - 1] + dist(&smo.coor[2 * (sp.points[k - 1] - 1)],
                                                    &smo.coor[2 * (sp.points[k] - 1)]);
