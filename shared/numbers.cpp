@@ -198,7 +198,16 @@ int tqs_format_real(char* buf, double v, int digits) {
 }
 
 namespace {
-inline bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// isspace of the "C" locale, the programs' only one, as a table: no call
+// per character.
+struct space_table {
+  bool space[256];
+  constexpr space_table() : space() {
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) space[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr space_table kSpace;
+inline bool is_space(char c) { return kSpace.space[static_cast<unsigned char>(c)]; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whatever strtod would take: the rare forms (hexadecimal, inf, nan) and the

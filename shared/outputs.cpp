@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,17 @@ struct signals_held {
 // ---------------------------------------------------------------------------
 // A 64-bit hash of bytes, eight at a time (little-endian words), then the
 // tail; the same on every machine.
+// The 8 bytes at p as a little-endian word.
+unsigned long long load_word(const unsigned char* p) {
+  unsigned long long v = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(&v, p, 8);  // one load
+#else
+  for (int k = 7; k >= 0; --k) v = (v << 8) | p[k];
+#endif
+  return v;
+}
+
 struct hasher {
   unsigned long long h = 0x6a09e667f3bcc908ULL;
   void word(unsigned long long v) {
@@ -88,9 +100,7 @@ struct hasher {
   void bytes(const unsigned char* p, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-      unsigned long long v = 0;
-      for (int k = 7; k >= 0; --k) v = (v << 8) | p[i + static_cast<size_t>(k)];
-      word(v);
+      word(load_word(p + i));
     }
     unsigned long long tail = 0;
     for (size_t k = n; k > i; --k) tail = (tail << 8) | p[k - 1];
@@ -425,12 +435,13 @@ void tqs_outputs_setup() {
 bool tqs_file_identity(const char* name, long long* bytes, unsigned long long* hash) {
   const int fd = open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  std::vector<unsigned char> buf(1 << 20);
+  const size_t capacity = 1 << 20;
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[capacity]);  // not zero-filled
   hasher h;
   long long total = 0;
   size_t filled = 0;  // bytes of buf waiting for a whole word
   for (;;) {
-    const ssize_t n = read(fd, buf.data() + filled, buf.size() - filled);
+    const ssize_t n = read(fd, buf.get() + filled, capacity - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int saved = errno;
@@ -443,17 +454,13 @@ bool tqs_file_identity(const char* name, long long* bytes, unsigned long long* h
     filled += static_cast<size_t>(n);
     const size_t whole = filled - filled % 8;
     if (whole > 0) {
-      for (size_t i = 0; i < whole; i += 8) {
-        unsigned long long v = 0;
-        for (int k = 7; k >= 0; --k) v = (v << 8) | buf[i + static_cast<size_t>(k)];
-        h.word(v);
-      }
-      std::memmove(buf.data(), buf.data() + whole, filled - whole);
+      for (size_t i = 0; i < whole; i += 8) h.word(load_word(buf.get() + i));
+      std::memmove(buf.get(), buf.get() + whole, filled - whole);
       filled -= whole;
     }
   }
   close(fd);
-  h.bytes(buf.data(), filled);
+  h.bytes(buf.get(), filled);
   *bytes = total;
   *hash = h.finish(total);
   return true;
