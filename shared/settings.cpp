@@ -578,8 +578,12 @@ struct buffered_chars {
     line += static_cast<char>(c);
     while (fill()) {
       const char* b = s.buf.data();
-      size_t k = s.at;
-      while (k < s.size && b[k] != '\n' && b[k] != '\r') ++k;
+      const size_t left = s.size - s.at;
+      const char* nl = static_cast<const char*>(std::memchr(b + s.at, '\n', left));
+      const char* cr = static_cast<const char*>(
+          std::memchr(b + s.at, '\r', nl ? static_cast<size_t>(nl - b) - s.at : left));
+      const char* stop = cr ? cr : nl;
+      const size_t k = stop ? static_cast<size_t>(stop - b) : s.size;
       line.append(b + s.at, k - s.at);
       s.at = k;
       if (k < s.size) return static_cast<unsigned char>(b[s.at++]);
@@ -622,23 +626,29 @@ bool read_line(Chars in, std::string& line, int* number) {
   return true;
 }
 
-// The characters that end a line's text or change in it.
-struct comment_table {
-  bool special[256];
-  constexpr comment_table() : special() {
-    special[static_cast<unsigned char>('#')] = special[static_cast<unsigned char>('!')] = true;
-    special[static_cast<unsigned char>('/')] = special[static_cast<unsigned char>('-')] = true;
-    special[static_cast<unsigned char>('\t')] = special[static_cast<unsigned char>('=')] = true;
+// Characters by a table: those that end a line's text or change in it,
+// and those that end a token. Both hold the NUL that ends every
+// std::string's text, so that a scan needs no other bound.
+struct char_table {
+  bool in[256];
+  constexpr char_table(const char* chars) : in() {
+    in[0] = true;
+    for (; *chars; ++chars) in[static_cast<unsigned char>(*chars)] = true;
   }
+  bool operator[](char c) const { return in[static_cast<unsigned char>(c)]; }
 };
-constexpr comment_table kComment;
+constexpr char_table kComment("#!/-\t=");
+constexpr char_table kTokenEnd(" ;");
 
 template <class Lines>
 bool next_nonblank(Lines read, std::string& line, int* first, int* number) {
   while (read(line, number)) {
+    const char* text = line.c_str();
     for (size_t p = 0; p < line.size(); ++p) {
-      const char c = line[p];
-      if (!kComment.special[static_cast<unsigned char>(c)]) continue;
+      while (!kComment[text[p]]) ++p;  // up to the NUL at the end at most
+      if (p >= line.size()) break;
+      const char c = text[p];
+      if (c == '\0') continue;  // a NUL inside the line
       if (c == '#' || c == '!' || (c == '/' && p + 1 < line.size() && line[p + 1] == '/') ||
           (c == '-' && p + 1 < line.size() && line[p + 1] == '-')) {
         line.resize(p);
@@ -676,7 +686,12 @@ const std::string& next_token(Lines read, std::string& line, std::string& token,
   }
   const int start = i++;
   const int n = static_cast<int>(line.size());
-  while (i < n && line[i] != ' ' && line[i] != ';') ++i;
+  const char* text = line.c_str();
+  for (;;) {
+    while (!kTokenEnd[text[i]]) ++i;  // up to the NUL at the end at most
+    if (i >= n || text[i] != '\0') break;
+    ++i;  // a NUL inside the line belongs to the token
+  }
   token.assign(line, static_cast<size_t>(start), static_cast<size_t>(i - start));
   *pos = i - 1;
   return token;
