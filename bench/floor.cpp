@@ -9,7 +9,7 @@
 //                               the words between them skipped), then writes
 //                               each output of the plan as OUTPUT.floor: the
 //                               text copied, each number formatted by the
-//                               suite's own formatter, in 1 MiB writes
+//                               suite's own formatters, in 1 MiB writes
 //
 // Run mode also maps the plan (16 bytes a number): the values it writes
 // must come from somewhere, and this is the cheapest place. A plan checks
@@ -280,7 +280,7 @@ int run_plan(const char* plan, char** inputs, int n) {
       if (q.kind == OP_REAL)
         o.at += tqs_format_real(o.at, q.real, q.digits);
       else if (q.kind == OP_INT)
-        o.at = std::to_chars(o.at, o.at + 24, q.integer).ptr;
+        o.at += tqs_format_int(o.at, q.integer);
       if (o.at > o.buf + writer::CAP - writer::SLACK) o.spill();
     }
     o.spill();

@@ -197,6 +197,24 @@ int tqs_format_real(char* buf, double v, int digits) {
   return static_cast<int>(p + 4 - buf);
 }
 
+// Below 10^8, the eight digits of put8 shifted so that the leading zeros go,
+// stored as one word; longer numbers and negative ones by std::to_chars.
+int tqs_format_int(char* buf, long long v) {
+  if (v < 0 || v >= 100000000) {
+    return static_cast<int>(std::to_chars(buf, buf + TQS_INT_CHARS, v).ptr - buf);
+  }
+  const uint32_t n = static_cast<uint32_t>(v);
+  const int digits = 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) +
+                     (n >= 1000000) + (n >= 10000000);
+  char eight[8];
+  put8(eight, n);
+  uint64_t x;
+  std::memcpy(&x, eight, 8);
+  x >>= 8 * (8 - digits);  // the leading zeros are the lowest bytes: little-endian order
+  std::memcpy(buf, &x, 8);
+  return digits;
+}
+
 namespace {
 // isspace of the "C" locale, the programs' only one, as a table: no call
 // per character.
@@ -578,7 +596,7 @@ void tqs_out_write(tqs_out& o, const char* s, size_t n) {
 }
 
 void tqs_out_int(tqs_out& o, long long v) {
-  o.at = std::to_chars(o.at, o.at + 24, v).ptr;
+  o.at += tqs_format_int(o.at, v);
   if (o.at > o.end) tqs_out_spill(o);
 }
 

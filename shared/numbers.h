@@ -20,6 +20,12 @@ enum { TQS_REAL_CHARS = 40 };
 // byte for byte printf's text; returns the length.
 int tqs_format_real(char* buf, double v, int digits);
 
+// Room for one formatted integer of 64 bits, with 8 characters to spare.
+enum { TQS_INT_CHARS = 32 };
+// Formats v as "%lld" into buf (at least TQS_INT_CHARS characters; what
+// follows the digits there may be overwritten); returns the length.
+int tqs_format_int(char* buf, long long v);
+
 // Prefix conversions with sscanf's "%d" and "%lf" rules: leading white space
 // is skipped, conversion stops at the first character that does not fit.
 // Return false when nothing converts (or an integer leaves 32 bits); *end

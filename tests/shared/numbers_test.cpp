@@ -192,6 +192,24 @@ TEST(numbers, a_real_written_with_18_digits_reads_back_the_same) {
   }
 }
 
+TEST(numbers, int_format_matches_printf) {
+  // every length of the fast path and its ends, both sides of 10^8, the
+  // negative ones and the ends of 64 bits; then random values of every length
+  std::vector<long long> values = {0, LLONG_MIN, LLONG_MAX, LLONG_MIN + 1, -1};
+  for (long long p = 1; p <= 1000000000000000000LL; p *= 10)
+    for (long long d : {-1LL, 0LL, 1LL}) values.insert(values.end(), {p + d, -(p + d), 5 * p});
+  std::mt19937_64 rng(7);
+  for (int k = 0; k < 100000; ++k)
+    values.push_back(static_cast<long long>(rng() >> (rng() % 64)) * (k % 7 == 0 ? -1 : 1));
+  for (long long v : values) {
+    char expected[32], buf[TQS_INT_CHARS];
+    std::snprintf(expected, sizeof expected, "%lld", v);
+    std::memset(buf, 'x', sizeof buf);
+    const int n = tqs_format_int(buf, v);
+    ASSERT_EQ(std::string(expected), std::string(buf, static_cast<size_t>(n))) << v;
+  }
+}
+
 TEST(numbers, real_parse_matches_strtod) {
   const char* texts[] = {
       "1.5", "+1.5", "  -2e-3", "\n\t 7", "1e400", "-1e400", "4.9e-324", "2e-324", "1e-400", ".5",
