@@ -10,33 +10,41 @@
 namespace {
 size_t name_hash(std::string_view name) { return std::hash<std::string_view>()(name); }
 
-// The slot of name in the table: its entry, or the empty slot where it goes.
-// The table is not empty.
-size_t name_slot(const data_rec& p, std::string_view name) {
+// The slot of name (of hash h) in the table: its entry, or the empty slot
+// where it goes. The table is not empty.
+size_t name_slot(const data_rec& p, std::string_view name, size_t h) {
   const size_t mask = p.point_names.size() - 1;
-  for (size_t k = name_hash(name) & mask;; k = (k + 1) & mask) {
+  for (size_t k = h & mask;; k = (k + 1) & mask) {
     const data_rec::name_entry& e = p.point_names[k];
-    if (e.first == 0 || p.points[e.first].id == name) return k;
+    if (e.first == 0 || (e.hash == h && p.points[e.first].id == name)) return k;
   }
 }
 
-// Room for n names at most half full: a larger table, the names moved in.
+// Room for n names at most half full: a larger table, the entries moved in
+// by their hashes (the names differ: no comparison).
 void reserve_names(data_rec& p, size_t n) {
   if (2 * n <= p.point_names.size()) return;
   size_t size = 64;
   while (size < 2 * n) size *= 2;
-  std::vector<data_rec::name_entry> old(size, data_rec::name_entry{0, -1});
+  std::vector<data_rec::name_entry> old(size, data_rec::name_entry{0, 0, -1});
   old.swap(p.point_names);
-  for (const data_rec::name_entry& e : old)
-    if (e.first != 0) p.point_names[name_slot(p, p.points[e.first].id)] = e;
+  const size_t mask = size - 1;
+  for (const data_rec::name_entry& e : old) {
+    if (e.first == 0) continue;
+    size_t k = e.hash & mask;
+    while (p.point_names[k].first != 0) k = (k + 1) & mask;
+    p.point_names[k] = e;
+  }
 }
 
 // Point i, named, joins the index of the names.
 void index_point_name(data_rec& p, int i) {
   reserve_names(p, static_cast<size_t>(p.names_used) + 1);
-  data_rec::name_entry& e = p.point_names[name_slot(p, p.points[i].id)];
+  const std::string_view name = p.points[i].id;
+  const size_t h = name_hash(name);
+  data_rec::name_entry& e = p.point_names[name_slot(p, name, h)];
   if (e.first == 0) {
-    e = data_rec::name_entry{i, -1};
+    e = data_rec::name_entry{h, i, -1};
     ++p.names_used;
     return;
   }
@@ -96,7 +104,7 @@ void chercher_point(const data_rec& p, const char* name, int* hint) {
     return;
   }
   const data_rec::name_entry* e =
-      p.point_names.empty() ? nullptr : &p.point_names[name_slot(p, name)];
+      p.point_names.empty() ? nullptr : &p.point_names[name_slot(p, name, name_hash(name))];
   if (e == nullptr || e->first == 0) {
     *hint = 0;
     return;

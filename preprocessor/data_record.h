@@ -74,9 +74,12 @@ struct data_rec {
   // changes once given): the numbers of the points of each name in
   // increasing order, and the first segment of each name.
   struct name_entry {
-    int first;  // the first point of the name; 0: an empty slot
-    int group;  // index in point_groups of all its points when it has several, else -1
+    size_t hash;  // of the name: probes compare it before the names, and a larger table
+                  // places the entries without reading a name
+    int first;    // the first point of the name; 0: an empty slot
+    int group;    // index in point_groups of all its points when it has several, else -1
   };
+
   // An open-addressed table of the names, by hash of the point's id, with
   // linear probing; its size is a power of two, at most half full.
   std::vector<name_entry> point_names;
