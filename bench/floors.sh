@@ -15,7 +15,8 @@
 # tqview and tqexport against tqmc, and Gmsh's "-1" on the same curves with
 # the same sizes (x.geo), plain and tuned, against tqmc.
 # Environment: RUNS, CALLGRIND_AT (the K whose instructions are counted,
-# 1000), GMSH=0 to leave Gmsh out, BUILD (a build folder with the tools
+# 1000), PROGRAMS (those measured, all five by default), GMSH=0 to leave
+# Gmsh out, GMSH_RUNS (3), BUILD (a build folder with the tools
 # built: no build here), PROGRAMS_BIN (the programs of another build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,7 @@ declare -A inputs=([tqg]="$p.data" [tqsmo]="$p.g" [tqmc]="$p.g $p.smo $p.hg"
                    [tqview]="$p.g $p.hg $p.smo $p.mc $p.hc" [tqexport]="$p.mc $p.hc $p.g")
 declare -A outputs=([tqg]="$p.g $p.hg" [tqsmo]="$p.smo" [tqmc]="$p.mc $p.hc"
                     [tqview]="$p.html $p.svg" [tqexport]="$p.msh $p.v2.msh $p.vtu $p.geo")
-programs=(tqg tqsmo tqmc tqview tqexport)
+read -r -a programs <<< "${PROGRAMS:-tqg tqsmo tqmc tqview tqexport}"
 
 wall() { sed -E 's/.*: ([0-9.]+) s wall.*/\1/' "$1"; }
 peak() { sed -E 's/.*peak memory ([0-9.]+) MiB.*/\1/' "$1"; }
@@ -55,7 +56,7 @@ for k in "${cases[@]}"; do
   rm -rf "$dir" && mkdir -p "$dir"
   cd "$dir"
   "$bin/make_data" --circles "$k" --geo >/dev/null
-  for prog in "${programs[@]}"; do "$pbin/$prog" >/dev/null; done
+  for prog in tqg tqsmo tqmc tqview tqexport; do "$pbin/$prog" >/dev/null; done
   declare -A prog_wall=()
   for prog in "${programs[@]}"; do
     # shellcheck disable=SC2086
@@ -77,7 +78,7 @@ for k in "${cases[@]}"; do
       awk -v a="$(cpu prog.time)" -v b="$(cpu floor.time)" 'BEGIN { print (b > 0 ? a / b : 0) }' >> cpus
     done
     instr=-
-    if [ "$k" = "$callgrind_at" ]; then
+    if [ "$k" = "$callgrind_at" ] && command -v valgrind >/dev/null; then
       # shellcheck disable=SC2086
       instr=$(awk -v a="$(instructions "$pbin/$prog")" \
                   -v b="$(instructions "$bin/floor" run "floor.$prog" ${inputs[$prog]})" \
@@ -88,17 +89,18 @@ for k in "${cases[@]}"; do
       "$(median < floors)" "$(median < ratios)" "$(median < cpus)" "$instr" "$(median < peaks)"
   done
   for prog in tqview tqexport; do
+    [ -n "${prog_wall[$prog]:-}" ] && [ -n "${prog_wall[tqmc]:-}" ] || continue
     printf "%-8s %-9s %s x tqmc\n" "B_$k" "$prog" \
       "$(awk -v a="${prog_wall[$prog]}" -v b="${prog_wall[tqmc]}" 'BEGIN { printf "%.2f", a / b }')"
   done
-  if [ "${GMSH:-1}" != 0 ] && command -v gmsh >/dev/null; then
+  if [ "${GMSH:-1}" != 0 ] && [ -n "${prog_wall[tqmc]:-}" ] && command -v gmsh >/dev/null; then
     # tuned: the sizes integrated along a curve to 1e-3 rather than 1e-9 (the
     # same nodes here), no check of the model's coherence, binary output,
     # one thread
     tuned=(-bin -nt 1 -setnumber Mesh.LcIntegrationPrecision 1e-3 -setnumber Geometry.AutoCoherence 0)
     for mode in plain tuned; do
       : > gwalls && : > gpeaks
-      for ((r = 0; r < 3; ++r)); do
+      for ((r = 0; r < ${GMSH_RUNS:-3}; ++r)); do
         if [ "$mode" = plain ]; then
           "$bin/timed_run" gmsh x.geo -1 -o gmsh.msh -v 1 >/dev/null 2>gmsh.time
         else
