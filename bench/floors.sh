@@ -2,8 +2,8 @@
 # Each program against its floor (bench/floor.cpp: its inputs mapped and
 # their numbers parsed, its outputs' numbers formatted by the suite's own
 # formatter and written in 1 MiB pieces, nothing else) on the cases B_K:
-# K circles of 16 points (bench/make_data --circles), about 100 SMO nodes
-# and 100 edges a circle, so 100 K points in the curve mesh.
+# K circles of 16 points (bench/make_data --circles), 128 SMO nodes and 100
+# edges a circle, so 100 K points in the curve mesh.
 #
 #   bench/floors.sh [K...]      defaults: 100 1000 10000 (10^4, 10^5, 10^6 points)
 #
@@ -56,6 +56,7 @@ for k in "${cases[@]}"; do
   rm -rf "$dir" && mkdir -p "$dir"
   cd "$dir"
   "$bin/make_data" --circles "$k" --geo >/dev/null
+  printf "hmin 1e-6\n" > tq2d.env  # the sizes of the case, not 0.002 times the domain's diagonal
   for prog in tqg tqsmo tqmc tqview tqexport; do "$pbin/$prog" >/dev/null; done
   declare -A prog_wall=()
   for prog in "${programs[@]}"; do

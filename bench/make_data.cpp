@@ -36,7 +36,7 @@ bool flag(int argc, char** argv, const char* name) {
 int write_circles(FILE* f, int circles, bool geo) {
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(circles))));
   const int n = 16;
-  const double radius = 0.4, size = 6.283185307179586 * radius / 110;  // 100 edges
+  const double radius = 0.4, size = 6.283185307179586 * radius / 100;
   std::fprintf(f, "# %d circles on a %d x %d grid\n%d %d %d\n", circles, side, side, n * circles,
                circles, circles);
   for (int s = 0; s < circles; ++s) {
