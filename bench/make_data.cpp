@@ -8,8 +8,9 @@
 //
 // With --circles K it writes the case B_K instead: K circles of radius 0.4
 // on a square grid of side 1, each a closed spline through 16 named points,
-// a subdomain inside each, and sizes for about 100 edges a circle (what
-// tqsmo samples comes to 128 SMO nodes a circle).
+// a subdomain inside each, and sizes for 100 edges a circle when hmin lies
+// below them (tqsmo samples 128 SMO nodes a circle); with --geo also the
+// same curves and sizes as a Gmsh script x.geo.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
