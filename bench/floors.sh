@@ -8,7 +8,7 @@
 #   bench/floors.sh [K...]      defaults: 100 1000 10000 (10^4, 10^5, 10^6 points)
 #
 # For each case and program: the median wall time of the program and of its
-# floor over RUNS (default 7) pairs run one after the other, in alternating
+# floor over RUNS (default 9) pairs run one after the other, in alternating
 # order, and the median of the ratios of the pairs, in wall time and in
 # processor time (user and system, steadier on a loaded machine); the
 # program's peak memory; at K = 1000 the ratio of the instructions (callgrind). Then
@@ -22,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(100 1000 10000)
-runs=${RUNS:-7}
+runs=${RUNS:-9}
 callgrind_at=${CALLGRIND_AT:-1000}
 build=${BUILD:-build-bench}
 if [ -z "${BUILD:-}" ]; then
