@@ -90,7 +90,7 @@ for k in "${cases[@]}"; do
       "$(median < floors)" "$(median < ratios)" "$(median < cpus)" "$instr" "$(median < peaks)"
   done
   for prog in tqview tqexport; do
-    [ -n "${prog_wall[$prog]:-}" ] && [ -n "${prog_wall[tqmc]:-}" ] || continue
+    if [ -z "${prog_wall[$prog]:-}" ] || [ -z "${prog_wall[tqmc]:-}" ]; then continue; fi
     printf "%-8s %-9s %s x tqmc\n" "B_$k" "$prog" \
       "$(awk -v a="${prog_wall[$prog]}" -v b="${prog_wall[tqmc]}" 'BEGIN { printf "%.2f", a / b }')"
   done
