@@ -196,8 +196,11 @@ TEST(numbers, int_format_matches_printf) {
   // every length of the fast path and its ends, both sides of 10^8, the
   // negative ones and the ends of 64 bits; then random values of every length
   std::vector<long long> values = {0, LLONG_MIN, LLONG_MAX, LLONG_MIN + 1, -1};
-  for (long long p = 1; p <= 1000000000000000000LL; p *= 10)
+  long long p = 1;  // 10^e
+  for (int e = 0; e <= 18; ++e) {
     for (long long d : {-1LL, 0LL, 1LL}) values.insert(values.end(), {p + d, -(p + d), 5 * p});
+    if (e < 18) p *= 10;
+  }
   std::mt19937_64 rng(7);
   for (int k = 0; k < 100000; ++k)
     values.push_back(static_cast<long long>(rng() >> (rng() % 64)) * (k % 7 == 0 ? -1 : 1));
