@@ -67,6 +67,7 @@ dictionary() {  # the words of a target's inputs
     data_file) cat fuzz/dict/data_file.dict ;;
     g_file | h_file) cat fuzz/dict/numbers.dict ;;
     mc_file) cat fuzz/dict/numbers.dict fuzz/dict/mc_words.dict ;;
+    msh_file) cat fuzz/dict/numbers.dict fuzz/dict/msh_words.dict ;;
     run) cat fuzz/dict/*.dict ;;
   esac
 }
