@@ -120,17 +120,8 @@ std::string tqs_json_text(const std::string& text) {
 }
 
 std::string tqs_file_text(const std::string& text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  for (char ch : text) {
-    const unsigned char u = static_cast<unsigned char>(ch);
-    if (u > 0x20 && u < 0x7f && ch != '"' && ch != '\\')
-      out += ch;
-    else
-      append_hex(out, "\\x%02x", u);
-  }
-  out += '"';
-  return out;
+  // the blank too as \x20, so that the name stays one word
+  return "\"" + escaped(text, std::string::npos, " \"\\") + "\"";
 }
 
 bool tqs_file_text_read(const std::string& word, std::string* out) {
