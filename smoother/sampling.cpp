@@ -19,36 +19,66 @@ void mirror(const double center[2], const double p[2], double out[2]) {
   out[1] = 2 * center[1] - p[1];
 }
 
-void sample_piece(const spline_span& s, double tol, double ua, double ub, int depth,
-                  std::vector<double>& us) {
-  double pa[2], pb[2], pm[2], ta[2], tb[2];
+// A point of a span with its derivative and the derivative's length.
+struct span_at {
+  double p[2], d[2], len;
+};
+
+span_at evaluate(const spline_span& s, double u) {
+  span_at a;
+  span_point(s, u, a.p);
+  span_tangent(s, u, a.d);
+  a.len = std::hypot(a.d[0], a.d[1]);
+  return a;
+}
+
+// The piece from a (at ua) to b (at ub): its ends are those of the pieces
+// around it, so that each parameter is evaluated once.
+template <class Add>
+void sample_piece(const spline_span& s, double tol, double ua, double ub, const span_at& a,
+                  const span_at& b, int depth, Add& add) {
   const double um = (ua + ub) / 2;
-  span_point(s, ua, pa);
-  span_point(s, ub, pb);
-  span_point(s, um, pm);
-  span_tangent(s, ua, ta);
-  span_tangent(s, ub, tb);
+  span_at m;
+  span_point(s, um, m.p);
   double t, d2;
-  PointEdge2d(pm, pa, pb, &t, &d2);
-  const double la = std::hypot(ta[0], ta[1]), lb = std::hypot(tb[0], tb[1]);
+  PointEdge2d(m.p, a.p, b.p, &t, &d2);
+  const double la = a.len, lb = b.len;
   const bool straight_enough =
-      la == 0 || lb == 0 || (ta[0] * tb[0] + ta[1] * tb[1]) >= kCosMaxTurn * la * lb;
+      la == 0 || lb == 0 || (a.d[0] * b.d[0] + a.d[1] * b.d[1]) >= kCosMaxTurn * la * lb;
   if ((d2 <= tol * tol && straight_enough) || depth >= kMaxDepth) return;
-  sample_piece(s, tol, ua, um, depth + 1, us);
-  us.push_back(um);
-  sample_piece(s, tol, um, ub, depth + 1, us);
+  span_tangent(s, um, m.d);
+  m.len = std::hypot(m.d[0], m.d[1]);
+  sample_piece(s, tol, ua, um, a, m, depth + 1, add);
+  add(um, m.p);
+  sample_piece(s, tol, um, ub, m, b, depth + 1, add);
+}
+
+template <class Add>
+void sample_whole_span(const spline_span& s, double tol, Add add) {
+  sample_piece(s, tol, 0, 1, evaluate(s, 0), evaluate(s, 1), 0, add);
 }
 }  // namespace
 
 bool make_span(const double P0[2], const double P1[2], const double P2[2], const double P3[2],
                spline_span& s) {
-  const double d12 = std::sqrt(dist(P1, P2));
+  return make_span_of_chords(P0, P1, P2, P3, dist(P0, P1), dist(P1, P2), dist(P2, P3), s);
+}
+
+bool make_span_of_chords(const double P0[2], const double P1[2], const double P2[2],
+                         const double P3[2], double l01, double l12, double l23, spline_span& s) {
+  const double d12 = std::sqrt(l12);
   if (d12 == 0) return false;
   double Q0[2] = {P0[0], P0[1]}, Q3[2] = {P3[0], P3[1]};
-  if (dist(Q0, P1) == 0) mirror(P1, P2, Q0);
-  if (dist(Q3, P2) == 0) mirror(P2, P1, Q3);
+  if (l01 == 0) {
+    mirror(P1, P2, Q0);
+    l01 = dist(Q0, P1);
+  }
+  if (l23 == 0) {
+    mirror(P2, P1, Q3);
+    l23 = dist(P2, Q3);
+  }
   // knot intervals: square roots of the chord lengths (centripetal)
-  const double d01 = std::sqrt(dist(Q0, P1)), d23 = std::sqrt(dist(P2, Q3));
+  const double d01 = std::sqrt(l01), d23 = std::sqrt(l23);
   for (int k = 0; k < 2; ++k) {
     s.p1[k] = P1[k];
     s.p2[k] = P2[k];
@@ -74,7 +104,14 @@ void span_tangent(const spline_span& s, double u, double d[2]) {
 
 void sample_span(const spline_span& s, double tol, std::vector<double>& us) {
   us.clear();
-  sample_piece(s, tol, 0, 1, 0, us);
+  sample_whole_span(s, tol, [&](double u, const double*) { us.push_back(u); });
+}
+
+void sample_span_points(const spline_span& s, double tol, std::vector<double>& xy) {
+  sample_whole_span(s, tol, [&](double, const double* p) {
+    xy.push_back(p[0]);
+    xy.push_back(p[1]);
+  });
 }
 
 void make_smo(tqw& w, const g_data& g, mc_data& smo) {
@@ -111,17 +148,22 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   if (!TQ_ALLOC(w, smo.splines, g.nsplines + 1LL, "smo->splines")) return;
   if (!TQ_ALLOC(w, smo.tgvectors, 4LL * g.nsplines, "smo->tgvectors")) return;
 
+  long long spans_left = 0;  // to project the room of the samples still to come
+  for (int c = 1; c <= g.nsplines; ++c) spans_left += g.splines[c].count - 3;
+  long long spans_done = 0;
+  const size_t fixed_size = smo.coor.size();
+
   int inside = g.nimposes + g.nextremites;  // the fixes of the points inside the curves
   // A curve is sampled into these (kept from curve to curve), then takes
   // its place in SMO with arrays of the sizes then known.
-  std::vector<double> us, curve_xy;
-  std::vector<int> span_samples;
+  std::vector<double> curve_xy, chord;
+  std::vector<int> span_samples, node;
   for (int c = 1; c <= g.nsplines; ++c) {
     const g_spline& gs = g.splines[c];
     const int count = gs.count;
     auto xy = [&](int position) { return &g.coor[2 * (gs.points[position] - 1)]; };
     // the node of each position 2 .. count - 1
-    std::vector<int> node(count, 0);
+    node.assign(count, 0);
     for (int j = 2; j <= count - 1; ++j) {
       const int p = gs.points[j];
       if (j == 2 || j == count - 1) {
@@ -135,38 +177,42 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
         node[j] = ++inside;  // listed for this curve
       }
     }
+    // the chord from position j to j + 1, shared by the spans around it
+    chord.resize(count);
+    for (int j = 2; j <= count - 2; ++j) chord[j] = dist(xy(j), xy(j + 1));
     mc_spline& sp = smo.splines[c];
     double* tg = &smo.tgvectors[4 * (c - 1)];
     bool start_set = false;
     curve_xy.clear();
     span_samples.clear();
     for (int j = 2; j <= count - 2; ++j) {
-      double P0[2], P3[2];
+      double P0[2], P3[2], l01, l23;
       if (j - 1 >= 2) {
         P0[0] = xy(j - 1)[0], P0[1] = xy(j - 1)[1];
-      } else if (gs.points[1] != 0) {
-        P0[0] = xy(1)[0], P0[1] = xy(1)[1];
+        l01 = chord[j - 1];
       } else {
-        mirror(xy(2), xy(3), P0);  // a free end: position 3 reflected through 2
+        if (gs.points[1] != 0) {
+          P0[0] = xy(1)[0], P0[1] = xy(1)[1];
+        } else {
+          mirror(xy(2), xy(3), P0);  // a free end: position 3 reflected through 2
+        }
+        l01 = dist(P0, xy(j));
       }
       if (j + 2 <= count - 1) {
         P3[0] = xy(j + 2)[0], P3[1] = xy(j + 2)[1];
-      } else if (gs.points[count] != 0) {
-        P3[0] = xy(count)[0], P3[1] = xy(count)[1];
+        l23 = chord[j + 1];
       } else {
-        mirror(xy(count - 1), xy(count - 2), P3);
+        if (gs.points[count] != 0) {
+          P3[0] = xy(count)[0], P3[1] = xy(count)[1];
+        } else {
+          mirror(xy(count - 1), xy(count - 2), P3);
+        }
+        l23 = dist(xy(j + 1), P3);
       }
       spline_span span;
-      int samples = 0;
-      if (make_span(P0, xy(j), xy(j + 1), P3, span)) {
-        sample_span(span, tol, us);
-        for (double u : us) {
-          double q[2];
-          span_point(span, u, q);
-          curve_xy.push_back(q[0]);
-          curve_xy.push_back(q[1]);
-        }
-        samples = static_cast<int>(us.size());
+      const size_t before = curve_xy.size();
+      if (make_span_of_chords(P0, xy(j), xy(j + 1), P3, l01, chord[j], l23, span)) {
+        sample_span_points(span, tol, curve_xy);
         double t0[2] = {span.m1[0], span.m1[1]}, t1[2] = {span.m2[0], span.m2[1]};
         normalize2d(t0);
         normalize2d(t1);
@@ -178,12 +224,28 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
         tg[2] = t1[0];
         tg[3] = t1[1];
       }  // a span of zero length adds no sample and no tangent
-      span_samples.push_back(samples);
+      span_samples.push_back(static_cast<int>((curve_xy.size() - before) / 2));
     }
     // the samples after the nodes so far, each span's before its end node
     const size_t first_sample = smo.coor.size();
-    if (first_sample + curve_xy.size() > smo.coor.capacity())
-      tqs_room(smo.coor, std::max(first_sample + curve_xy.size(), 2 * smo.coor.capacity()));
+    spans_done += count - 3;
+    spans_left -= count - 3;
+    const size_t filled = first_sample + curve_xy.size();
+    if (filled > smo.coor.capacity()) {
+      // room for the curves to come as well, as many samples a span as so
+      // far and a quarter more: one regrowth where doubling would take
+      // several (the pages beyond the last sample are never touched)
+      const size_t needed = std::max(filled, 2 * smo.coor.capacity());
+      const double projected =
+          static_cast<double>(filled) + 1.25 * static_cast<double>(filled - fixed_size) /
+                                            static_cast<double>(spans_done) * spans_left;
+      try {
+        if (projected > needed && projected < 1e15)
+          tqs_room(smo.coor, static_cast<size_t>(projected));
+      } catch (const std::exception&) {  // bad_alloc, length_error: only what is needed
+      }
+      tqs_room(smo.coor, needed);
+    }
     smo.coor.insert(smo.coor.end(), curve_xy.begin(), curve_xy.end());
     sp.count = 1 + static_cast<int>(curve_xy.size() / 2) + static_cast<int>(span_samples.size());
     sp.points.resize(static_cast<size_t>(sp.count) + 1);
@@ -199,10 +261,10 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
       sp.abscisses[k] = sp.abscisses[k - 1] + dist(&smo.coor[2 * (sp.points[k - 1] - 1)],
                                                    &smo.coor[2 * (sp.points[k] - 1)]);
     // points far out (near the largest double) can give samples, tangents
-    // or lengths beyond it
-    if (tqs_first_not_finite(smo.coor.data() + first_sample,
-                             static_cast<long long>(smo.coor.size() - first_sample)) >= 0 ||
-        tqs_first_not_finite(tg, 4) >= 0 || tqs_first_not_finite(&sp.abscisses[1], sp.count) >= 0) {
+    // or lengths beyond it. Every sample lies on the curve's path, and the
+    // path's length stays not finite after the first length that is not: its
+    // last length stands for the samples and the lengths.
+    if (!std::isfinite(sp.abscisses[sp.count]) || tqs_first_not_finite(tg, 4) >= 0) {
       TQ_RAISE(w, TQ_DATA,
                "make_smo: curve %d gives samples, tangents or lengths that are not finite "
                "numbers\n",

@@ -18,12 +18,19 @@ struct spline_span {
 // and P2 coincide (a span of zero length).
 bool make_span(const double P0[2], const double P1[2], const double P2[2], const double P3[2],
                spline_span& s);
+// make_span with the chord lengths |P0 P1|, |P1 P2| and |P2 P3| known (as
+// the distance of the two points, in either order).
+bool make_span_of_chords(const double P0[2], const double P1[2], const double P2[2],
+                         const double P3[2], double l01, double l12, double l23, spline_span& s);
 void span_point(const spline_span& s, double u, double xy[2]);
 void span_tangent(const spline_span& s, double u, double d[2]);
 // The parameters in (0, 1) of the samples inside a span, in order: each
 // piece between samples keeps its middle within tol of its chord and turns
 // by at most five degrees.
 void sample_span(const spline_span& s, double tol, std::vector<double>& us);
+// The points of those samples, appended to xy (x, y each), the same as
+// span_point gives at their parameters.
+void sample_span_points(const spline_span& s, double tol, std::vector<double>& xy);
 // SMO from G: the fixed points of G first (in the order of the background
 // of tqmc), then the samples, curve after curve. Status 2 or 4.
 void make_smo(tqw& w, const g_data& g, mc_data& smo);

@@ -90,6 +90,55 @@ TEST(sampling, free_ends_make_two_points_a_straight_line) {
   EXPECT_FALSE(make_span(P0, A, A, P3, s));  // a span of zero length
 }
 
+TEST(sampling, sampled_points_are_the_spline_at_the_sampled_parameters_bit_for_bit) {
+  const double P0[2] = {-1, -1}, P1[2] = {0, 0}, P2[2] = {1, 2}, P3[2] = {3, 2};
+  spline_span s;
+  ASSERT_TRUE(make_span(P0, P1, P2, P3, s));
+  for (double tol : {1e-2, 1e-5}) {
+    SCOPED_TRACE(tol);
+    std::vector<double> us, xy = {7, 8};  // appended after what is there
+    sample_span(s, tol, us);
+    sample_span_points(s, tol, xy);
+    ASSERT_EQ(2 + 2 * us.size(), xy.size());
+    EXPECT_EQ(7, xy[0]);
+    for (size_t k = 0; k < us.size(); ++k) {
+      double q[2];
+      span_point(s, us[k], q);
+      EXPECT_EQ(q[0], xy[2 + 2 * k]) << k;
+      EXPECT_EQ(q[1], xy[3 + 2 * k]) << k;
+    }
+  }
+}
+
+TEST(sampling, a_span_of_given_chords_is_the_span_of_the_points) {
+  auto dist = [](const double* a, const double* b) { return std::hypot(b[0] - a[0], b[1] - a[1]); };
+  const double A[2] = {0.1, 0.3}, B[2] = {1.7, 2.9}, C[2] = {4.1, 3.3}, D[2] = {6, 1.5};
+  struct row {
+    const char* name;
+    const double *P0, *P1, *P2, *P3;
+  };
+  const row rows[] = {
+      {"four points", A, B, C, D},
+      {"outer controls on the ends (mirrored)", B, B, C, C},
+      {"a span of zero length", A, B, B, D},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    spline_span a{}, b{};
+    const bool made = make_span(r.P0, r.P1, r.P2, r.P3, a);
+    // the chords measured either way round
+    ASSERT_EQ(made, make_span_of_chords(r.P0, r.P1, r.P2, r.P3, dist(r.P1, r.P0), dist(r.P1, r.P2),
+                                        dist(r.P3, r.P2), b));
+    if (!made) continue;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(a.p1[k], b.p1[k]);
+      EXPECT_EQ(a.p2[k], b.p2[k]);
+      EXPECT_EQ(a.m1[k], b.m1[k]);
+      EXPECT_EQ(a.m2[k], b.m2[k]);
+    }
+  }
+}
+
 class smo_test : public workspace_test {
  protected:
   g_data geometry(const std::string& data) {
