@@ -69,36 +69,75 @@ inline const curve_run& run_holding(const std::vector<curve_run>& runs, int inde
   return r;
 }
 
+// The padded unit boxes of the last two runs asked for: the pairs of a run
+// with the runs after it often come one after another along a curve, each
+// run once second and then first.
+struct run_boxes_cache {
+  int run[2] = {-1, -1};  // the run of each slot, -1 for none
+  int last = 0;           // the slot asked for last, kept when the other is filled
+  grid_box boxes[2][kRunUnits];
+};
+
+// The padded boxes of the units of run r (run_unit_boxes), from the cache
+// when they are there.
+inline const grid_box* cached_unit_boxes(run_boxes_cache& cache, const mc_data& c,
+                                         const std::vector<curve_run>& runs, int r, int step,
+                                         double base) {
+  for (int k = 0; k < 2; ++k)
+    if (cache.run[k] == r) {
+      cache.last = k;
+      return cache.boxes[k];
+    }
+  const int k = 1 - cache.last;
+  run_unit_boxes(c, runs[r], step, base, cache.boxes[k]);
+  cache.run[k] = r;
+  cache.last = k;
+  return cache.boxes[k];
+}
+
 // Calls test(A, s, B, t) for every pair of units whose boxes (padded with
 // base) meet: unit s of run A and unit t of run B, A's unit first in the
 // scan; two units of one run are at least two apart (neighbours share a
 // node). Runs, boxes and grid are those of index_runs with the same step and
-// base.
+// base. The pairs inside each run come first, run after run, then those of
+// two runs, by the grid.
 template <class Test>
 void unit_pairs(const mc_data& c, int step, double base, const std::vector<curve_run>& runs,
                 const std::vector<grid_box>& boxes, const box_grid& grid, Test test) {
-  grid_box ua[kRunUnits], ub[kRunUnits];
+  grid_box ua[kRunUnits], after[kRunUnits];
   for (const curve_run& A : runs) {
     run_unit_boxes(c, A, step, base, ua);
-    for (int s = 0; s < A.count; ++s)
-      for (int t = s + 2; t < A.count; ++t)
+    // after[t] holds the boxes of units t and on: a unit that misses it
+    // meets none of them. A box that is not a number meets every box, and
+    // so does after[t] from it on.
+    after[A.count - 1] = ua[A.count - 1];
+    for (int t = A.count - 2; t >= 0; --t) {
+      after[t] = after[t + 1];
+      if (ua[t].empty() || after[t].empty())
+        after[t] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+      else
+        after[t].extend(ua[t]);
+    }
+    for (int s = 0; s + 2 < A.count; ++s)
+      for (int t = s + 2; t < A.count && boxes_overlap(ua[s], after[t]); ++t)
         if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
   }
+  run_boxes_cache cache;
   grid_pairs(grid, boxes, [&](int a, int b) {
     // runs come in scan order: a's units come first
     TQ_ASSERT(a < b);
     const curve_run& A = runs[a];
     const curve_run& B = runs[b];
     int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
-    run_unit_boxes(c, A, step, base, ua);
+    const grid_box* const box_a = cached_unit_boxes(cache, c, runs, a, step, base);
     for (int s = 0; s < A.count; ++s)
-      if (boxes_overlap(ua[s], boxes[b])) near[nnear++] = s;
+      if (boxes_overlap(box_a[s], boxes[b])) near[nnear++] = s;
     if (nnear == 0) return;
-    run_unit_boxes(c, B, step, base, ub);
+    const grid_box* const box_b = cached_unit_boxes(cache, c, runs, b, step, base);
     for (int t = 0; t < B.count; ++t) {
-      if (!boxes_overlap(ub[t], boxes[a])) continue;
+      if (!boxes_overlap(box_b[t], boxes[a])) continue;
       for (int i = 0; i < nnear; ++i)
-        if (boxes_overlap(ua[near[i]], ub[t])) test(A, near[i], B, t);
+        if (boxes_overlap(box_a[near[i]], box_b[t])) test(A, near[i], B, t);
     }
   });
 }

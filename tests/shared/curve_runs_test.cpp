@@ -155,6 +155,32 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
   }
 }
 
+TEST(curve_runs, a_unit_whose_box_is_not_a_number_meets_every_unit_of_its_run) {
+  // a straight curve of 16 units (one run), units k and k + 2 apart; the
+  // nodes 9 and 10 are not numbers, so that unit 9 (between them) has no box
+  std::vector<double> xy;
+  std::vector<int> nodes;
+  for (int k = 0; k <= 16; ++k) {
+    const double x = k == 9 || k == 10 ? std::nan("") : k;
+    xy.insert(xy.end(), {x, 0.0});
+    nodes.push_back(k + 1);
+  }
+  const mc_data c = make_polylines(xy, {nodes});
+  std::vector<curve_run> runs;
+  std::vector<grid_box> boxes;
+  box_grid grid;
+  index_runs(c, 1, 0, runs, boxes, grid);
+  ASSERT_EQ(1u, runs.size());
+  std::vector<std::pair<int, int>> found;
+  unit_pairs(c, 1, 0, runs, boxes, grid,
+             [&](const curve_run&, int s, const curve_run&, int t) { found.emplace_back(s, t); });
+  std::vector<std::pair<int, int>> expected;
+  for (int s = 0; s < 16; ++s)
+    for (int t = s + 2; t < 16; ++t)
+      if (s == 9 || t == 9) expected.emplace_back(s, t);
+  EXPECT_EQ(expected, found);
+}
+
 TEST(curve_runs, crossings_are_found_with_their_segments_and_where_the_lines_meet) {
   const mc_data c = make_polylines(
       {0,  0, 2,  2,              // 1, 2: curve 1
