@@ -34,14 +34,20 @@ inline bool boxes_overlap(const grid_box& A, const grid_box& B) {
 }
 
 // Calls f(a, b), a < b, once for every pair of overlapping boxes (closed
-// intervals): by increasing a, then the pairs of boxes kept apart. Going
-// through the boxes in their own order keeps the work near in memory when
-// neighbouring boxes hold neighbouring data.
-template <class F>
-void grid_pairs(const box_grid& g, const std::vector<grid_box>& boxes, F f) {
-  if (g.start.empty()) return;
+// intervals): by increasing a, then the pairs of boxes kept apart; and
+// first(a) for every box a, in increasing order, before the pairs of the
+// first kind that a begins. Going through the boxes in their own order
+// keeps the work near in memory when neighbouring boxes hold neighbouring
+// data.
+template <class First, class F>
+void grid_pairs_each(const box_grid& g, const std::vector<grid_box>& boxes, First first, F f) {
   const int n = static_cast<int>(boxes.size());
+  if (g.start.empty()) {
+    for (int a = 0; a < n; ++a) first(a);
+    return;
+  }
   for (int a = 0; a < n; ++a) {
+    first(a);
     const grid_box& A = boxes[a];
     long long i0, j0, i1, j1;
     grid_cell(g, A.x0, A.y0, &i0, &j0);
@@ -70,6 +76,13 @@ void grid_pairs(const box_grid& g, const std::vector<grid_box>& boxes, F f) {
       f(std::min(a, b), std::max(a, b));
     }
   }
+}
+
+// grid_pairs_each without first.
+template <class F>
+void grid_pairs(const box_grid& g, const std::vector<grid_box>& boxes, F f) {
+  grid_pairs_each(
+      g, boxes, [](int) {}, f);
 }
 
 // Calls f(box) for every box listed in a cell that q overlaps and for every

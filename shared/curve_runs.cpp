@@ -55,18 +55,24 @@ void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out
   std::vector<grid_box> boxes;
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
-  unit_pairs(c, 1, 0, runs, boxes, grid, [&](const curve_run& A, int s, const curve_run& B, int t) {
-    const int j = A.first + s, k = B.first + t;
-    const mc_spline& a = c.splines[A.curve];
-    const mc_spline& b = c.splines[B.curve];
-    const int P = a.points[j], Q = a.points[j + 1], R = b.points[k], S = b.points[k + 1];
-    if (R == P || R == Q || S == P || S == Q) return;  // neighbours meet at their shared node
-    const double *p = node_xy(c, P), *q = node_xy(c, Q), *r = node_xy(c, R), *ss = node_xy(c, S);
-    if (segments_cut(p, q, r, ss, kCutTolerance) != cut_verdict::cut) return;
-    double at[2];
-    meeting_point(p, q, r, ss, at);
-    out.push_back({A.curve, P, Q, B.curve, R, S, at[0], at[1]});
-  });
+  // in the order of unit_pairs: the crossings inside runs first, then those
+  // of two runs
+  std::vector<segment_crossing> across;
+  unit_pairs_run_by_run(
+      c, 1, 0, runs, boxes, grid, [&](const curve_run& A, int s, const curve_run& B, int t) {
+        const int j = A.first + s, k = B.first + t;
+        const mc_spline& a = c.splines[A.curve];
+        const mc_spline& b = c.splines[B.curve];
+        const int P = a.points[j], Q = a.points[j + 1], R = b.points[k], S = b.points[k + 1];
+        if (R == P || R == Q || S == P || S == Q) return;  // neighbours meet at their shared node
+        const double *p = node_xy(c, P), *q = node_xy(c, Q), *r = node_xy(c, R),
+                     *ss = node_xy(c, S);
+        if (segments_cut(p, q, r, ss, kCutTolerance) != cut_verdict::cut) return;
+        double at[2];
+        meeting_point(p, q, r, ss, at);
+        (&A == &B ? out : across).push_back({A.curve, P, Q, B.curve, R, S, at[0], at[1]});
+      });
+  out.insert(out.end(), across.begin(), across.end());
 }
 
 void warn_crossings(const tqw& w, const char* what, const std::vector<segment_crossing>& found,

@@ -95,6 +95,50 @@ inline const grid_box* cached_unit_boxes(run_boxes_cache& cache, const mc_data& 
   return cache.boxes[k];
 }
 
+// Calls test(A, s, A, t) for every pair of units s < t of run A whose
+// boxes ua[s] and ua[t] meet, t at least s + 2, by s and then t.
+template <class Test>
+void pairs_in_run(const curve_run& A, const grid_box* ua, Test& test) {
+  // after[t] holds the boxes of units t and on: a unit that misses it meets
+  // none of them. A box that is not a number meets every box, and so does
+  // after[t] from it on.
+  grid_box after[kRunUnits];
+  after[A.count - 1] = ua[A.count - 1];
+  for (int t = A.count - 2; t >= 0; --t) {
+    after[t] = after[t + 1];
+    if (ua[t].empty() || after[t].empty())
+      after[t] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    else
+      after[t].extend(ua[t]);
+  }
+  for (int s = 0; s + 2 < A.count; ++s)
+    for (int t = s + 2; t < A.count && boxes_overlap(ua[s], after[t]); ++t)
+      if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
+}
+
+// Calls test(A, s, B, t) for every unit s of run a and t of run b whose
+// boxes meet, by t and then s, the unit boxes from the cache.
+template <class Test>
+void pairs_of_runs(run_boxes_cache& cache, const mc_data& c, int step, double base,
+                   const std::vector<curve_run>& runs, const std::vector<grid_box>& boxes, int a,
+                   int b, Test& test) {
+  // runs come in scan order: a's units come first
+  TQ_ASSERT(a < b);
+  const curve_run& A = runs[a];
+  const curve_run& B = runs[b];
+  int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
+  const grid_box* const box_a = cached_unit_boxes(cache, c, runs, a, step, base);
+  for (int s = 0; s < A.count; ++s)
+    if (boxes_overlap(box_a[s], boxes[b])) near[nnear++] = s;
+  if (nnear == 0) return;
+  const grid_box* const box_b = cached_unit_boxes(cache, c, runs, b, step, base);
+  for (int t = 0; t < B.count; ++t) {
+    if (!boxes_overlap(box_b[t], boxes[a])) continue;
+    for (int i = 0; i < nnear; ++i)
+      if (boxes_overlap(box_a[near[i]], box_b[t])) test(A, near[i], B, t);
+  }
+}
+
 // Calls test(A, s, B, t) for every pair of units whose boxes (padded with
 // base) meet: unit s of run A and unit t of run B, A's unit first in the
 // scan; two units of one run are at least two apart (neighbours share a
@@ -104,42 +148,28 @@ inline const grid_box* cached_unit_boxes(run_boxes_cache& cache, const mc_data& 
 template <class Test>
 void unit_pairs(const mc_data& c, int step, double base, const std::vector<curve_run>& runs,
                 const std::vector<grid_box>& boxes, const box_grid& grid, Test test) {
-  grid_box ua[kRunUnits], after[kRunUnits];
+  grid_box ua[kRunUnits];
   for (const curve_run& A : runs) {
     run_unit_boxes(c, A, step, base, ua);
-    // after[t] holds the boxes of units t and on: a unit that misses it
-    // meets none of them. A box that is not a number meets every box, and
-    // so does after[t] from it on.
-    after[A.count - 1] = ua[A.count - 1];
-    for (int t = A.count - 2; t >= 0; --t) {
-      after[t] = after[t + 1];
-      if (ua[t].empty() || after[t].empty())
-        after[t] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
-      else
-        after[t].extend(ua[t]);
-    }
-    for (int s = 0; s + 2 < A.count; ++s)
-      for (int t = s + 2; t < A.count && boxes_overlap(ua[s], after[t]); ++t)
-        if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
+    pairs_in_run(A, ua, test);
   }
   run_boxes_cache cache;
-  grid_pairs(grid, boxes, [&](int a, int b) {
-    // runs come in scan order: a's units come first
-    TQ_ASSERT(a < b);
-    const curve_run& A = runs[a];
-    const curve_run& B = runs[b];
-    int near[kRunUnits], nnear = 0;  // the units of A that meet B's box
-    const grid_box* const box_a = cached_unit_boxes(cache, c, runs, a, step, base);
-    for (int s = 0; s < A.count; ++s)
-      if (boxes_overlap(box_a[s], boxes[b])) near[nnear++] = s;
-    if (nnear == 0) return;
-    const grid_box* const box_b = cached_unit_boxes(cache, c, runs, b, step, base);
-    for (int t = 0; t < B.count; ++t) {
-      if (!boxes_overlap(box_b[t], boxes[a])) continue;
-      for (int i = 0; i < nnear; ++i)
-        if (boxes_overlap(box_a[near[i]], box_b[t])) test(A, near[i], B, t);
-    }
-  });
+  grid_pairs(grid, boxes,
+             [&](int a, int b) { pairs_of_runs(cache, c, step, base, runs, boxes, a, b, test); });
+}
+
+// The same pairs as unit_pairs, the units of each run boxed once: the pairs
+// inside a run just before those of the grid that the run begins (A the
+// same run as B, &A == &B, for the first kind only).
+template <class Test>
+void unit_pairs_run_by_run(const mc_data& c, int step, double base,
+                           const std::vector<curve_run>& runs, const std::vector<grid_box>& boxes,
+                           const box_grid& grid, Test test) {
+  run_boxes_cache cache;
+  grid_pairs_each(
+      grid, boxes,
+      [&](int a) { pairs_in_run(runs[a], cached_unit_boxes(cache, c, runs, a, step, base), test); },
+      [&](int a, int b) { pairs_of_runs(cache, c, step, base, runs, boxes, a, b, test); });
 }
 
 // The runs whose boxes q meets, each once, in increasing order.

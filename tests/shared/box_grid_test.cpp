@@ -28,13 +28,27 @@ pair_set every_meeting_pair(const std::vector<grid_box>& boxes) {
   return out;
 }
 
-// The pairs grid_pairs reports; a pair reported twice or out of order fails.
+// The pairs grid_pairs_each reports; a pair reported twice or out of
+// order fails, and so does a box not called first once, in order, before
+// the pairs it begins in the cells (those of boxes kept apart come last).
 pair_set grid_pair_set(const box_grid& g, const std::vector<grid_box>& boxes) {
   pair_set out;
-  grid_pairs(g, boxes, [&](int a, int b) {
-    EXPECT_LT(a, b);
-    EXPECT_TRUE(out.insert({a, b}).second) << "pair " << a << " " << b << " twice";
-  });
+  const int n = static_cast<int>(boxes.size());
+  int last_first = -1;
+  grid_pairs_each(
+      g, boxes,
+      [&](int a) {
+        EXPECT_EQ(last_first + 1, a);
+        last_first = a;
+      },
+      [&](int a, int b) {
+        EXPECT_LT(a, b);
+        const bool kept_apart = std::binary_search(g.large.begin(), g.large.end(), a) ||
+                                std::binary_search(g.large.begin(), g.large.end(), b);
+        EXPECT_EQ(kept_apart ? n - 1 : a, last_first) << "pair " << a << " " << b;
+        EXPECT_TRUE(out.insert({a, b}).second) << "pair " << a << " " << b << " twice";
+      });
+  EXPECT_EQ(n - 1, last_first);
   return out;
 }
 

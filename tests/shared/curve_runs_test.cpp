@@ -155,6 +155,36 @@ TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
   }
 }
 
+TEST(curve_runs, run_by_run_gives_the_pairs_of_unit_pairs_inside_runs_then_across_in_order) {
+  using unit_pair = std::tuple<int, int, int, int>;  // scan index and run of each unit
+  std::mt19937_64 rng(13);
+  for (int trial = 0; trial < 20; ++trial) {
+    const mc_data c = wandering_curves(rng);
+    for (int step : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << " step " << step);
+      std::vector<curve_run> runs;
+      std::vector<grid_box> boxes;
+      box_grid grid;
+      index_runs(c, step, 0.05, runs, boxes, grid);
+      std::vector<unit_pair> all, inside, across;
+      auto pair_of = [](const curve_run& A, int s, const curve_run& B, int t) {
+        return unit_pair(A.index + s, B.index + t, A.index, B.index);
+      };
+      unit_pairs(c, step, 0.05, runs, boxes, grid,
+                 [&](const curve_run& A, int s, const curve_run& B, int t) {
+                   all.push_back(pair_of(A, s, B, t));
+                 });
+      unit_pairs_run_by_run(c, step, 0.05, runs, boxes, grid,
+                            [&](const curve_run& A, int s, const curve_run& B, int t) {
+                              (&A == &B ? inside : across).push_back(pair_of(A, s, B, t));
+                            });
+      for (const unit_pair& p : inside) EXPECT_EQ(std::get<2>(p), std::get<3>(p));
+      inside.insert(inside.end(), across.begin(), across.end());
+      EXPECT_EQ(all, inside);
+    }
+  }
+}
+
 TEST(curve_runs, a_unit_whose_box_is_not_a_number_meets_every_unit_of_its_run) {
   // a straight curve of 16 units (one run), units k and k + 2 apart; the
   // nodes 9 and 10 are not numbers, so that unit 9 (between them) has no box
