@@ -16,11 +16,12 @@ void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>&
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     for (int j = 1; j <= sp.count - step;) {
-      curve_run r = {is, j, 1, index};
-      grid_box b = unit_box(c, sp, j, step);
-      j += step;
+      // the box of the run's nodes: that of its units' boxes
+      curve_run r = {is, j, 0, index};
+      grid_box b;
+      b.extend(node_xy(c, sp.points[j]));
       while (r.count < kRunUnits && j <= sp.count - step) {
-        b.extend(unit_box(c, sp, j, step));
+        for (int i = 1; i <= step; ++i) b.extend(node_xy(c, sp.points[j + i]));
         ++r.count;
         j += step;
       }

@@ -94,6 +94,14 @@ TEST(curve_runs, each_curve_is_cut_into_runs_of_at_most_16_consecutive_units_in_
                     b.y1 <= boxes[r].y1)
             << "run " << r << " unit " << t;
       }
+      // and it is the union of their boxes, padded
+      grid_box whole = unit_box(c, c.splines[run.curve], run.first, step);
+      for (int t = 1; t < run.count; ++t)
+        whole.extend(unit_box(c, c.splines[run.curve], run.first + t * step, step));
+      whole = padded_box(whole, 0.01);
+      EXPECT_TRUE(whole.x0 == boxes[r].x0 && whole.y0 == boxes[r].y0 && whole.x1 == boxes[r].x1 &&
+                  whole.y1 == boxes[r].y1)
+          << "run " << r;
       // a run is cut short only where its curve ends
       if (run.count < kRunUnits && r + 1 < runs.size()) {
         EXPECT_NE(run.curve, runs[r + 1].curve);
