@@ -18,8 +18,8 @@ struct spline_span {
 // and P2 coincide (a span of zero length).
 bool make_span(const double P0[2], const double P1[2], const double P2[2], const double P3[2],
                spline_span& s);
-// make_span with the chord lengths |P0 P1|, |P1 P2| and |P2 P3| known (as
-// the distance of the two points, in either order).
+// make_span with the chord lengths |P0 P1|, |P1 P2| and |P2 P3| known, each
+// the hypot of the two points' difference (taken either way round).
 bool make_span_of_chords(const double P0[2], const double P1[2], const double P2[2],
                          const double P3[2], double l01, double l12, double l23, spline_span& s);
 void span_point(const spline_span& s, double u, double xy[2]);
