@@ -228,6 +228,27 @@ bool tqs_alloc(tqw& w, const char* module, int line, std::vector<T>& v, long lon
 }
 #define TQ_ALLOC(w, v, count, name) tqs_alloc((w), kModule, kSite + __LINE__, (v), (count), (name))
 
+// Empties v and gives it room for count elements, which the caller then
+// appends in order (a reader fills an array as it reads it, without a first
+// pass that zeroes it); count <= 0 leaves v empty without an error. Raises
+// status 2 "malloc failed: name[count]" on failure, as tqs_alloc does.
+template <class T>
+bool tqs_alloc_room(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
+                    const char* name) {
+  v.clear();
+  if (count <= 0) return true;
+  try {
+    tqs_room(v, static_cast<size_t>(count));
+  } catch (const std::exception&) {  // bad_alloc, length_error
+    std::vector<T>().swap(v);
+    tqs_raise_alloc(w, module, line, name, count);
+    return false;
+  }
+  return true;
+}
+#define TQ_ALLOC_ROOM(w, v, count, name) \
+  tqs_alloc_room((w), kModule, kSite + __LINE__, (v), (count), (name))
+
 // Resizes v to count elements, keeping its first ones (the new ones are 0);
 // raises status 2 "malloc failed: name[count]" and leaves v as it was when
 // the memory is not there.

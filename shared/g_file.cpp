@@ -142,14 +142,14 @@ void read_g(tqw& w, FILE* f, g_data& g) {
   g.ninterior = nint;
   g.nsplines = ns;
   g.ndomaines = nd;
-  if (!TQ_ALLOC(w, g.coor, 2LL * np, "x_g->coor")) return;
+  if (!TQ_ALLOC_ROOM(w, g.coor, 2LL * np, "x_g->coor")) return;
   if (!TQ_ALLOC(w, g.imposes, ni + 1LL, "x_g->imposes")) return;
   if (!TQ_ALLOC(w, g.extremites, ne + 1LL, "x_g->extremites")) return;
   if (!TQ_ALLOC(w, g.splines, ns + 1LL, "x_g->splines")) return;
   if (!TQ_ALLOC(w, g.domaines, nd + 1LL, "x_g->domaines")) return;
 
   for (int k = 1; k <= np; ++k) {
-    double* xy = &g.coor[2 * (k - 1)];
+    double xy[2];
     if (!tqs_scan_real(sc, &xy[0]) || !tqs_scan_real(sc, &xy[1])) {
       TQ_SCAN_FAIL(w, sc, "read_g: %s where the coordinates of point %d is expected\n", k);
       return;
@@ -158,6 +158,8 @@ void read_g(tqw& w, FILE* f, g_data& g) {
       TQ_RAISE(w, TQ_DATA, "read_g: coordinate of point %d is not a finite number\n", k);
       return;
     }
+    g.coor.push_back(xy[0]);
+    g.coor.push_back(xy[1]);
   }
   if (!read_point_refs(w, sc, np, ni, g.imposes, "imposed")) return;
   if (!read_point_refs(w, sc, np, ne, g.extremites, "end")) return;

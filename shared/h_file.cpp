@@ -90,10 +90,10 @@ void read_h(tqw& w, FILE* f, h_data& h) {
   }
   h.imax_carte = m;
   h.np = np;
-  if (!TQ_ALLOC(w, h.carte, h_layout_size(m, np), "x_h->carte")) return;
-  const size_t first = m == 1 ? 1 : 0;
+  if (!TQ_ALLOC_ROOM(w, h.carte, h_layout_size(m, np), "x_h->carte")) return;
+  if (m == 1) h.carte.push_back(0);  // sizes from 1
   for (long long k = 0; k < values; ++k) {
-    double& v = h.carte[first + static_cast<size_t>(k)];
+    double v;
     const long long point = k / m + 1;
     if (!tqs_scan_real(sc, &v)) {
       TQ_SCAN_FAIL(w, sc, "read_h: %s where the size of point %lld is expected\n", point);
@@ -103,5 +103,6 @@ void read_h(tqw& w, FILE* f, h_data& h) {
       TQ_RAISE(w, TQ_DATA, "read_h: size of point %lld is not a finite number\n", point);
       return;
     }
+    h.carte.push_back(v);
   }
 }

@@ -88,6 +88,23 @@ bool read_nodes(tqw& w, tqs_scanner& sc, int* list, int n, int np, const char* w
   return true;
 }
 
+// The E edge lines of a mesh whose element kind has step: each a line
+// number and step + 1 nodes of 1..np; the nodes are appended to kept when
+// it is given.
+bool read_edges(tqw& w, tqs_scanner& sc, int step, int E, int np, std::vector<int>* kept) {
+  std::vector<int> nodes(static_cast<size_t>(step) + 1);
+  for (int e = 1; e <= E; ++e) {
+    int ignored;
+    if (!tqs_scan_int(sc, &ignored)) {
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where the line of edge %d is expected\n", e);
+      return false;
+    }
+    if (!read_nodes(w, sc, nodes.data(), step + 1, np, "edge", e)) return false;
+    if (kept) kept->insert(kept->end(), nodes.begin(), nodes.end());
+  }
+  return true;
+}
+
 bool read_real(tqw& w, tqs_scanner& sc, double* v, const char* what, int which) {
   if (!tqs_scan_real(sc, v)) {
     TQ_SCAN_FAIL(w, sc, "read_mc: %s where %s %d is expected\n", what, which);
@@ -247,22 +264,18 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
   for (int i = 0; i < 4; ++i)
     if (!read_real(w, sc, box[i], "bounding box value", i + 1)) return;
 
-  if (!TQ_ALLOC(w, c.coor, 2LL * P, "x_c->coor")) return;
+  if (!TQ_ALLOC_ROOM(w, c.coor, 2LL * P, "x_c->coor")) return;
   for (int k = 1; k <= P; ++k) {
-    if (!read_real(w, sc, &c.coor[2 * (k - 1)], "x of node", k)) return;
-    if (!read_real(w, sc, &c.coor[2 * (k - 1) + 1], "y of node", k)) return;
+    double xy[2];
+    if (!read_real(w, sc, &xy[0], "x of node", k)) return;
+    if (!read_real(w, sc, &xy[1], "y of node", k)) return;
+    c.coor.push_back(xy[0]);
+    c.coor.push_back(xy[1]);
   }
-  if (!TQ_ALLOC(w, c.edges, (step + 1LL) * E, "x_c->edges")) return;
-  for (int e = 1; e <= E; ++e) {
-    int ignored;
-    if (!tqs_scan_int(sc, &ignored)) {
-      TQ_SCAN_FAIL(w, sc, "read_mc: %s where the line of edge %d is expected\n", e);
-      return;
-    }
-    if (!read_nodes(w, sc, &c.edges[static_cast<size_t>(step + 1) * (e - 1)], step + 1, P, "edge",
-                    e))
-      return;
-  }
+  // The edges are checked here and kept only when no supplement follows
+  // (read again below): the supplement's curves say the same.
+  const size_t edges_at = sc.pos;
+  if (!read_edges(w, sc, step, E, P, nullptr)) return;
   for (int d = 1; d <= D; ++d) {
     for (int k = 0; k <= step; ++k) {
       int ignored;
@@ -285,12 +298,14 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
                E, D);
       return;
     }
+    if (!TQ_ALLOC_ROOM(w, c.edges, (step + 1LL) * E, "x_c->edges")) return;
+    sc.pos = edges_at;
+    read_edges(w, sc, step, E, P, &c.edges);  // read whole above
     tqs_log(w, "read_mc: no supplement\n");
     c.np = P;
     c.ninterior = P;
     return;
   }
-  std::vector<int>().swap(c.edges);
   int counts[5];
   for (int i = 0; i < 5; ++i) {
     if (!tqs_scan_int(sc, &counts[i])) {
@@ -334,12 +349,18 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
                count);
       return;
     }
-    if (!TQ_ALLOC(w, sp.points, count + 1LL, "x_c->splines[i].points")) return;
-    if (!TQ_ALLOC(w, sp.abscisses, count + 1LL, "x_c->splines[i].abscisses")) return;
+    if (!TQ_ALLOC_ROOM(w, sp.points, count + 1LL, "x_c->splines[i].points")) return;
+    if (!TQ_ALLOC_ROOM(w, sp.abscisses, count + 1LL, "x_c->splines[i].abscisses")) return;
     sp.count = count;
+    sp.points.push_back(0);  // entries from 1
+    sp.abscisses.push_back(0);
     for (int j = 1; j <= count; ++j) {
-      if (!read_nodes(w, sc, &sp.points[j], 1, np, "curve", i)) return;
-      if (!read_real(w, sc, &sp.abscisses[j], "abscissa of a node of curve", i)) return;
+      int node;
+      double s;
+      if (!read_nodes(w, sc, &node, 1, np, "curve", i)) return;
+      if (!read_real(w, sc, &s, "abscissa of a node of curve", i)) return;
+      sp.points.push_back(node);
+      sp.abscisses.push_back(s);
     }
     // whole element edges between two end nodes, the nodes between them
     // counted as interior nodes
@@ -375,8 +396,11 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     TQ_RAISE(w, TQ_DATA, "read_mc: the number of tangent vectors is missing or wrong\n");
     return;
   }
-  if (!TQ_ALLOC(w, c.tgvectors, 4LL * n, "x_c->tgvectors")) return;
+  if (!TQ_ALLOC_ROOM(w, c.tgvectors, 4LL * n, "x_c->tgvectors")) return;
   c.ntgvectors = n;
-  for (int k = 0; k < 4 * n; ++k)
-    if (!read_real(w, sc, &c.tgvectors[k], "value of tangent vector", k / 4 + 1)) return;
+  for (int k = 0; k < 4 * n; ++k) {
+    double v;
+    if (!read_real(w, sc, &v, "value of tangent vector", k / 4 + 1)) return;
+    c.tgvectors.push_back(v);
+  }
 }
