@@ -106,6 +106,14 @@ struct tq_surface_env {
   int gradation_iterations = 2;  // gradate_generic: 0 switches the gradation correction off
 };
 
+// One output of a run as it was written: its bytes are hashed on their way
+// to the file, so that the manifest need not read the file again.
+struct tqs_written {
+  bool whole = false;           // the stream was closed: bytes and hash cover the file
+  long long bytes = 0;          // bytes written
+  unsigned long long hash = 0;  // their hash, as the manifest records it
+};
+
 // The workspace: one per run, kept by main and handed to every operation.
 struct tqw {
   FILE* log = nullptr;            // set by the entry (tqs_run_program); every progress line,
@@ -131,8 +139,9 @@ struct tqw {
                                   // (tqs_open_output): names the manifest and the lock
   int outputs_lock = -1;          // the locked file of that part and iteration, or -1
   std::string outputs_lock_name;  // its name, removed when the run ends
-  tq_surface_env surface;         // the surface mesher's settings (not in tq2d.env)
-  tqs_glo_t tqs_glo;              // the edge stack and the gradation's edge store
+  std::vector<tqs_written> outputs_written;  // one per entry of outputs: what its stream wrote
+  tq_surface_env surface;                    // the surface mesher's settings (not in tq2d.env)
+  tqs_glo_t tqs_glo;                         // the edge stack and the gradation's edge store
 };
 
 // Empties the edge stack and gives it room for capacity entries (4 ints

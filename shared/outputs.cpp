@@ -113,6 +113,37 @@ struct hasher {
   }
 };
 
+// The hash of a stream of bytes that come in pieces of any length: whole
+// words as soon as they are complete, the last bytes at the end, so that it
+// equals hasher::bytes over the whole text.
+struct stream_hasher {
+  hasher h;
+  long long total = 0;
+  unsigned char tail[8] = {};  // bytes waiting for a whole word
+  size_t ntail = 0;
+  void add(const unsigned char* p, size_t n) {
+    total += static_cast<long long>(n);
+    if (ntail > 0) {
+      const size_t k = std::min(8 - ntail, n);
+      std::memcpy(tail + ntail, p, k);
+      ntail += k;
+      p += k;
+      n -= k;
+      if (ntail < 8) return;
+      h.word(load_word(tail));
+      ntail = 0;
+    }
+    const size_t whole = n - n % 8;
+    for (size_t i = 0; i < whole; i += 8) h.word(load_word(p + i));
+    ntail = n - whole;
+    std::memcpy(tail, p + whole, ntail);
+  }
+  unsigned long long finish() {
+    h.bytes(tail, ntail);
+    return h.finish(total);
+  }
+};
+
 std::string folder_of(const std::string& name) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -212,6 +243,62 @@ void remove_stale_temporaries(tqw& w, const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------
+// The stream of an output: what is written goes to the file and is hashed
+// on its way; the close records the size and hash in the run's entry of
+// that output (outputs_written), which the manifest lists.
+// ---------------------------------------------------------------------------
+struct output_stream {
+  int fd;
+  tqw* w;
+  size_t entry;  // the output's entry in w->outputs and w->outputs_written
+  stream_hasher hash;
+};
+
+// Writes the n bytes at buf as write(2) does until they are all written;
+// fewer on a failure, with errno telling why (the stream then reports it).
+ssize_t output_stream_write(void* cookie, const char* buf, size_t n) {
+  output_stream* s = static_cast<output_stream*>(cookie);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t k = write(s->fd, buf + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    done += static_cast<size_t>(k);
+  }
+  const int saved = errno;
+  s->hash.add(reinterpret_cast<const unsigned char*>(buf), done);  // the bytes in the file
+  errno = saved;
+  return done == 0 && n > 0 ? -1 : static_cast<ssize_t>(done);
+}
+
+int output_stream_close(void* cookie) {
+  output_stream* s = static_cast<output_stream*>(cookie);
+  const int closed = close(s->fd);
+  const int saved = errno;
+  if (s->entry < s->w->outputs_written.size()) {
+    tqs_written& o = s->w->outputs_written[s->entry];
+    o.bytes = s->hash.total;
+    o.hash = s->hash.finish();
+    o.whole = true;
+  }
+  delete s;
+  errno = saved;
+  return closed;
+}
+
+// A stream that writes fd and hashes what it writes for entry of w's
+// outputs; nullptr (errno set) when it cannot be made, fd then still open.
+FILE* open_output_stream(tqw& w, int fd, size_t entry) {
+  output_stream* s = new output_stream{fd, &w, entry, stream_hasher()};
+  cookie_io_functions_t io = {};
+  io.write = output_stream_write;
+  io.close = output_stream_close;
+  FILE* f = fopencookie(s, "w", io);
+  if (f == nullptr) delete s;
+  return f;
+}
+
+// ---------------------------------------------------------------------------
 // The lock of a part and iteration
 // ---------------------------------------------------------------------------
 // Takes the lock of the run's part and iteration (the stem of its names):
@@ -305,9 +392,15 @@ void write_manifest(tqw& w) {
   if (base_of(manifest).size() > NAME_MAX) return;  // outputs whose names just fit go without
   std::vector<std::string> lines;
   std::vector<std::string> ours;
-  for (const std::pair<std::string, std::string>& o : w.outputs) {
+  for (size_t k = 0; k < w.outputs.size(); ++k) {
+    const std::pair<std::string, std::string>& o = w.outputs[k];
     std::string line;
-    if (!identity_line(o.first, base_of(o.second), &line)) {
+    if (k < w.outputs_written.size() && w.outputs_written[k].whole) {
+      const tqs_written& written = w.outputs_written[k];
+      char identity[48];
+      tqs_format_identity(identity, written.bytes, written.hash);
+      line = base_of(o.second) + " " + identity;
+    } else if (!identity_line(o.first, base_of(o.second), &line)) {  // a stream still open
       TQ_RAISE(w, TQ_FILE, "read failed: filename %s: %s\n", o.first.c_str(), std::strerror(errno));
       return;
     }
@@ -332,6 +425,7 @@ void write_manifest(tqw& w) {
   }
   remember(temp);
   w.outputs.emplace_back(temp, manifest);
+  w.outputs_written.emplace_back();
   if (stat(manifest.c_str(), &st) == 0) fchmod(fd, mode);
   ssize_t written = 0;
   while (written >= 0 && static_cast<size_t>(written) < text.size()) {
@@ -529,8 +623,9 @@ FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const
     } else {
       remember(temp);
       w.outputs.emplace_back(temp, name);
+      w.outputs_written.emplace_back();
       if (exists) fchmod(fd, st.st_mode & 07777);
-      f = fdopen(fd, "w");
+      f = open_output_stream(w, fd, w.outputs.size() - 1);
       if (f == nullptr) {
         reason = errno;
         close(fd);
@@ -553,6 +648,7 @@ void tqs_finish_outputs(tqw& w) {
     }
   }
   w.outputs.clear();
+  w.outputs_written.clear();
   w.outputs_stem.clear();
   release_lock(w);
 }
