@@ -381,4 +381,33 @@ TEST_F(outputs_test, inputs_that_are_not_regular_files_are_refused_with_the_reas
   }
 }
 
+TEST_F(outputs_test, the_manifest_lists_each_output_as_its_file_reads_whatever_the_pieces) {
+  // pieces that start and end anywhere in the eight-byte words of the hash,
+  // one longer than the stream's buffer, and texts of under one word
+  std::string piece;
+  for (int i = 0; i < (1 << 20) + 13; ++i) piece += static_cast<char>('a' + i * 7 % 26);
+  const std::vector<std::vector<size_t>> cases = {
+      {}, {1}, {7}, {8}, {9}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {3, (1 << 20) + 13, 5}};
+  for (const std::vector<size_t>& lengths : cases) {
+    for (const char* ext : {"mc", "hc"}) {
+      ASSERT_TRUE(tqs_write_part(w, "test", 1, 0, ext, [&](FILE* f) {
+        for (size_t n : lengths) std::fwrite(piece.data(), 1, n, f);
+        std::fputs("\n", f);
+      })) << w.text;
+    }
+    tqs_finish_outputs(w);
+    ASSERT_EQ(0, w.status) << w.text;
+    const std::string manifest = read_file("x.0.0.manifest");
+    for (const char* name : {"x.0.0.mc", "x.0.0.hc"}) {
+      long long bytes = 0;
+      unsigned long long hash = 0;
+      ASSERT_TRUE(tqs_file_identity(name, &bytes, &hash));
+      char identity[48];
+      tqs_format_identity(identity, bytes, hash);
+      EXPECT_NE(std::string::npos, manifest.find(std::string("\n") + name + " " + identity + "\n"))
+          << lengths.size() << " pieces: " << manifest;
+    }
+  }
+}
+
 }  // namespace
