@@ -396,19 +396,16 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
 
   int counter = nfix;
   for (int is = 1; is <= bgc.nsplines; ++is) {
-    const spline_nodes& row = auxil[is];
+    spline_nodes& row = auxil[is];
     const mc_spline& from = smo.splines[is];
     mc_spline& to = new_c.splines[is];
     const int nn = row.nnodes;
     if (!TQ_ALLOC(w, to.points, nn + 1LL, "new_c->splines[is].points")) return;
-    if (!TQ_ALLOC(w, to.abscisses, nn + 1LL, "new_c->splines[is].abscisses")) return;
     to.count = nn;
     to.points[1] = from.points[1];
-    to.abscisses[1] = 0;
     for (int k = 2; k <= nn - 1; ++k) {
       const int p = ++counter;
       to.points[k] = p;
-      to.abscisses[k] = row.nodes_s[k];
       eval_s(smo, is, row.nodes_s[k], &new_c.coor[2 * (p - 1)]);
       if (new_h.isotropic())
         new_h.size(p) = row.nodes_carte[k];
@@ -416,6 +413,12 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
         std::copy_n(&row.nodes_carte[3 * (k - 1)], 3, new_h.metric(p));
     }
     to.points[nn] = from.points[from.count];
+    // the row's abscissae become the curve's, from 0 to the length of the
+    // curve of smo: no copy
+    to.abscisses = std::move(row.nodes_s);
+    to.abscisses.resize(static_cast<size_t>(nn) + 1);
+    to.abscisses[1] = 0;
     to.abscisses[nn] = from.abscisses[from.count];
+    std::vector<double>().swap(row.nodes_carte);  // its memory serves the next curves
   }
 }
