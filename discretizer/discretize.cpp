@@ -396,6 +396,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
 
   int counter = nfix;
   for (int is = 1; is <= bgc.nsplines; ++is) {
+    curve_walk along = curve_walk_start(smo, is);
     spline_nodes& row = auxil[is];
     const mc_spline& from = smo.splines[is];
     mc_spline& to = new_c.splines[is];
@@ -406,7 +407,7 @@ void discretize_curve(tqw& w, double diag, const mc_data& smo, const mc_data& bg
     for (int k = 2; k <= nn - 1; ++k) {
       const int p = ++counter;
       to.points[k] = p;
-      eval_s(smo, is, row.nodes_s[k], &new_c.coor[2 * (p - 1)]);
+      curve_walk_eval(along, row.nodes_s[k], &new_c.coor[2 * (p - 1)]);
       if (new_h.isotropic())
         new_h.size(p) = row.nodes_carte[k];
       else

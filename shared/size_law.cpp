@@ -63,6 +63,19 @@ int EntierProche(tqw& w, double L) {
   return L * L > static_cast<double>(n) * (n + 1.0) ? n + 1 : n;
 }
 
+namespace {
+// The point at abscissa s in the interval [lo, lo + 1] of curve sp of c.
+void point_in_interval(const mc_data& c, const mc_spline& sp, int lo, double s, double xy[2]) {
+  const int hi = lo + 1;
+  const double length = sp.abscisses[hi] - sp.abscisses[lo];
+  const double t = length == 0 ? 0.0 : (s - sp.abscisses[lo]) / length;
+  const double* a = &c.coor[2 * (sp.points[lo] - 1)];
+  const double* b = &c.coor[2 * (sp.points[hi] - 1)];
+  xy[0] = a[0] + t * (b[0] - a[0]);
+  xy[1] = a[1] + t * (b[1] - a[1]);
+}
+}  // namespace
+
 void eval_s(const mc_data& c, int i, double s, double xy[2]) {
   const mc_spline& sp = c.splines[i];
   const int m = sp.count;
@@ -80,12 +93,29 @@ void eval_s(const mc_data& c, int i, double s, double xy[2]) {
     else
       lo = mid;
   }
-  const double length = sp.abscisses[hi] - sp.abscisses[lo];
-  const double t = length == 0 ? 0.0 : (s - sp.abscisses[lo]) / length;
-  const double* a = &c.coor[2 * (sp.points[lo] - 1)];
-  const double* b = &c.coor[2 * (sp.points[hi] - 1)];
-  xy[0] = a[0] + t * (b[0] - a[0]);
-  xy[1] = a[1] + t * (b[1] - a[1]);
+  point_in_interval(c, sp, lo, s, xy);
+}
+
+curve_walk curve_walk_start(const mc_data& c, int i) {
+  const mc_spline& sp = c.splines[i];
+  bool ordered = sp.count >= 2;
+  for (int j = 2; j <= sp.count && ordered; ++j) ordered = sp.abscisses[j] >= sp.abscisses[j - 1];
+  return {&c, i, ordered, 1};
+}
+
+void curve_walk_eval(curve_walk& k, double s, double xy[2]) {
+  if (!k.ordered) {
+    eval_s(*k.c, k.curve, s, xy);
+    return;
+  }
+  // The bisection ends on the last interval start j of 1 .. m - 1 with
+  // j = 1 or abscissa j <= s: on ordered abscissae, the one where both
+  // walks below stop.
+  const mc_spline& sp = k.c->splines[k.curve];
+  const int last = sp.count - 1;
+  while (k.lo < last && !(s < sp.abscisses[k.lo + 1])) ++k.lo;
+  while (k.lo > 1 && s < sp.abscisses[k.lo]) --k.lo;
+  point_in_interval(*k.c, sp, k.lo, s, xy);
 }
 
 void donner_fixes(tqw& w, const g_data& g, std::vector<int>& fixes, int* count) {

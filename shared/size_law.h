@@ -26,6 +26,19 @@ double calcul_m(const tqw& w, double h1, double h2);
 int EntierProche(tqw& w, double L);
 // The point at abscissa s on curve i of c (no clamping: extrapolates).
 void eval_s(const mc_data& c, int i, double s, double xy[2]);
+// eval_s for the abscissae of one curve taken in growing order (the nodes
+// of a new row): each interval is found by stepping on from the one before
+// rather than by a bisection. It is the interval eval_s finds whenever the
+// curve's abscissae do not decrease; on a curve where they do, the walk
+// bisects as eval_s does. The same points as eval_s, whatever the order.
+struct curve_walk {
+  const mc_data* c;
+  int curve;
+  bool ordered;  // two nodes at least, abscissae not decreasing
+  int lo;        // the interval [lo, lo + 1] of the last point
+};
+curve_walk curve_walk_start(const mc_data& c, int i);
+void curve_walk_eval(curve_walk& k, double s, double xy[2]);
 // The points of g that stay nodes (imposed, end, then the inside points of
 // each curve), numbered from 1; status 4 for a curve of fewer than 4
 // points, 2 when the list cannot be allocated.

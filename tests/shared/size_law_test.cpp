@@ -138,6 +138,48 @@ TEST(eval_s, finds_nodes_interpolates_and_extrapolates) {
   }
 }
 
+// The walk gives eval_s's point, bit for bit, for every abscissa order:
+// growing (its use), repeated, falling back, outside the curve, on curves
+// with zero-length intervals, of one node, and with falling abscissae.
+TEST(curve_walk, gives_the_points_of_eval_s_in_any_order_on_any_curve) {
+  mc_data c;
+  c.np = 7;
+  // coordinates where a + 1 (b - a) is not b: the interval of a node's
+  // abscissa shows
+  c.coor = {123.456, 0.7, 0.1,     123.456, 0.3,     0.001, 123.456,
+            0.7,     0.1, 2.0 / 3, 0.001,   123.456, 0.7,   0.3};
+  c.nsplines = 4;
+  c.splines.resize(5);
+  c.splines[1].count = 7;  // zero-length intervals inside and at both ends
+  c.splines[1].points = {0, 1, 1, 2, 3, 3, 4, 5};
+  c.splines[1].abscisses = {0, 0, 0, 1, 3, 3, 8, 8};
+  c.splines[2].count = 5;  // abscissae that fall: the walk must not step
+  c.splines[2].points = {0, 1, 2, 3, 4, 5};
+  c.splines[2].abscisses = {0, 0, 2, 1, 3, 4};
+  c.splines[3].count = 1;
+  c.splines[3].points = {0, 6};
+  c.splines[3].abscisses = {0, 0};
+  c.splines[4].count = 2;
+  c.splines[4].points = {0, 6, 7};
+  c.splines[4].abscisses = {0, 0.5, 0.5};
+  const std::vector<double> growing = {-1, 0, 0, 0.25, 1, 1, 2.5, 3, 3, 5, 8, 8, 9};
+  const std::vector<double> falling(growing.rbegin(), growing.rend());
+  const std::vector<double> jumping = {3, 0, 8, -1, 1, 3, 2.5, 9, 0, 3};
+  for (int curve = 1; curve <= c.nsplines; ++curve) {
+    for (const std::vector<double>* order : {&growing, &falling, &jumping}) {
+      curve_walk along = curve_walk_start(c, curve);
+      for (double s : *order) {
+        SCOPED_TRACE(testing::Message() << "curve " << curve << " s " << s);
+        double expected[2], walked[2];
+        eval_s(c, curve, s, expected);
+        curve_walk_eval(along, s, walked);
+        EXPECT_EQ(expected[0], walked[0]);
+        EXPECT_EQ(expected[1], walked[1]);
+      }
+    }
+  }
+}
+
 TEST_F(size_law_test, donner_fixes_lists_imposed_end_then_inside_points) {
   g_data g;
   g.np = 8;
