@@ -533,7 +533,33 @@ bool scan_number(tqs_scanner& sc, T* v, bool (*parse)(const char*, const char*, 
 }
 }  // namespace
 
-bool tqs_scan_int(tqs_scanner& sc, int* v) { return scan_number(sc, v, tqs_parse_int_range); }
+bool tqs_scan_int(tqs_scanner& sc, int* v) {
+  // The common word first: up to nine digits, no sign, then a character that
+  // is not a digit (the text ends in a NUL). Anything else takes the general
+  // path, which gives the same value or the same failure.
+  const char* t = sc.text;
+  size_t p = sc.pos;
+  while (is_space(t[p])) ++p;
+  if (p < sc.size) {
+    const char* s = t + p;
+    unsigned d = static_cast<unsigned>(s[0] - '0');
+    if (d < 10) {
+      unsigned value = d;
+      int n = 1;
+      while (n < 9 && (d = static_cast<unsigned>(s[n] - '0')) < 10) {
+        value = value * 10 + d;
+        ++n;
+      }
+      if (static_cast<unsigned>(s[n] - '0') >= 10) {
+        *v = static_cast<int>(value);
+        sc.pos = p + static_cast<size_t>(n);
+        sc.at_end = false;
+        return true;
+      }
+    }
+  }
+  return scan_number(sc, v, tqs_parse_int_range);
+}
 
 bool tqs_scan_real(tqs_scanner& sc, double* v) { return scan_number(sc, v, tqs_parse_real_range); }
 

@@ -291,6 +291,12 @@ TEST(numbers, int_parse_follows_percent_d) {
       {"+ 1", false, 0, 0},
       {"abc", false, 0, 0},
       {"\n\n 0003", true, 3, 7},
+      {"123456789 5", true, 123456789, 9},
+      {"1234567890", true, 1234567890, 10},
+      {"0000000000012", true, 12, 13},
+      {"999999999x", true, 999999999, 9},
+      {"12abc", true, 12, 2},
+      {"  ", false, 0, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -302,6 +308,18 @@ TEST(numbers, int_parse_follows_percent_d) {
       EXPECT_EQ(r.used, end - r.text);
     } else {
       EXPECT_EQ(-99, v);
+    }
+    // a reader's scan of the same text takes the same number and stops there
+    FILE* f = stream_of(r.text);
+    tqw w;
+    tqs_scanner sc;
+    ASSERT_TRUE(tqs_scan_load(w, f, sc));
+    std::fclose(f);
+    int scanned = -99;
+    EXPECT_EQ(r.ok, tqs_scan_int(sc, &scanned));
+    EXPECT_EQ(r.ok ? r.value : -99, scanned);
+    if (r.ok) {
+      EXPECT_EQ(static_cast<size_t>(r.used), sc.pos);
     }
   }
 }
