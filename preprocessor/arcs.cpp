@@ -101,7 +101,8 @@ bool within_sweep(double a, double b, double sweep) {
 }
 }  // namespace
 
-void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K) {
+void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string_view>& words,
+                      int K) {
   const std::string shown = tqs_shown(p.splines[s].id);  // the name as messages show it
   const char* name = shown.c_str();
   if (K - 1 != 3) {
@@ -116,7 +117,7 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
   }
   int hint = 0, n[3];
   for (int i = 0; i < 3; ++i) {
-    chercher_point(p, tokens[i + 2].c_str(), &hint);
+    chercher_point(p, words[i + 2], &hint);
     n[i] = hint;
   }
   if (n[0] == 0 || n[1] == 0 || n[2] == 0) {
@@ -155,7 +156,7 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>
   fill_arc_list(w, p, s, {N + 1, n[0], N + 2, n[2], N + 17, CAT_CONTROL});
 }
 
-void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens,
+void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string_view>& words,
                          int K) {
   const std::string shown = tqs_shown(p.splines[s].id);  // the name as messages show it
   const char* name = shown.c_str();
@@ -171,7 +172,7 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
   }
   int hint = 0, n[2];
   for (int i = 0; i < 2; ++i) {
-    chercher_point(p, tokens[i + 2].c_str(), &hint);
+    chercher_point(p, words[i + 2], &hint);
     n[i] = hint;
   }
   if (n[0] == 0 || n[1] == 0) {

@@ -1,7 +1,5 @@
 // The data-file reader: eight sections of blank-separated tokens, each
 // closed by ";" (but the header), read in one pass.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -16,21 +14,65 @@ namespace {
 constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 40000;
 
+// The characters of a coordinate by their part in its form.
+enum float_char { FC_OTHER, FC_DIGIT, FC_SIGN, FC_POINT, FC_EXPONENT_E, FC_EXPONENT_D, FC_KINDS };
+struct float_char_table {
+  unsigned char kind[256];
+  constexpr float_char_table() : kind() {
+    for (int c = '0'; c <= '9'; ++c) kind[c] = FC_DIGIT;
+    kind[static_cast<unsigned char>('+')] = kind[static_cast<unsigned char>('-')] = FC_SIGN;
+    kind[static_cast<unsigned char>('.')] = FC_POINT;
+    kind[static_cast<unsigned char>('e')] = kind[static_cast<unsigned char>('E')] = FC_EXPONENT_E;
+    kind[static_cast<unsigned char>('d')] = kind[static_cast<unsigned char>('D')] = FC_EXPONENT_D;
+  }
+};
+constexpr float_char_table kFloatChars;
+// The states of the form: 0 the start, 1 the digits before the point
+// (after a sign), 2 those after it, 3 the exponent letter, 4 the exponent's
+// digits (after its sign); -1 not a coordinate. The text ends well in 1, 2
+// or 4.
+constexpr signed char kFloatNext[5][FC_KINDS] = {
+    // other digit sign point e   d
+    {-1, 1, 1, 2, -1, -1},    // 0
+    {-1, 1, -1, 2, -1, -1},   // 1
+    {-1, 2, -1, -1, 3, 3},    // 2
+    {-1, 4, 4, -1, -1, -1},   // 3
+    {-1, 4, -1, -1, -1, -1},  // 4
+};
+
+// is_float, and whether the exponent letter is d or D (which reads as e).
+int float_form(std::string_view text, bool* letter_d) {
+  *letter_d = false;
+  if (text.empty()) return 0;
+  int state = 0;
+  for (const char c : text) {
+    const int kind = kFloatChars.kind[static_cast<unsigned char>(c)];
+    state = kFloatNext[state][kind];
+    if (state < 0) return 0;
+    if (kind == FC_EXPONENT_D) *letter_d = true;
+  }
+  return state == 1 || state == 2 || state == 4;
+}
+
 struct reader {
   tqw& w;
-  FILE* f;
   data_rec& p;
-  tqs_line_source src{f};  // the file read in large pieces, from where it stands
-  std::string line{};
-  int pos = -1;
-  int number = 0;  // of the line read last
-  std::string token{};
+  tqs_scanner text{};                  // the whole file, mapped or read (read_data loads it)
+  tqs_token_source src{};              // its tokens
+  int number = 0;                      // of the line read last
+  std::string_view token{};            // the token read last: a view into the text, or "<EOF>"
+  std::string_view word{};             // the same up to its first NUL: what names a point or a
+                                       // segment, what a number is read from
   int hint = 0;                        // of chercher_point, for the whole file
   const char* section = "the header";  // what the section being read holds
   int section_line = 0;                // where it begins: the line of the ';' before it
   bool named_again = false;            // the point being read has the name of an earlier one
 
-  const char* next() { return fget_token(src, line, token, &pos, &number).c_str(); }
+  void next() {
+    token = tqs_next_token(src);
+    word = token.substr(0, src.c_size);
+    number = src.number;
+  }
   bool at_end_of_section() const { return token == ";"; }
   // The next section, which begins after the ';' read last.
   void begin(const char* what) {
@@ -55,15 +97,15 @@ struct reader {
     int h = 0;
     if (token == "NULL" || token == "[ARC]" || token == "[CIRCLE]" || token == "[CERCLE]")
       return true;
-    chercher_point(p, token.c_str(), &h);
+    chercher_point(p, word, &h);
     return h != 0;
   }
   // Whether word is a point's name or a size map's first word: a word of the
   // size map.
-  bool size_map_word(const std::string& word) const {
+  bool size_map_word(std::string_view word) const {
     size_map_kind kind;
     int h = 0;
-    chercher_point(p, word.c_str(), &h);
+    chercher_point(p, up_to_nul(word), &h);
     return h != 0 || size_map_kind_of(word, &kind);
   }
   // "read error on line: <the line>", then its number and what was
@@ -80,8 +122,8 @@ struct reader {
     if (misplaced_coordinate(expected))
       why += std::string("; ") + section + " are read from line " + std::to_string(section_line) +
              ": is the ';' that ends them missing?";
-    TQ_RAISE(w, TQ_DATA, "read error on line: %s (line %d: %s)\n", tqs_shown(line).c_str(), number,
-             why.c_str());
+    TQ_RAISE(w, TQ_DATA, "read error on line: %s (line %d: %s)\n",
+             tqs_shown(tqs_token_line(src)).c_str(), number, why.c_str());
     return false;
   }
   // A coordinate met a ';', NULL, a list keyword or a point's name: the
@@ -89,46 +131,71 @@ struct reader {
   bool misplaced_coordinate(const char* expected) const {
     if (std::strcmp(expected, "a coordinate") != 0) return false;
     int h = 0;
-    chercher_point(p, token.c_str(), &h);
+    chercher_point(p, word, &h);
     return h != 0 || token == "NULL" || token == "[ARC]" || token == "[CIRCLE]" ||
            token == "[CERCLE]" || (token == ";" && named_again);
   }
   // An integer from the start of the next token.
   bool integer(int* v) {
     next();
-    if (!tqs_parse_int(token.c_str(), v, nullptr)) return read_error("a whole number");
+    const char* end = nullptr;
+    if (!tqs_parse_int_range(word.data(), word.data() + word.size(), v, &end))
+      return read_error("a whole number");
     return true;
   }
   // A real from the start of the next token; no infinity or NaN.
   bool real(double* v) {
     next();
-    if (!tqs_parse_real(token.c_str(), v, nullptr) || !std::isfinite(*v))
+    const char* end = nullptr;
+    if (!tqs_parse_real_range(word.data(), word.data() + word.size(), v, &end) ||
+        !std::isfinite(*v))
       return read_error("a number");
     return true;
   }
   // A coordinate: the number form of is_float, then a decimal real.
   bool coordinate(double* v) {
-    std::string text(token);
-    for (char& c : text)
-      if (c == 'd' || c == 'D') c = 'e';
-    if (!is_float(token.c_str())) {
-      const size_t comma = token.find(',');
-      std::string pointed = token;
-      if (comma != std::string::npos) pointed[comma] = '.';
-      const char* end = nullptr;
-      double x;
-      if (comma != std::string::npos && is_float(pointed.c_str()))
-        return read_error("a coordinate", "the decimal separator is a point (2.5, not 2,5)");
-      if (token.find('.') == std::string::npos && tqs_parse_real(text.c_str(), &x, &end) &&
-          *end == '\0')
-        return read_error("a coordinate",
-                          "a coordinate needs a decimal point before its exponent (2.e0, not 2e0)");
-      return read_error("a coordinate");
+    bool letter_d;
+    if (!float_form(word, &letter_d)) return coordinate_error();
+    // the exponent letters d and D read as e; the text is copied only then
+    char copy[64];
+    std::string longer;
+    const char* start = word.data();
+    if (letter_d) {
+      char* to = copy;
+      if (word.size() >= sizeof copy) {
+        longer.assign(word);
+        to = longer.data();
+      }
+      for (size_t k = 0; k < word.size(); ++k)
+        to[k] = word[k] == 'd' || word[k] == 'D' ? 'e' : word[k];
+      to[word.size()] = '\0';
+      start = to;
     }
-    if (!tqs_parse_real(text.c_str(), v, nullptr)) return read_error("a coordinate");
+    const char* end = nullptr;
+    if (!tqs_parse_real_range(start, start + word.size(), v, &end))
+      return read_error("a coordinate");
     if (!std::isfinite(*v))
       return read_error("a coordinate", "it lies beyond the range of the reals");
     return true;
+  }
+  // Why the token is not a coordinate: a decimal comma, a missing point, or
+  // another word.
+  bool coordinate_error() {
+    std::string text(token);
+    for (char& c : text)
+      if (c == 'd' || c == 'D') c = 'e';
+    const size_t comma = token.find(',');
+    std::string pointed(token);
+    if (comma != std::string::npos) pointed[comma] = '.';
+    const char* end = nullptr;
+    double x;
+    if (comma != std::string::npos && is_float(pointed.c_str()))
+      return read_error("a coordinate", "the decimal separator is a point (2.5, not 2,5)");
+    if (token.find('.') == std::string::npos && tqs_parse_real(text.c_str(), &x, &end) &&
+        *end == '\0')
+      return read_error("a coordinate",
+                        "a coordinate needs a decimal point before its exponent (2.e0, not 2e0)");
+    return read_error("a coordinate");
   }
   // a word of the file, as messages show it
   void echo(const char* fmt, std::string_view word) {
@@ -168,9 +235,9 @@ bool read_header(reader& r) {
   // Room ahead for the points the file can hold (a point takes 6 bytes at
   // least), within the maximum: the vector then never moves while the
   // points come. The room is only reserved: memory is used as points come.
-  struct stat st;
-  if (fstat(fileno(r.f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    p.points.reserve(static_cast<size_t>(std::min<long long>(p.np_max + 1LL, st.st_size / 6 + 2)));
+  if (r.text.size > 0)
+    p.points.reserve(static_cast<size_t>(
+        std::min<long long>(p.np_max + 1LL, static_cast<long long>(r.text.size / 6 + 2))));
   p.splines.assign(1, data_spline());
   p.domaines.assign(1, data_domain());
   return true;
@@ -180,7 +247,7 @@ bool read_header(reader& r) {
 // takes the next one of that name after the point it named before.
 void warn_name_again(reader& r, const data_point& q) {
   int first = 0;
-  chercher_point(r.p, std::string(q.id).c_str(), &first);
+  chercher_point(r.p, up_to_nul(q.id), &first);
   tqs_log(r.w,
           "Warning: point %s on line %d has the name of the point on line %d; a name in a list "
           "goes to the next point of that name after the point named before it, so either may be "
@@ -221,9 +288,9 @@ bool read_imposed(reader& r) {
   r.begin("the imposed points");
   for (r.next(); !r.at_end_of_section(); r.next()) {
     r.echo("%s\n", r.token);
-    chercher_point(r.p, r.token.c_str(), &r.hint);
+    chercher_point(r.p, r.word, &r.hint);
     if (r.hint == 0) {
-      const std::string name = r.token;
+      const std::string name(r.token);
       const int line = r.number;
       TQ_RAISE(r.w, TQ_DATA, "imposed point not found %s%s\n", tqs_shown(name).c_str(),
                r.at(line, r.next_starts_a_list()).c_str());
@@ -237,7 +304,7 @@ bool read_imposed(reader& r) {
 
 // The keyword of a list that word spells in other letters ("[arc]" for
 // "[ARC]"), or nullptr.
-const char* list_keyword_in_capitals(const std::string& word) {
+const char* list_keyword_in_capitals(std::string_view word) {
   static const char* const kKeywords[] = {"[ARC]", "[CIRCLE]", "[CERCLE]"};
   for (const char* k : kKeywords) {
     if (word.size() != std::strlen(k) || word == k) continue;
@@ -250,13 +317,14 @@ const char* list_keyword_in_capitals(const std::string& word) {
 
 // A spline through K named points: categories 4 at the outer positions, 2
 // at the end points, 3 inside.
-bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, int K) {
+bool read_spline_points(reader& r, int s, const std::vector<std::string_view>& buf,
+                        const std::vector<std::string_view>& words, int K) {
   data_rec& p = r.p;
   data_spline& sp = p.splines[s];
   // a segment named as a point, whose list fails: the words of the
   // references of points, read as segments
   int h = 0;
-  chercher_point(p, sp.id.c_str(), &h);
+  chercher_point(p, up_to_nul(sp.id), &h);
   std::string where = r.at(sp.line, h != 0);
   // "[arc]": a keyword in other letters is read as a point's name
   const char* keyword = K >= 1 ? list_keyword_in_capitals(buf[1]) : nullptr;
@@ -269,7 +337,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
   if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
   sp.npoints = K;
   for (int j = 1; j <= K; ++j) {
-    const std::string& name = buf[j];
+    const std::string_view name = buf[j];
     if (name == "NULL") {
       if (j != 1 && j != K) {
         // G cannot hold a curve through point 0
@@ -281,7 +349,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string>& buf, i
       sp.points[j] = 0;
       continue;
     }
-    chercher_point(p, name.c_str(), &r.hint);
+    chercher_point(p, words[j], &r.hint);
     if (r.hint == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s%s\n", tqs_shown(sp.id).c_str(),
                tqs_shown(name).c_str(), where.c_str());
@@ -301,8 +369,10 @@ bool read_segments(reader& r) {
   data_rec& p = r.p;
   r.header("######## segments\n");
   r.begin("the segments");
-  std::vector<std::string> buf(1);  // the tokens of one list, from 1; grows as needed
+  std::vector<std::string_view> buf(1);    // the tokens of one list, from 1; grows as needed
+  std::vector<std::string_view> words(1);  // the same up to their first NUL
   buf.reserve(64);
+  words.reserve(64);
   for (int s = 1; s <= p.nsplines_max; ++s) {
     r.next();
     if (r.at_end_of_section()) return true;
@@ -310,10 +380,12 @@ bool read_segments(reader& r) {
     data_spline& sp = new_spline(p, r.token);
     const int line = sp.line = r.number, points_before = p.np;
     buf.resize(1);
+    words.resize(1);
     int K = 0;
     for (r.next(); !r.at_end_of_section(); r.next()) {
       if (r.token == "<EOF>") return r.read_error("the ';' that ends the segment's list");
-      buf.emplace_back(r.token);
+      buf.push_back(r.token);
+      words.push_back(r.word);
       if (++K == p.np_max) {
         TQ_RAISE(r.w, TQ_DATA,
                  "spline %s too many points (please increase their maximum number) %d%s\n",
@@ -323,18 +395,18 @@ bool read_segments(reader& r) {
     }
     // an empty list has no first token to look at
     if (K >= 1 && buf[1] == "[ARC]")
-      treat_arc3points(r.w, p, s, buf, K);
+      treat_arc3points(r.w, p, s, words, K);
     else if (K >= 1 && (buf[1] == "[CIRCLE]" || buf[1] == "[CERCLE]"))
-      treat_circle2points(r.w, p, s, buf, K);
+      treat_circle2points(r.w, p, s, words, K);
     else
-      read_spline_points(r, s, buf, K);
+      read_spline_points(r, s, buf, words, K);
     if (r.w.status) return false;
     for (int i = points_before + 1; i <= p.np; ++i) p.points[i].line = line;  // an arc's points
     sp.ref = 0;
   }
   // a segment more than declared, or the references of points read as segments
   int h = 0;
-  chercher_point(p, r.token.c_str(), &h);
+  chercher_point(p, r.word, &h);
   TQ_RAISE(r.w, TQ_DATA, "segments: more than %s, the declared maximum%s\n",
            tqs_count(p.nsplines_max - 1, "segment", "segments").c_str(),
            r.at(r.number, h != 0).c_str());
@@ -360,10 +432,10 @@ bool read_point_references(reader& r) {
   r.header("######## physical references of points\n");
   r.begin("the physical references of points");
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    chercher_point(r.p, r.token.c_str(), &r.hint);
+    chercher_point(r.p, r.word, &r.hint);
     if (r.hint == 0) {
       // a segment's name: the references of segments or the subdomains
-      const bool misplaced = chercher_spline(r.p, r.token.c_str()) != 0;
+      const bool misplaced = chercher_spline(r.p, r.word) != 0;
       TQ_RAISE(r.w, TQ_DATA, "point %s not found (in physical references of points)%s\n",
                tqs_shown(r.token).c_str(), r.at(r.number, misplaced).c_str());
       return false;
@@ -380,12 +452,14 @@ bool read_segment_references(reader& r) {
   r.header("######## physical references of segments\n");
   r.begin("the physical references of segments");
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    const int s = chercher_spline(r.p, r.token.c_str());
+    const int s = chercher_spline(r.p, r.word);
     if (s == 0) {
       // a number (the reference of a subdomain entry) or a word of the size map
       int v;
       const char* end = nullptr;
-      const bool number = tqs_parse_int(r.token.c_str(), &v, &end) && *end == '\0';
+      const bool number =
+          tqs_parse_int_range(r.word.data(), r.word.data() + r.word.size(), &v, &end) &&
+          end == r.word.data() + r.word.size();
       TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in physical references of segments)%s\n",
                tqs_shown(r.token).c_str(),
                r.at(r.number, number || r.size_map_word(r.token)).c_str());
@@ -407,7 +481,7 @@ bool read_subdomains(reader& r) {
     p.domaines.resize(k + 1);
     data_domain& d = p.domaines[k];
     d.line = r.number;
-    d.spline = chercher_spline(p, r.token.c_str());
+    d.spline = chercher_spline(p, r.word);
     if (d.spline == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s not found (in subdomains)%s\n", tqs_shown(r.token).c_str(),
                r.at(r.number, r.size_map_word(r.token)).c_str());
@@ -417,7 +491,7 @@ bool read_subdomains(reader& r) {
     p.ndomaines = k;
   }
   // an entry more than declared, or the size map read as entries
-  const bool misplaced = r.size_map_word(r.token) && chercher_spline(p, r.token.c_str()) == 0;
+  const bool misplaced = r.size_map_word(r.token) && chercher_spline(p, r.word) == 0;
   TQ_RAISE(r.w, TQ_DATA, "subdomains: more than %s, the declared maximum%s\n",
            tqs_count(p.ndomaines_max - 1, "entry", "entries").c_str(),
            r.at(r.number, misplaced).c_str());
@@ -436,7 +510,7 @@ bool read_size_map(reader& r) {
             tqs_shown(r.token).c_str());
   const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
   for (r.next(); !r.at_end_of_section(); r.next()) {
-    chercher_point(p, r.token.c_str(), &r.hint);
+    chercher_point(p, r.word, &r.hint);
     if (r.hint == 0) {
       // the end of the file: the ';' that ends the map is missing
       TQ_RAISE(r.w, TQ_DATA, "point %s not found (in size map)%s\n", tqs_shown(r.token).c_str(),
@@ -472,7 +546,7 @@ bool read_size_map(reader& r) {
 }
 }  // namespace
 
-bool size_map_kind_of(const std::string& word, size_map_kind* kind) {
+bool size_map_kind_of(std::string_view word, size_map_kind* kind) {
   struct named {
     const char* start;
     size_map_kind kind;
@@ -488,50 +562,18 @@ bool size_map_kind_of(const std::string& word, size_map_kind* kind) {
   return false;
 }
 
-int is_float(const char* text) {
-  int state = 0;
-  if (text[0] == '\0') return 0;
-  for (const char* c = text; *c; ++c) {
-    const bool digit = *c >= '0' && *c <= '9';
-    const bool sign = *c == '+' || *c == '-';
-    const bool exponent = *c == 'd' || *c == 'D' || *c == 'e' || *c == 'E';
-    switch (state) {
-      case 0:
-        if (digit || sign)
-          state = 1;
-        else if (*c == '.')
-          state = 2;
-        else
-          return 0;
-        break;
-      case 1:
-        if (*c == '.')
-          state = 2;
-        else if (!digit)
-          return 0;
-        break;
-      case 2:
-        if (exponent)
-          state = 3;
-        else if (!digit)
-          return 0;
-        break;
-      case 3:
-        if (digit || sign)
-          state = 4;
-        else
-          return 0;
-        break;
-      default:
-        if (!digit) return 0;
-        break;
-    }
-  }
-  return state == 1 || state == 2 || state == 4;
+int is_float(std::string_view text) {
+  bool letter_d;
+  return float_form(text, &letter_d);
 }
 
+int is_float(const char* text) { return is_float(std::string_view(text)); }
+
 void read_data(tqw& w, FILE* f, data_rec& p) {
-  reader r{w, f, p};
+  reader r{w, p};
+  if (!tqs_scan_load(w, f, r.text)) return;
+  r.src.text = r.text.text;
+  r.src.size = r.text.size;
   if (!read_header(r)) return;
   if (!read_points(r)) return;
   if (!read_imposed(r)) return;

@@ -95,7 +95,13 @@ data_spline& new_spline(data_rec& p, std::string_view name) {
   return sp;
 }
 
-void chercher_point(const data_rec& p, const char* name, int* hint) {
+std::string_view up_to_nul(std::string_view word) {
+  const void* nul = std::memchr(word.data(), '\0', word.size());
+  return nul ? word.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - word.data()))
+             : word;
+}
+
+void chercher_point(const data_rec& p, std::string_view name, int* hint) {
   // the first point of that name after the hint, else the first of all:
   // the circular search from the hint, through the index of the names
   const int start = *hint >= 0 && *hint <= p.np ? *hint : 0;
@@ -118,7 +124,7 @@ void chercher_point(const data_rec& p, const char* name, int* hint) {
   *hint = after != numbers.end() ? *after : numbers.front();
 }
 
-int chercher_spline(const data_rec& p, const char* name) {
-  const auto found = p.spline_names.find(name);
+int chercher_spline(const data_rec& p, std::string_view name) {
+  const auto found = p.spline_names.find(std::string(name));
   return found == p.spline_names.end() ? 0 : found->second;
 }

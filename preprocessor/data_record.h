@@ -101,11 +101,14 @@ data_point& new_point(data_rec& p, std::string_view name = {});
 // counts it).
 data_spline& new_spline(data_rec& p, std::string_view name);
 
+// A word of the data file as the lookups and the numbers take it: up to
+// its first NUL, if it holds one.
+std::string_view up_to_nul(std::string_view word);
 // The point named name, searched circularly after *hint; *hint becomes its
 // number, or 0 when there is none.
-void chercher_point(const data_rec& p, const char* name, int* hint);
+void chercher_point(const data_rec& p, std::string_view name, int* hint);
 // The first segment named name, or 0.
-int chercher_spline(const data_rec& p, const char* name);
+int chercher_spline(const data_rec& p, std::string_view name);
 
 // ---------------------------------------------------------------------------
 // Point categories and physical references (categories.cpp)
@@ -120,22 +123,26 @@ void set_category(tqw& w, data_rec& p, int ip, int required, int s = 0, int line
 void set_physique(const tqw& w, data_point& point, int v, int line = 0);
 
 // ---------------------------------------------------------------------------
-// Arcs and circles (arcs.cpp). tokens[1..K]: the keyword, then the names.
+// Arcs and circles (arcs.cpp). words[1..K]: the keyword, then the names, as
+// the lookups take them (up_to_nul).
 // ---------------------------------------------------------------------------
-void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K);
-void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string>& tokens, int K);
+void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string_view>& words,
+                      int K);
+void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::string_view>& words,
+                         int K);
 
 // ---------------------------------------------------------------------------
 // Data file reader (data_reader.cpp)
 // ---------------------------------------------------------------------------
 // 1 when text has the form of a coordinate: digits with a decimal point,
 // an optional sign and an optional exponent (e, E, d or D).
+int is_float(std::string_view text);
 int is_float(const char* text);
 // Reads the whole data file into p (whose cat_table is filled).
 void read_data(tqw& w, FILE* f, data_rec& p);
 // The kind that the size map's first word names: "isotrop..." isotropic,
 // "aniso..." anisotropic; false for another word, which reads as anisotropic.
-bool size_map_kind_of(const std::string& word, size_map_kind* kind);
+bool size_map_kind_of(std::string_view word, size_map_kind* kind);
 
 // ---------------------------------------------------------------------------
 // G and HG from the data record (build_g_h.cpp)

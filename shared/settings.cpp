@@ -561,37 +561,6 @@ struct file_chars {
   }
 };
 
-// The same from a source's buffer, filled by large reads.
-struct buffered_chars {
-  tqs_line_source& s;
-  bool fill() {
-    if (s.at < s.size) return true;
-    if (s.f == nullptr) return false;
-    s.at = 0;
-    s.size = std::fread(s.buf.data(), 1, s.buf.size(), s.f);
-    return s.size > 0;
-  }
-  int get() { return fill() ? static_cast<unsigned char>(s.buf[s.at++]) : EOF; }
-  void unget(int) { --s.at; }  // right after a get, which left the character in the buffer
-  int rest_of_line(std::string& line, int c) {
-    if (c == EOF || c == '\n' || c == '\r') return c;
-    line += static_cast<char>(c);
-    while (fill()) {
-      const char* b = s.buf.data();
-      const size_t left = s.size - s.at;
-      const char* nl = static_cast<const char*>(std::memchr(b + s.at, '\n', left));
-      const char* cr = static_cast<const char*>(
-          std::memchr(b + s.at, '\r', nl ? static_cast<size_t>(nl - b) - s.at : left));
-      const char* stop = cr ? cr : nl;
-      const size_t k = stop ? static_cast<size_t>(stop - b) : s.size;
-      line.append(b + s.at, k - s.at);
-      s.at = k;
-      if (k < s.size) return static_cast<unsigned char>(b[s.at++]);
-    }
-    return EOF;
-  }
-};
-
 template <class Chars>
 bool read_line(Chars in, std::string& line, int* number) {
   line.clear();
@@ -640,22 +609,28 @@ struct char_table {
 constexpr char_table kComment("#!/-\t=");
 constexpr char_table kTokenEnd(" ;");
 
+// A line cleaned of its comment ('#', '!', "//" and "--" end its text),
+// its tabs and '=' made blanks.
+void uncomment(std::string& line) {
+  const char* text = line.c_str();
+  for (size_t p = 0; p < line.size(); ++p) {
+    while (!kComment[text[p]]) ++p;  // up to the NUL at the end at most
+    if (p >= line.size()) break;
+    const char c = text[p];
+    if (c == '\0') continue;  // a NUL inside the line
+    if (c == '#' || c == '!' || (c == '/' && p + 1 < line.size() && line[p + 1] == '/') ||
+        (c == '-' && p + 1 < line.size() && line[p + 1] == '-')) {
+      line.resize(p);
+      break;
+    }
+    if (c == '\t' || c == '=') line[p] = ' ';
+  }
+}
+
 template <class Lines>
 bool next_nonblank(Lines read, std::string& line, int* first, int* number) {
   while (read(line, number)) {
-    const char* text = line.c_str();
-    for (size_t p = 0; p < line.size(); ++p) {
-      while (!kComment[text[p]]) ++p;  // up to the NUL at the end at most
-      if (p >= line.size()) break;
-      const char c = text[p];
-      if (c == '\0') continue;  // a NUL inside the line
-      if (c == '#' || c == '!' || (c == '/' && p + 1 < line.size() && line[p + 1] == '/') ||
-          (c == '-' && p + 1 < line.size() && line[p + 1] == '-')) {
-        line.resize(p);
-        break;
-      }
-      if (c == '\t' || c == '=') line[p] = ' ';
-    }
+    uncomment(line);
     const size_t i = line.find_first_not_of(' ');
     if (i != std::string::npos) {
       *first = static_cast<int>(i);
@@ -702,18 +677,9 @@ bool tqs_read_line(FILE* f, std::string& line, int* number) {
   return read_line(file_chars{f}, line, number);
 }
 
-bool tqs_read_line(tqs_line_source& src, std::string& line, int* number) {
-  return read_line(buffered_chars{src}, line, number);
-}
-
 bool fgetnonblank(FILE* f, std::string& line, int* first, int* number) {
   return next_nonblank([f](std::string& l, int* n) { return tqs_read_line(f, l, n); }, line, first,
                        number);
-}
-
-bool fgetnonblank(tqs_line_source& src, std::string& line, int* first, int* number) {
-  return next_nonblank([&src](std::string& l, int* n) { return tqs_read_line(src, l, n); }, line,
-                       first, number);
 }
 
 bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number) {
@@ -738,8 +704,73 @@ const std::string& fget_token(FILE* f, std::string& line, std::string& token, in
                     pos, number);
 }
 
-const std::string& fget_token(tqs_line_source& src, std::string& line, std::string& token, int* pos,
-                              int* number) {
-  return next_token([&src](std::string& l, int* n) { return tqs_read_line(src, l, n); }, line,
-                    token, pos, number);
+namespace {
+// The characters that stop the scan of a token or of the blanks before it:
+// those that end a token (the blanks of a line once cleaned, ';', the line
+// ends, the comments), the halves of a doubled comment ("//", "--") and
+// the NUL, which belongs to a token but ends the text.
+constexpr char_table kTokenStop(" \t=;\n\r#!/-");
+inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '='; }
+
+// The end of the line that holds k: its first line end, or the end of the
+// text.
+size_t line_end(const tqs_token_source& src, size_t k) {
+  while (k < src.size && src.text[k] != '\n' && src.text[k] != '\r') ++k;
+  return k;
+}
+}  // namespace
+
+std::string_view tqs_next_token(tqs_token_source& src) {
+  const char* t = src.text;
+  size_t at = src.at;
+  for (;;) {
+    if (!src.in_line) {
+      if (at >= src.size) {
+        src.at = at;
+        src.c_size = 5;
+        return "<EOF>";
+      }
+      ++src.number;
+      src.in_line = true;
+      // a UTF-8 byte-order mark at the start of the text is no part of it
+      if (at == 0 && src.size >= 3 && std::memcmp(t, "\xef\xbb\xbf", 3) == 0) at = 3;
+      src.line_start = at;
+    }
+    while (at < src.size && is_blank(t[at])) ++at;
+    if (at >= src.size) {
+      src.in_line = false;
+      continue;
+    }
+    const char c = t[at];
+    if (c == '\n' || c == '\r') {
+      at += c == '\r' && at + 1 < src.size && t[at + 1] == '\n' ? 2 : 1;  // CR LF ends one line
+      src.in_line = false;
+      continue;
+    }
+    if (c == '#' || c == '!' || ((c == '/' || c == '-') && at + 1 < src.size && t[at + 1] == c)) {
+      at = line_end(src, at);  // a comment: the rest of the line
+      continue;
+    }
+    // the first character, whatever it is, then up to a blank, a ';', a
+    // line end, a comment or the end of the text
+    const size_t start = at++;
+    src.c_size = t[start] == '\0' ? 0 : SIZE_MAX;
+    for (;;) {
+      while (!kTokenStop[t[at]]) ++at;  // up to the NUL after the text at most
+      if (at >= src.size) break;
+      const char d = t[at];
+      if (d != '\0' && !((d == '/' || d == '-') && !(at + 1 < src.size && t[at + 1] == d))) break;
+      if (d == '\0' && src.c_size == SIZE_MAX) src.c_size = at - start;
+      ++at;  // a NUL, or a '/' or '-' not doubled: part of the token
+    }
+    if (src.c_size == SIZE_MAX) src.c_size = at - start;
+    src.at = at;
+    return std::string_view(t + start, at - start);
+  }
+}
+std::string tqs_token_line(const tqs_token_source& src) {
+  if (!src.in_line) return std::string();  // the end of the text
+  std::string line(src.text + src.line_start, line_end(src, src.line_start) - src.line_start);
+  uncomment(line);
+  return line;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -124,16 +125,22 @@ bool fgetkeyval(FILE* f, std::string& line, int* key, int* value, int* number = 
 const std::string& fget_token(FILE* f, std::string& line, std::string& token, int* pos,
                               int* number = nullptr);
 
-// The lines of a stream read in large pieces: the same lines as
-// tqs_read_line, the same tokens and line numbers as fget_token, a stream
-// read by one source only, from where it stood, and read ahead.
-struct tqs_line_source {
-  FILE* f = nullptr;
-  std::vector<char> buf;  // what was read and not taken yet: [at, size)
-  size_t at = 0, size = 0;
-  explicit tqs_line_source(FILE* stream, size_t piece = 1 << 16) : f(stream), buf(piece) {}
+// The tokens of a whole text held in memory (a data file mapped), without
+// a copy of its lines or its tokens: the same tokens and line numbers as
+// fget_token gives reading that text from a stream.
+struct tqs_token_source {
+  const char* text = nullptr;  // the whole text, size characters and a NUL after them
+  size_t size = 0;
+  size_t at = 0;          // the next character to look at
+  size_t line_start = 0;  // where the line of the token read last begins
+  bool in_line = false;   // the characters from at on belong to that line
+  int number = 0;         // lines begun, as fget_token counts them
+  size_t c_size = 0;      // characters of the token read last before its first NUL, if it
+                          // holds one: what a C string of it holds
 };
-bool tqs_read_line(tqs_line_source& src, std::string& line, int* number = nullptr);
-bool fgetnonblank(tqs_line_source& src, std::string& line, int* first, int* number = nullptr);
-const std::string& fget_token(tqs_line_source& src, std::string& line, std::string& token, int* pos,
-                              int* number = nullptr);
+// The next token, a view into the text, or "<EOF>" at the end (and at each
+// further call).
+std::string_view tqs_next_token(tqs_token_source& src);
+// The line of the token read last as fget_token leaves it in its line:
+// comments cut, tabs and '=' as blanks, no line end; empty at the end.
+std::string tqs_token_line(const tqs_token_source& src);

@@ -22,8 +22,8 @@ class arcs_test : public workspace_test {
       d.y = q.second;
     }
   }
-  std::vector<std::string> list(std::initializer_list<const char*> tokens) {
-    std::vector<std::string> out(1);
+  std::vector<std::string_view> list(std::initializer_list<const char*> tokens) {
+    std::vector<std::string_view> out(1);
     out.insert(out.end(), tokens.begin(), tokens.end());
     return out;
   }
@@ -179,7 +179,7 @@ TEST_F(arcs_test, faults_of_arcs_and_circles) {
     SCOPED_TRACE(r.name);
     points({r.xy[0], r.xy[1], r.xy[2]}, r.max);
     w.status = 0;
-    std::vector<std::string> tokens(1);
+    std::vector<std::string_view> tokens(1);
     tokens.insert(tokens.end(), r.tokens.begin(), r.tokens.end());
     const int K = static_cast<int>(r.tokens.size());
     if (r.arc)

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "test_support.h"
@@ -342,36 +343,45 @@ TEST_F(settings_test, the_record_is_printed_at_each_dialect_threshold) {
   }
 }
 
-// The tokens of content with their line numbers ("token@line|"), up to the
-// second "<EOF>", read from source (the stream itself or a buffer of
-// pieces of that many characters).
-template <class Source>
-std::string numbered_tokens(Source& source) {
+// The tokens of content read from a stream by fget_token, each with the
+// length of its C string, its line number and the line it leaves
+// ("token@length@number@line|"), up to the second "<EOF>".
+std::string stream_tokens(const std::string& content) {
+  FILE* f = stream_of(content);
   std::string line, token, out;
   int pos = -1, number = 0;
-  for (int i = 0, eofs = 0; i < 200 && eofs < 2; ++i) {
-    fget_token(source, line, token, &pos, &number);
-    out += token + "@" + std::to_string(number) + "|";
+  for (int i = 0, eofs = 0; i < 400 && eofs < 2; ++i) {
+    fget_token(f, line, token, &pos, &number);
+    out += token + "@" + std::to_string(std::strlen(token.c_str())) + "@" + std::to_string(number) +
+           "@" + line + "|";
+    eofs = token == "<EOF>" ? eofs + 1 : 0;
+  }
+  std::fclose(f);
+  return out;
+}
+
+// The same from a token source over the text held whole.
+std::string text_tokens(const std::string& content) {
+  tqs_token_source src;
+  src.text = content.data();
+  src.size = content.size();
+  std::string out;
+  for (int i = 0, eofs = 0; i < 400 && eofs < 2; ++i) {
+    const std::string token(tqs_next_token(src));
+    out += token + "@" + std::to_string(src.c_size) + "@" + std::to_string(src.number) + "@" +
+           tqs_token_line(src) + "|";
     eofs = token == "<EOF>" ? eofs + 1 : 0;
   }
   return out;
 }
 
-// The tokens of content joined by '|', up to the second "<EOF>"; the
-// buffered source must give the stream's tokens and line numbers whatever
-// the size of its pieces (a line end, a byte-order mark cut between two).
+// The tokens of content joined by '|', up to the second "<EOF>"; the token
+// source must give the stream's tokens, line numbers and lines.
 std::string tokens_of(const std::string& content) {
-  FILE* f = stream_of(content);
-  const std::string expected = numbered_tokens(f);
-  std::fclose(f);
-  for (size_t piece : {1, 2, 3, 7, 1 << 16}) {
-    f = stream_of(content);
-    tqs_line_source src(f, piece);
-    EXPECT_EQ(expected, numbered_tokens(src)) << "pieces of " << piece;
-    std::fclose(f);
-  }
+  const std::string expected = stream_tokens(content);
+  EXPECT_EQ(expected, text_tokens(content));
   std::string out;
-  for (size_t at = 0; at < expected.size();) {  // without the line numbers
+  for (size_t at = 0; at < expected.size();) {  // the tokens alone
     const size_t mark = expected.find('@', at), bar = expected.find('|', mark);
     out += expected.substr(at, mark - at) + "|";
     at = bar + 1;
@@ -442,6 +452,20 @@ TEST(tokenizer, reads_whole_tokens_of_lines_of_any_length_and_every_line_end) {
     out += token + "|";
   std::fclose(f);
   EXPECT_EQ(long_tokens, out);
+}
+
+TEST(tokenizer, a_text_held_whole_gives_the_stream_tokens_lines_and_numbers) {
+  // random texts of the characters that end, split or comment a line, a
+  // byte-order mark's bytes and plain letters: every cut and mix of them
+  static const char kAlphabet[] = {' ',  '\t', '=',    ';',    '#',    '!', '/', '-', '\n',
+                                   '\r', '\0', '\xef', '\xbb', '\xbf', 'a', 'b', '.', ','};
+  std::mt19937 rng(12345);
+  for (int n = 0; n < 3000; ++n) {
+    std::string content(rng() % 24, ' ');
+    for (char& c : content) c = kAlphabet[rng() % sizeof kAlphabet];
+    if (n % 7 == 0) content.insert(0, "\xef\xbb\xbf");
+    ASSERT_EQ(stream_tokens(content), text_tokens(content)) << testing::PrintToString(content);
+  }
 }
 
 TEST(tokenizer, never_reads_past_the_line_after_the_end) {
