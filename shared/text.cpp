@@ -1,6 +1,8 @@
 // Escaping of names and lines for a terminal, an XML file and a page's data.
 #include "text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -41,17 +43,37 @@ size_t utf8_length(const std::string& s, size_t i) {
 }
 
 // Printable ASCII but the bytes of also as it is, every other byte as \xNN,
-// cut once width characters are out.
+// cut once width characters are out; appended to out, width counting from
+// what out held.
+void escape_into(std::string& out, std::string_view text, size_t width, const char* also) {
+  // the bytes written as they are, one bit each: 0x20 to 0x7e but also
+  uint64_t kept[4] = {0xffffffff00000000ULL, 0x7fffffffffffffffULL, 0, 0};
+  for (const char* a = also; *a; ++a) {
+    const unsigned char c = static_cast<unsigned char>(*a);
+    kept[c >> 6] &= ~(1ULL << (c & 63));
+  }
+  const auto is_kept = [&kept](char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return (kept[c >> 6] >> (c & 63) & 1) != 0;
+  };
+  const size_t base = out.size();
+  for (size_t i = 0; i < text.size() && out.size() - base < width;) {
+    size_t j = i;
+    while (j < text.size() && is_kept(text[j])) ++j;
+    if (j == i) {
+      append_hex(out, "\\x%02x", static_cast<unsigned char>(text[i++]));
+      continue;
+    }
+    const size_t n = std::min(j - i, width - (out.size() - base));  // a run of kept bytes
+    out.append(text.data() + i, n);
+    i += n;
+  }
+  if (out.size() - base >= width && text.size() > width) out += "...";
+}
+
 std::string escaped(std::string_view text, size_t width, const char* also) {
   std::string out;
-  for (size_t i = 0; i < text.size() && out.size() < width; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && std::strchr(also, c) == nullptr)
-      out += static_cast<char>(c);
-    else
-      append_hex(out, "\\x%02x", c);
-  }
-  if (out.size() >= width && text.size() > width) out += "...";
+  escape_into(out, text, width, also);
   return out;
 }
 }  // namespace
@@ -121,7 +143,12 @@ std::string tqs_json_text(const std::string& text) {
 
 std::string tqs_file_text(const std::string& text) {
   // the blank too as \x20, so that the name stays one word
-  return "\"" + escaped(text, std::string::npos, " \"\\") + "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  escape_into(out, text, std::string::npos, " \"\\");
+  out += '"';
+  return out;
 }
 
 bool tqs_file_text_read(const std::string& word, std::string* out) {
