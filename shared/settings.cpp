@@ -721,6 +721,9 @@ size_t line_end(const tqs_token_source& src, size_t k) {
 }  // namespace
 
 std::string_view tqs_next_token(tqs_token_source& src) {
+  // The NUL after the text stops every scan: no bound is tested but where a
+  // NUL is met, and a look at the character after one inside the text reads
+  // at most that NUL.
   const char* t = src.text;
   size_t at = src.at;
   for (;;) {
@@ -736,38 +739,39 @@ std::string_view tqs_next_token(tqs_token_source& src) {
       if (at == 0 && src.size >= 3 && std::memcmp(t, "\xef\xbb\xbf", 3) == 0) at = 3;
       src.line_start = at;
     }
-    while (at < src.size && is_blank(t[at])) ++at;
-    if (at >= src.size) {
-      src.in_line = false;
-      continue;
-    }
+    while (is_blank(t[at])) ++at;
     const char c = t[at];
-    if (c == '\n' || c == '\r') {
-      at += c == '\r' && at + 1 < src.size && t[at + 1] == '\n' ? 2 : 1;  // CR LF ends one line
+    if (c == '\n' || c == '\r' || (c == '\0' && at >= src.size)) {
+      if (c != '\0') at += c == '\r' && t[at + 1] == '\n' ? 2 : 1;  // CR LF ends one line
       src.in_line = false;
       continue;
     }
-    if (c == '#' || c == '!' || ((c == '/' || c == '-') && at + 1 < src.size && t[at + 1] == c)) {
+    if (c == '#' || c == '!' || ((c == '/' || c == '-') && t[at + 1] == c)) {
       at = line_end(src, at);  // a comment: the rest of the line
       continue;
     }
     // the first character, whatever it is, then up to a blank, a ';', a
     // line end, a comment or the end of the text
     const size_t start = at++;
-    src.c_size = t[start] == '\0' ? 0 : SIZE_MAX;
+    size_t c_size = c == '\0' ? 0 : SIZE_MAX;
     for (;;) {
-      while (!kTokenStop[t[at]]) ++at;  // up to the NUL after the text at most
-      if (at >= src.size) break;
+      while (!kTokenStop[t[at]]) ++at;
       const char d = t[at];
-      if (d != '\0' && !((d == '/' || d == '-') && !(at + 1 < src.size && t[at + 1] == d))) break;
-      if (d == '\0' && src.c_size == SIZE_MAX) src.c_size = at - start;
-      ++at;  // a NUL, or a '/' or '-' not doubled: part of the token
+      if ((d == '/' || d == '-') && t[at + 1] != d) {
+        ++at;  // not doubled: part of the token
+      } else if (d == '\0' && at < src.size) {
+        if (c_size == SIZE_MAX) c_size = at - start;
+        ++at;  // a NUL inside the text: part of the token
+      } else {
+        break;
+      }
     }
-    if (src.c_size == SIZE_MAX) src.c_size = at - start;
+    src.c_size = c_size == SIZE_MAX ? at - start : c_size;
     src.at = at;
     return std::string_view(t + start, at - start);
   }
 }
+
 std::string tqs_token_line(const tqs_token_source& src) {
   if (!src.in_line) return std::string();  // the end of the text
   std::string line(src.text + src.line_start, line_end(src, src.line_start) - src.line_start);
