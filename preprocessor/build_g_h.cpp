@@ -62,6 +62,7 @@ void h_create(tqw& w, const data_rec& p, h_data& h) {
 void names_create(const data_rec& p, run_names& n) {
   n = run_names();
   n.present = true;
+  tqs_room(n.points, p.np + 1);
   n.points.resize(p.np + 1);
   for (int i = 1; i <= p.np; ++i) n.points[i] = {std::string(p.points[i].id), p.points[i].line};
   n.curves.resize(p.nsplines + 1);

@@ -234,10 +234,11 @@ bool read_header(reader& r) {
   p.points.assign(1, data_point());
   // Room ahead for the points the file can hold (a point takes 6 bytes at
   // least), within the maximum: the vector then never moves while the
-  // points come. The room is only reserved: memory is used as points come.
+  // points come. The room is only reserved (in huge pages when it is
+  // large): memory is used as points come.
   if (r.text.size > 0)
-    p.points.reserve(static_cast<size_t>(
-        std::min<long long>(p.np_max + 1LL, static_cast<long long>(r.text.size / 6 + 2))));
+    tqs_room(p.points, static_cast<size_t>(std::min<long long>(
+                           p.np_max + 1LL, static_cast<long long>(r.text.size / 6 + 2))));
   p.splines.assign(1, data_spline());
   p.domaines.assign(1, data_domain());
   return true;

@@ -8,15 +8,22 @@
 #include "data_record.h"
 
 namespace {
-size_t name_hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+uint32_t name_hash(std::string_view name) {
+  return static_cast<uint32_t>(std::hash<std::string_view>()(name));
+}
+
+// The first point of the name of a used slot.
+int first_point(const data_rec& p, const data_rec::name_entry& e) {
+  return e.points > 0 ? e.points : p.point_groups[-1 - e.points].front();
+}
 
 // The slot of name (of hash h) in the table: its entry, or the empty slot
 // where it goes. The table is not empty.
-size_t name_slot(const data_rec& p, std::string_view name, size_t h) {
+size_t name_slot(const data_rec& p, std::string_view name, uint32_t h) {
   const size_t mask = p.point_names.size() - 1;
   for (size_t k = h & mask;; k = (k + 1) & mask) {
     const data_rec::name_entry& e = p.point_names[k];
-    if (e.first == 0 || (e.hash == h && p.points[e.first].id == name)) return k;
+    if (e.points == 0 || (e.hash == h && p.points[first_point(p, e)].id == name)) return k;
   }
 }
 
@@ -26,13 +33,15 @@ void reserve_names(data_rec& p, size_t n) {
   if (2 * n <= p.point_names.size()) return;
   size_t size = 64;
   while (size < 2 * n) size *= 2;
-  std::vector<data_rec::name_entry> old(size, data_rec::name_entry{0, 0, -1});
+  std::vector<data_rec::name_entry> old;
+  tqs_room(old, size);  // a large table in huge pages
+  old.assign(size, data_rec::name_entry{0, 0});
   old.swap(p.point_names);
   const size_t mask = size - 1;
   for (const data_rec::name_entry& e : old) {
-    if (e.first == 0) continue;
+    if (e.points == 0) continue;
     size_t k = e.hash & mask;
-    while (p.point_names[k].first != 0) k = (k + 1) & mask;
+    while (p.point_names[k].points != 0) k = (k + 1) & mask;
     p.point_names[k] = e;
   }
 }
@@ -41,18 +50,18 @@ void reserve_names(data_rec& p, size_t n) {
 void index_point_name(data_rec& p, int i) {
   reserve_names(p, static_cast<size_t>(p.names_used) + 1);
   const std::string_view name = p.points[i].id;
-  const size_t h = name_hash(name);
+  const uint32_t h = name_hash(name);
   data_rec::name_entry& e = p.point_names[name_slot(p, name, h)];
-  if (e.first == 0) {
-    e = data_rec::name_entry{h, i, -1};
+  if (e.points == 0) {
+    e = data_rec::name_entry{h, i};
     ++p.names_used;
     return;
   }
-  if (e.group < 0) {
-    e.group = static_cast<int>(p.point_groups.size());
-    p.point_groups.push_back({e.first});
+  if (e.points > 0) {
+    p.point_groups.push_back({e.points});
+    e.points = -static_cast<int>(p.point_groups.size());
   }
-  p.point_groups[e.group].push_back(i);  // points come in increasing numbers
+  p.point_groups[-1 - e.points].push_back(i);  // points come in increasing numbers
 }
 
 // A copy of name in the record's name blocks.
@@ -111,15 +120,15 @@ void chercher_point(const data_rec& p, std::string_view name, int* hint) {
   }
   const data_rec::name_entry* e =
       p.point_names.empty() ? nullptr : &p.point_names[name_slot(p, name, name_hash(name))];
-  if (e == nullptr || e->first == 0) {
+  if (e == nullptr || e->points == 0) {
     *hint = 0;
     return;
   }
-  if (e->group < 0) {
-    *hint = e->first;
+  if (e->points > 0) {
+    *hint = e->points;
     return;
   }
-  const std::vector<int>& numbers = p.point_groups[e->group];
+  const std::vector<int>& numbers = p.point_groups[-1 - e->points];
   const auto after = std::upper_bound(numbers.begin(), numbers.end(), start);
   *hint = after != numbers.end() ? *after : numbers.front();
 }

@@ -4,6 +4,7 @@
 // its tests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,10 +75,10 @@ struct data_rec {
   // changes once given): the numbers of the points of each name in
   // increasing order, and the first segment of each name.
   struct name_entry {
-    size_t hash;  // of the name: probes compare it before the names, and a larger table
-                  // places the entries without reading a name
-    int first;    // the first point of the name; 0: an empty slot
-    int group;    // index in point_groups of all its points when it has several, else -1
+    uint32_t hash;  // of the name, its low 32 bits: probes compare it before the names, and a
+                    // larger table places the entries without reading a name
+    int points;     // > 0: the one point of the name; < 0: -1 - the index in point_groups of
+                    // its points; 0: an empty slot
   };
 
   // An open-addressed table of the names, by hash of the point's id, with
