@@ -67,6 +67,11 @@ struct reader {
   const char* section = "the header";  // what the section being read holds
   int section_line = 0;                // where it begins: the line of the ';' before it
   bool named_again = false;            // the point being read has the name of an earlier one
+  // The point being read while its name waits for the index of the names
+  // (0: none), and the hash of its name: the index takes it once its
+  // coordinates are read, or before a word is logged or an error raised.
+  int unindexed = 0;
+  uint32_t unindexed_hash = 0;
 
   void next() {
     token = tqs_next_token(src);
@@ -111,6 +116,7 @@ struct reader {
   // "read error on line: <the line>", then its number and what was
   // expected instead of the token met.
   bool read_error(const char* expected, const char* hint = nullptr) {
+    index_point();
     std::string why;
     if (token == "<EOF>" && number == 0)
       why = "the data file is empty";
@@ -197,6 +203,23 @@ struct reader {
                         "a coordinate needs a decimal point before its exponent (2.e0, not 2e0)");
     return read_error("a coordinate");
   }
+  // The point being read joins the index of the names; a point named as
+  // an earlier one is a warning: both stay, and a list that names them
+  // takes the next one of that name after the point it named before.
+  void index_point() {
+    if (unindexed == 0) return;
+    const data_point& q = p.points[unindexed];
+    named_again = !index_point_name(p, unindexed, unindexed_hash);
+    unindexed = 0;
+    if (!named_again) return;
+    int first = 0;
+    chercher_point(p, up_to_nul(q.id), &first);
+    tqs_log(w,
+            "Warning: point %s on line %d has the name of the point on line %d; a name in a list "
+            "goes to the next point of that name after the point named before it, so either may "
+            "be meant: rename one\n",
+            tqs_shown(q.id).c_str(), q.line, p.points[first].line);
+  }
   // a word of the file, as messages show it
   void echo(const char* fmt, std::string_view word) {
     if (w.env.verb >= kVerbAll) tqs_log(w, fmt, tqs_shown(word).c_str());
@@ -244,18 +267,6 @@ bool read_header(reader& r) {
   return true;
 }
 
-// A point named as an earlier one: both stay, and a list that names them
-// takes the next one of that name after the point it named before.
-void warn_name_again(reader& r, const data_point& q) {
-  int first = 0;
-  chercher_point(r.p, up_to_nul(q.id), &first);
-  tqs_log(r.w,
-          "Warning: point %s on line %d has the name of the point on line %d; a name in a list "
-          "goes to the next point of that name after the point named before it, so either may be "
-          "meant: rename one\n",
-          tqs_shown(q.id).c_str(), q.line, r.p.points[first].line);
-}
-
 bool read_points(reader& r) {
   data_rec& p = r.p;
   r.header("######## points\n");
@@ -264,11 +275,12 @@ bool read_points(reader& r) {
     r.next();
     if (r.at_end_of_section()) return true;
     if (i == p.np_max) break;  // more points than declared
-    const int names = p.names_used;
-    data_point& q = new_point(p, r.token);
+    data_point& q = new_point_unindexed(p, r.token, &r.unindexed_hash);
     q.line = r.number;
-    r.named_again = p.names_used == names;  // the name was in the index already
-    if (r.named_again) warn_name_again(r, q);
+    r.unindexed = p.np;
+    // the index's slot for the name is fetched while the coordinates are
+    // read; the words of the file logged come after the name's warning
+    if (r.w.env.verb >= kVerbAll) r.index_point();
     r.echo("%s", q.id);
     r.next();
     r.echo(" %s", r.token);
@@ -276,6 +288,7 @@ bool read_points(reader& r) {
     r.next();
     r.echo(" %s\n", r.token);
     if (!r.coordinate(&q.y)) return false;
+    r.index_point();
   }
   TQ_RAISE(r.w, TQ_DATA, "points: more than %s, the declared maximum%s\n",
            tqs_count(p.np_max - 1, "point", "points").c_str(), r.at(r.number).c_str());

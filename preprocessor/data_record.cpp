@@ -46,24 +46,6 @@ void reserve_names(data_rec& p, size_t n) {
   }
 }
 
-// Point i, named, joins the index of the names.
-void index_point_name(data_rec& p, int i) {
-  reserve_names(p, static_cast<size_t>(p.names_used) + 1);
-  const std::string_view name = p.points[i].id;
-  const uint32_t h = name_hash(name);
-  data_rec::name_entry& e = p.point_names[name_slot(p, name, h)];
-  if (e.points == 0) {
-    e = data_rec::name_entry{h, i};
-    ++p.names_used;
-    return;
-  }
-  if (e.points > 0) {
-    p.point_groups.push_back({e.points});
-    e.points = -static_cast<int>(p.point_groups.size());
-  }
-  p.point_groups[-1 - e.points].push_back(i);  // points come in increasing numbers
-}
-
 // A copy of name in the record's name blocks.
 std::string_view keep_name(data_rec& p, std::string_view name) {
   if (name.size() > p.name_room) {
@@ -81,6 +63,19 @@ std::string_view keep_name(data_rec& p, std::string_view name) {
 }  // namespace
 
 data_point& new_point(data_rec& p, std::string_view name) {
+  if (name.empty()) return new_point_unindexed(p, name, nullptr);
+  uint32_t hash;
+  data_point& q = new_point_unindexed(p, name, &hash);
+  index_point_name(p, p.np, hash);
+  return q;
+}
+
+data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* hash) {
+  if (!name.empty()) {
+    reserve_names(p, static_cast<size_t>(p.names_used) + 1);
+    *hash = name_hash(name);
+    __builtin_prefetch(&p.point_names[*hash & (p.point_names.size() - 1)], 1);
+  }
   ++p.np;
   if (p.points.size() == static_cast<size_t>(p.np)) {
     p.points.emplace_back();  // a fresh point; the vector grows geometrically
@@ -90,8 +85,23 @@ data_point& new_point(data_rec& p, std::string_view name) {
   }
   data_point& q = p.points[p.np];
   q.id = name.empty() ? std::string_view() : keep_name(p, name);
-  if (!name.empty()) index_point_name(p, p.np);
   return q;
+}
+
+bool index_point_name(data_rec& p, int i, uint32_t hash) {
+  reserve_names(p, static_cast<size_t>(p.names_used) + 1);
+  data_rec::name_entry& e = p.point_names[name_slot(p, p.points[i].id, hash)];
+  if (e.points == 0) {
+    e = data_rec::name_entry{hash, i};
+    ++p.names_used;
+    return true;
+  }
+  if (e.points > 0) {
+    p.point_groups.push_back({e.points});
+    e.points = -static_cast<int>(p.point_groups.size());
+  }
+  p.point_groups[-1 - e.points].push_back(i);  // points come in increasing numbers
+  return false;
 }
 
 data_spline& new_spline(data_rec& p, std::string_view name) {

@@ -98,6 +98,14 @@ struct data_rec {
 // Point number np + 1 named name (empty: a point of an arc or a circle,
 // never looked up), with room for it (np counts it).
 data_point& new_point(data_rec& p, std::string_view name = {});
+// The same for a named point that the index of the names does not hold
+// yet: *hash receives the hash of its name for index_point_name, and the
+// slot of the index where the name goes is fetched into the cache
+// meanwhile. No other point may come before index_point_name.
+data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* hash);
+// Point i (the last, named, of that hash) joins the index of the names;
+// false when the name was there already (an earlier point has it).
+bool index_point_name(data_rec& p, int i, uint32_t hash);
 // Segment number nsplines + 1 named name, with an empty list (nsplines
 // counts it).
 data_spline& new_spline(data_rec& p, std::string_view name);
