@@ -349,6 +349,26 @@ TEST_F(data_reader_test, a_name_given_twice_is_warned_about_and_looked_up_as_bef
   EXPECT_EQ(3, p.splines[1].points[3]);  // after B, the A of line 4
 }
 
+// The warning of a name met again comes where the name is read: before the
+// file's words that a verbose log echoes after it, and before an error in
+// the point's coordinates.
+TEST_F(data_reader_test, the_warning_of_a_name_met_again_comes_before_what_follows_the_name) {
+  const std::string warning =
+      "Warning: point A on line 3 has the name of the point on line 2; a name in a list goes to "
+      "the next point of that name after the point named before it, so either may be meant: "
+      "rename one\n";
+  w.env.verb = 100;
+  read("9 1 0\nA 0. 0.\nA 2. 0. ;\n;\n; ; ; ; ;");
+  ASSERT_EQ(0, w.status) << w.text;
+  EXPECT_NE(std::string::npos, logged().find("A 0. 0.\n" + warning + "A 2. 0.\n")) << logged();
+  use_dialect(TQ_DIALECT_TQG);  // the default log
+  read("9 1 0\nA 0. 0.\nA 2. x ;\n;\n; ; ; ; ;");
+  EXPECT_EQ(4, w.status);
+  EXPECT_EQ(warning, logged());
+  EXPECT_STREQ("read error on line: A 2. x ; (line 3: a coordinate is expected, not 'x')\n",
+               w.text);
+}
+
 TEST_F(data_reader_test, a_size_map_kind_of_neither_name_is_read_as_anisotropic_with_a_warning) {
   const data_rec p = read("1 0 0 A 0. 0. ; ; ; ; ; ; isotopic A 0 0.1 0.2 ;");
   EXPECT_EQ(0, w.status) << w.text;
