@@ -335,17 +335,21 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string_view>& b
                         const std::vector<std::string_view>& words, int K) {
   data_rec& p = r.p;
   data_spline& sp = p.splines[s];
-  // a segment named as a point, whose list fails: the words of the
-  // references of points, read as segments
-  int h = 0;
-  chercher_point(p, up_to_nul(sp.id), &h);
-  std::string where = r.at(sp.line, h != 0);
-  // "[arc]": a keyword in other letters is read as a point's name
-  const char* keyword = K >= 1 ? list_keyword_in_capitals(buf[1]) : nullptr;
-  if (keyword) where.insert(where.size() - 1, std::string(": the keyword is ") + keyword);
+  // Where a failed list is, made only then.
+  const auto where = [&] {
+    // a segment named as a point, whose list fails: the words of the
+    // references of points, read as segments
+    int h = 0;
+    chercher_point(p, up_to_nul(sp.id), &h);
+    std::string text = r.at(sp.line, h != 0);
+    // "[arc]": a keyword in other letters is read as a point's name
+    const char* keyword = K >= 1 ? list_keyword_in_capitals(buf[1]) : nullptr;
+    if (keyword) text.insert(text.size() - 1, std::string(": the keyword is ") + keyword);
+    return text;
+  };
   if (K < 4) {
     TQ_RAISE(r.w, TQ_DATA, "spline %s number of points %d < 4%s\n", tqs_shown(sp.id).c_str(), K,
-             where.c_str());
+             where().c_str());
     return false;
   }
   if (!TQ_ALLOC(r.w, sp.points, K + 1LL, "p->splines[i].points")) return false;
@@ -357,7 +361,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string_view>& b
         // G cannot hold a curve through point 0
         TQ_RAISE(r.w, TQ_DATA,
                  "spline %s: NULL at position %d, where only a point name may stand%s\n",
-                 tqs_shown(sp.id).c_str(), j, where.c_str());
+                 tqs_shown(sp.id).c_str(), j, where().c_str());
         return false;
       }
       sp.points[j] = 0;
@@ -366,7 +370,7 @@ bool read_spline_points(reader& r, int s, const std::vector<std::string_view>& b
     chercher_point(p, words[j], &r.hint);
     if (r.hint == 0) {
       TQ_RAISE(r.w, TQ_DATA, "spline %s point not found %s%s\n", tqs_shown(sp.id).c_str(),
-               tqs_shown(name).c_str(), where.c_str());
+               tqs_shown(name).c_str(), where().c_str());
       return false;
     }
     sp.points[j] = r.hint;
