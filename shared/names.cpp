@@ -48,7 +48,13 @@ void write_list(tqs_out& o, const char* title, const std::vector<run_name>& v) {
     tqs_out_str(o, " ");
     tqs_out_int(o, v[k].line);
     tqs_out_str(o, " ");
-    const std::string text = tqs_file_text(v[k].name);
+    const std::string& name = v[k].name;
+    if (4 * name.size() + 3 <= static_cast<size_t>(o.end - o.at)) {  // straight into the buffer
+      o.at += tqs_file_text_to(o.at, name);
+      *o.at++ = '\n';
+      continue;
+    }
+    const std::string text = tqs_file_text(name);
     tqs_out_write(o, text.data(), text.size());
     tqs_out_str(o, "\n");
   }

@@ -42,46 +42,61 @@ size_t utf8_length(const std::string& s, size_t i) {
   return length;
 }
 
-// Printable ASCII but the bytes of also as it is, every other byte as \xNN,
-// cut once width characters are out; appended to out, width counting from
-// what out held.
-void escape_into(std::string& out, std::string_view text, size_t width, const char* also) {
-  // the bytes written as they are, one bit each: 0x20 to 0x7e but also
-  uint64_t kept[4] = {0xffffffff00000000ULL, 0x7fffffffffffffffULL, 0, 0};
-  for (const char* a = also; *a; ++a) {
-    const unsigned char c = static_cast<unsigned char>(*a);
-    kept[c >> 6] &= ~(1ULL << (c & 63));
+// The bytes a form writes as they are: printable ASCII but those of also,
+// one bit each.
+struct kept_bytes {
+  uint64_t bits[2];
+  constexpr explicit kept_bytes(const char* also)
+      : bits{0xffffffff00000000ULL, 0x7fffffffffffffffULL} {
+    for (; *also; ++also) bits[*also >> 6] &= ~(1ULL << (*also & 63));
   }
-  const auto is_kept = [&kept](char ch) {
+  bool operator()(char ch) const {
     const unsigned char c = static_cast<unsigned char>(ch);
-    return (kept[c >> 6] >> (c & 63) & 1) != 0;
-  };
-  const size_t base = out.size();
-  for (size_t i = 0; i < text.size() && out.size() - base < width;) {
+    return c < 0x80 && (bits[c >> 6] >> (c & 63) & 1) != 0;
+  }
+};
+constexpr kept_bytes kShownBytes("");
+constexpr kept_bytes kGmshBytes("\"\\");
+constexpr kept_bytes kFileBytes(" \"\\");  // the blank too, so that a name stays one word
+
+// The byte c as \xNN at out; returns the characters written (4).
+size_t escape_byte(char* out, char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const unsigned char u = static_cast<unsigned char>(c);
+  out[0] = '\\';
+  out[1] = 'x';
+  out[2] = kHex[u >> 4];
+  out[3] = kHex[u & 15];
+  return 4;
+}
+
+// The bytes of text that kept keeps as they are, every other as \xNN, cut
+// once width characters are out.
+std::string escaped(std::string_view text, size_t width, const kept_bytes& kept) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < width;) {
     size_t j = i;
-    while (j < text.size() && is_kept(text[j])) ++j;
+    while (j < text.size() && kept(text[j])) ++j;
     if (j == i) {
-      append_hex(out, "\\x%02x", static_cast<unsigned char>(text[i++]));
+      char b[4];
+      out.append(b, escape_byte(b, text[i++]));
       continue;
     }
-    const size_t n = std::min(j - i, width - (out.size() - base));  // a run of kept bytes
+    const size_t n = std::min(j - i, width - out.size());  // a run of kept bytes
     out.append(text.data() + i, n);
     i += n;
   }
-  if (out.size() - base >= width && text.size() > width) out += "...";
-}
-
-std::string escaped(std::string_view text, size_t width, const char* also) {
-  std::string out;
-  escape_into(out, text, width, also);
+  if (out.size() >= width && text.size() > width) out += "...";
   return out;
 }
 }  // namespace
 
-std::string tqs_shown(std::string_view text, size_t width) { return escaped(text, width, ""); }
+std::string tqs_shown(std::string_view text, size_t width) {
+  return escaped(text, width, kShownBytes);
+}
 
 std::string tqs_gmsh_text(const std::string& text, size_t width) {
-  return escaped(text, width, "\"\\");
+  return escaped(text, width, kGmshBytes);
 }
 
 std::string tqs_shown(const char* text, size_t width) {
@@ -142,13 +157,22 @@ std::string tqs_json_text(const std::string& text) {
 }
 
 std::string tqs_file_text(const std::string& text) {
-  // the blank too as \x20, so that the name stays one word
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  escape_into(out, text, std::string::npos, " \"\\");
-  out += '"';
+  std::string out(4 * text.size() + 2, '\0');
+  out.resize(tqs_file_text_to(&out[0], text));
   return out;
+}
+
+size_t tqs_file_text_to(char* out, std::string_view text) {
+  char* p = out;
+  *p++ = '"';
+  for (const char c : text) {
+    if (kFileBytes(c))
+      *p++ = c;
+    else
+      p += escape_byte(p, c);
+  }
+  *p++ = '"';
+  return static_cast<size_t>(p - out);
 }
 
 bool tqs_file_text_read(const std::string& word, std::string* out) {

@@ -40,6 +40,9 @@ std::string tqs_json_text(const std::string& text);
 // printable ASCII but '"' and '\' as it is, every other byte (the blank
 // too) as \xNN; the empty name is "".
 std::string tqs_file_text(const std::string& text);
+// The same written at out, which has room for 4 * text.size() + 2
+// characters; returns the length written.
+size_t tqs_file_text_to(char* out, std::string_view text);
 // The name that word holds in that form; false (out unchanged) for a word
 // that is not of that form.
 bool tqs_file_text_read(const std::string& word, std::string* out);

@@ -85,6 +85,32 @@ TEST_F(names_test, the_file_reads_back_and_the_lookups_fall_back_to_numbers) {
   EXPECT_EQ("4", back.point_name(4));
 }
 
+// Names written straight into the writer's buffer, or beside it when they
+// do not fit what is left of it: names of every length across its end, and
+// one longer than the buffer itself.
+TEST_F(names_test, names_of_any_length_read_back_across_the_writers_buffer) {
+  run_names n;
+  n.points.resize(1);
+  n.curves.resize(1);
+  for (int k = 1; n.points.size() < 60000; ++k)
+    n.points.push_back({std::string(static_cast<size_t>(k % 97), k % 5 ? 'n' : ' '), k});
+  n.curves.push_back({std::string(300000, '\x01'), 1});  // 1.2 MB once escaped
+  n.curves.push_back({"LAST", 2});
+  const std::string text = captured([&](FILE* f) { write_names(w, f, n); });
+  ASSERT_EQ(0, w.status) << w.text;
+  FILE* f = stream_of(text);
+  run_names back;
+  std::string why;
+  ASSERT_TRUE(read_names(w, f, 59999, 2, back, why)) << why;
+  std::fclose(f);
+  for (size_t k = 1; k < n.points.size(); ++k) {
+    ASSERT_EQ(n.points[k].name, back.points[k].name) << k;
+    ASSERT_EQ(n.points[k].line, back.points[k].line) << k;
+  }
+  EXPECT_EQ(n.curves[1].name, back.curves[1].name);
+  EXPECT_EQ("LAST", back.curves[2].name);
+}
+
 TEST_F(names_test, a_file_of_other_counts_or_layout_says_why) {
   struct row {
     const char* name;
