@@ -15,30 +15,38 @@ constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 40000;
 
 // The characters of a coordinate by their part in its form.
-enum float_char { FC_OTHER, FC_DIGIT, FC_SIGN, FC_POINT, FC_EXPONENT_E, FC_EXPONENT_D, FC_KINDS };
-struct float_char_table {
-  unsigned char kind[256];
-  constexpr float_char_table() : kind() {
-    for (int c = '0'; c <= '9'; ++c) kind[c] = FC_DIGIT;
-    kind[static_cast<unsigned char>('+')] = kind[static_cast<unsigned char>('-')] = FC_SIGN;
-    kind[static_cast<unsigned char>('.')] = FC_POINT;
-    kind[static_cast<unsigned char>('e')] = kind[static_cast<unsigned char>('E')] = FC_EXPONENT_E;
-    kind[static_cast<unsigned char>('d')] = kind[static_cast<unsigned char>('D')] = FC_EXPONENT_D;
+// The form of a coordinate, read one character at a time: the states are
+// 0 the start, 1 the digits before the point (after a sign), 2 those after
+// it, 3 the exponent letter e or E, 4 the exponent's digits (after its
+// sign), 5 and 6 the same after the letter d or D; -1 not a coordinate. The
+// text ends well in 1, 2, 4 or 6.
+struct float_form_table {
+  signed char next[7][256];
+  constexpr float_form_table() : next() {
+    for (auto& row : next)
+      for (signed char& to : row) to = -1;
+    const auto set = [this](int from, const char* chars, int to) {
+      for (; *chars; ++chars)
+        next[from][static_cast<unsigned char>(*chars)] = static_cast<signed char>(to);
+    };
+    const char* digits = "0123456789";
+    set(0, digits, 1);
+    set(0, "+-", 1);
+    set(0, ".", 2);
+    set(1, digits, 1);
+    set(1, ".", 2);
+    set(2, digits, 2);
+    set(2, "eE", 3);
+    set(2, "dD", 5);
+    set(3, digits, 4);
+    set(3, "+-", 4);
+    set(4, digits, 4);
+    set(5, digits, 6);
+    set(5, "+-", 6);
+    set(6, digits, 6);
   }
 };
-constexpr float_char_table kFloatChars;
-// The states of the form: 0 the start, 1 the digits before the point
-// (after a sign), 2 those after it, 3 the exponent letter, 4 the exponent's
-// digits (after its sign); -1 not a coordinate. The text ends well in 1, 2
-// or 4.
-constexpr signed char kFloatNext[5][FC_KINDS] = {
-    // other digit sign point e   d
-    {-1, 1, 1, 2, -1, -1},    // 0
-    {-1, 1, -1, 2, -1, -1},   // 1
-    {-1, 2, -1, -1, 3, 3},    // 2
-    {-1, 4, 4, -1, -1, -1},   // 3
-    {-1, 4, -1, -1, -1, -1},  // 4
-};
+constexpr float_form_table kFloatForm;
 
 // is_float, and whether the exponent letter is d or D (which reads as e).
 int float_form(std::string_view text, bool* letter_d) {
@@ -46,12 +54,11 @@ int float_form(std::string_view text, bool* letter_d) {
   if (text.empty()) return 0;
   int state = 0;
   for (const char c : text) {
-    const int kind = kFloatChars.kind[static_cast<unsigned char>(c)];
-    state = kFloatNext[state][kind];
+    state = kFloatForm.next[state][static_cast<unsigned char>(c)];
     if (state < 0) return 0;
-    if (kind == FC_EXPONENT_D) *letter_d = true;
   }
-  return state == 1 || state == 2 || state == 4;
+  *letter_d = state == 6;
+  return state == 1 || state == 2 || state == 4 || state == 6;
 }
 
 struct reader {

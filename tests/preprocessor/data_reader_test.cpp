@@ -57,6 +57,27 @@ TEST_F(data_reader_test, the_square_example_is_read_whole) {
   EXPECT_EQ("", logged());
 }
 
+// A coordinate's exponent may be written with d or D, read as e; the value
+// is the one of the same text with e, whatever the length of the text.
+TEST_F(data_reader_test, a_coordinate_with_a_d_exponent_reads_as_with_e) {
+  const std::string long_form = "1." + std::string(70, '0') + "1";
+  const struct {
+    std::string text;
+    double value;
+  } rows[] = {{"1.5d1", 15.},
+              {"-2.5D-1", -0.25},
+              {"3.d2", 300.},
+              {long_form + "d+2", 100.},
+              {long_form + "D-2", 0.01},
+              {"+.5e1", 5.}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    const data_rec p = read("1 0 0\nA " + r.text + " 0. ;\n; ; ; ; ; ;");
+    ASSERT_EQ(0, w.status) << w.text;
+    EXPECT_EQ(r.value, p.points[1].x);
+  }
+}
+
 TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
   struct row {
     const char* name;
