@@ -710,6 +710,8 @@ namespace {
 // ends, the comments), the halves of a doubled comment ("//", "--") and
 // the NUL, which belongs to a token but ends the text.
 constexpr char_table kTokenStop(" \t=;\n\r#!/-");
+// Of those, the ones that may go on in a token: '/', '-' and the NUL.
+constexpr char_table kTokenGoesOn("/-");
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '='; }
 
 // The end of the line that holds k: its first line end, or the end of the
@@ -739,16 +741,18 @@ std::string_view tqs_next_token(tqs_token_source& src) {
       if (at == 0 && src.size >= 3 && std::memcmp(t, "\xef\xbb\xbf", 3) == 0) at = 3;
       src.line_start = at;
     }
-    while (is_blank(t[at])) ++at;
-    const char c = t[at];
-    if (c == '\n' || c == '\r' || (c == '\0' && at >= src.size)) {
-      if (c != '\0') at += c == '\r' && t[at + 1] == '\n' ? 2 : 1;  // CR LF ends one line
-      src.in_line = false;
-      continue;
-    }
-    if (c == '#' || c == '!' || ((c == '/' || c == '-') && t[at + 1] == c)) {
-      at = line_end(src, at);  // a comment: the rest of the line
-      continue;
+    char c;
+    while (is_blank(c = t[at])) ++at;
+    if (kTokenStop[c]) {  // what may end the line here
+      if (c == '\n' || c == '\r' || (c == '\0' && at >= src.size)) {
+        if (c != '\0') at += c == '\r' && t[at + 1] == '\n' ? 2 : 1;  // CR LF ends one line
+        src.in_line = false;
+        continue;
+      }
+      if (c == '#' || c == '!' || ((c == '/' || c == '-') && t[at + 1] == c)) {
+        at = line_end(src, at);  // a comment: the rest of the line
+        continue;
+      }
     }
     // the first character, whatever it is, then up to a blank, a ';', a
     // line end, a comment or the end of the text
@@ -757,6 +761,7 @@ std::string_view tqs_next_token(tqs_token_source& src) {
     for (;;) {
       while (!kTokenStop[t[at]]) ++at;
       const char d = t[at];
+      if (!kTokenGoesOn[d]) break;  // a blank, a ';', a line end, '#' or '!'
       if ((d == '/' || d == '-') && t[at + 1] != d) {
         ++at;  // not doubled: part of the token
       } else if (d == '\0' && at < src.size) {
