@@ -262,14 +262,20 @@ bool read_header(reader& r) {
   p.nsplines_max = max[1] + 1;
   p.ndomaines_max = max[2] + 1;
   p.points.assign(1, data_point());
+  p.splines.assign(1, data_spline());
   // Room ahead for the points the file can hold (a point takes 6 bytes at
   // least), within the maximum: the vector then never moves while the
   // points come. The room is only reserved (in huge pages when it is
-  // large): memory is used as points come.
-  if (r.text.size > 0)
-    tqs_room(p.points, static_cast<size_t>(std::min<long long>(
-                           p.np_max + 1LL, static_cast<long long>(r.text.size / 6 + 2))));
-  p.splines.assign(1, data_spline());
+  // large): memory is used as points come. So for the segments (12 bytes
+  // at least). The index of the names, filled when it is made, is made for
+  // the points of a file of lines of points (about 24 bytes a line), and
+  // grows if more come.
+  if (r.text.size > 0) {
+    const long long size = static_cast<long long>(r.text.size);
+    tqs_room(p.points, static_cast<size_t>(std::min(p.np_max + 1LL, size / 6 + 2)));
+    tqs_room(p.splines, static_cast<size_t>(std::min(p.nsplines_max + 1LL, size / 12 + 2)));
+    reserve_point_names(p, static_cast<size_t>(std::min<long long>(p.np_max, size / 24 + 2)));
+  }
   p.domaines.assign(1, data_domain());
   return true;
 }

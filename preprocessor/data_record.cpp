@@ -46,6 +46,11 @@ void reserve_names(data_rec& p, size_t n) {
   }
 }
 
+}  // namespace
+
+void reserve_point_names(data_rec& p, size_t n) { reserve_names(p, n); }
+
+namespace {
 // A copy of name in the record's name blocks.
 std::string_view keep_name(data_rec& p, std::string_view name) {
   if (name.size() > p.name_room) {

@@ -95,6 +95,8 @@ struct data_rec {
   size_t name_room = 0;     // its characters
 };
 
+// Room in the index of the names for n names.
+void reserve_point_names(data_rec& p, size_t n);
 // Point number np + 1 named name (empty: a point of an arc or a circle,
 // never looked up), with room for it (np counts it).
 data_point& new_point(data_rec& p, std::string_view name = {});
