@@ -37,7 +37,7 @@ p=x.0.0
 # program: its inputs, its outputs
 declare -A inputs=([tqg]="$p.data" [tqsmo]="$p.g" [tqmc]="$p.g $p.smo $p.hg"
                    [tqview]="$p.g $p.hg $p.smo $p.mc $p.hc" [tqexport]="$p.mc $p.hc $p.g")
-declare -A outputs=([tqg]="$p.g $p.hg" [tqsmo]="$p.smo" [tqmc]="$p.mc $p.hc"
+declare -A outputs=([tqg]="$p.g $p.hg $p.names" [tqsmo]="$p.smo" [tqmc]="$p.mc $p.hc"
                     [tqview]="$p.html $p.svg" [tqexport]="$p.msh $p.v2.msh $p.vtu $p.geo")
 read -r -a programs <<< "${PROGRAMS:-tqg tqsmo tqmc tqview tqexport}"
 
