@@ -9,7 +9,9 @@
 //                               the words between them skipped), then writes
 //                               each output of the plan as OUTPUT.floor: the
 //                               text copied, each number formatted by the
-//                               suite's own formatters, in 1 MiB writes
+//                               suite's own formatters, in 1 MiB writes,
+//                               hashed as they are written (the hash is
+//                               what a run's manifest records of an output)
 //
 // Run mode also maps the plan (16 bytes a number): the values it writes
 // must come from somewhere, and this is the cheapest place. A plan checks
@@ -225,7 +227,9 @@ struct writer {
   int fd;
   char* buf;
   char* at;
+  tqs_output_hash hash;
   void spill() {
+    tqs_output_hash_add(hash, buf, static_cast<size_t>(at - buf));
     const char* p = buf;
     while (p < at) {
       const ssize_t n = write(fd, p, static_cast<size_t>(at - p));
@@ -257,6 +261,7 @@ int run_plan(const char* plan, char** inputs, int n) {
   std::memcpy(&files, p, sizeof files);
   p += sizeof files;
   writer o;
+  unsigned long long hashes = 0;
   o.buf = static_cast<char*>(std::malloc(writer::CAP));
   for (uint32_t f = 0; f < files; ++f) {
     uint32_t name;
@@ -273,6 +278,7 @@ int run_plan(const char* plan, char** inputs, int n) {
     o.fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o.fd < 0) fail("cannot write", out.c_str());
     o.at = o.buf;
+    o.hash = tqs_output_hash();
     for (uint64_t k = 0; k < count; ++k) {
       const op& q = ops[k];
       o.text(lit, q.lit);
@@ -285,8 +291,9 @@ int run_plan(const char* plan, char** inputs, int n) {
     }
     o.spill();
     if (close(o.fd) != 0) fail("cannot write", out.c_str());
+    hashes ^= tqs_output_hash_finish(o.hash);
   }
-  std::printf("floor: %d inputs (sum %.3e), %u outputs\n", n, sum, files);
+  std::printf("floor: %d inputs (sum %.3e), %u outputs (hashes %016llx)\n", n, sum, files, hashes);
   return 0;
 }
 }  // namespace

@@ -92,7 +92,7 @@ unsigned long long load_word(const unsigned char* p) {
 }
 
 struct hasher {
-  unsigned long long h = 0x6a09e667f3bcc908ULL;
+  unsigned long long h = TQS_HASH_START;
   void word(unsigned long long v) {
     h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
     h ^= h >> 29;
@@ -113,37 +113,40 @@ struct hasher {
   }
 };
 
-// The hash of a stream of bytes that come in pieces of any length: whole
-// words as soon as they are complete, the last bytes at the end, so that it
-// equals hasher::bytes over the whole text.
-struct stream_hasher {
-  hasher h;
-  long long total = 0;
-  unsigned char tail[8] = {};  // bytes waiting for a whole word
-  size_t ntail = 0;
-  void add(const unsigned char* p, size_t n) {
-    total += static_cast<long long>(n);
-    if (ntail > 0) {
-      const size_t k = std::min(8 - ntail, n);
-      std::memcpy(tail + ntail, p, k);
-      ntail += k;
-      p += k;
-      n -= k;
-      if (ntail < 8) return;
-      h.word(load_word(tail));
-      ntail = 0;
-    }
-    const size_t whole = n - n % 8;
-    for (size_t i = 0; i < whole; i += 8) h.word(load_word(p + i));
-    ntail = n - whole;
-    std::memcpy(tail, p + whole, ntail);
-  }
-  unsigned long long finish() {
-    h.bytes(tail, ntail);
-    return h.finish(total);
-  }
-};
+}  // namespace
 
+void tqs_output_hash_add(tqs_output_hash& s, const void* data, size_t n) {
+  // whole words as soon as they are complete, the last bytes at the end, so
+  // that the hash equals hasher::bytes over the whole text
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  hasher h;
+  h.h = s.h;
+  s.total += static_cast<long long>(n);
+  if (s.ntail > 0) {
+    const size_t k = std::min(8 - s.ntail, n);
+    std::memcpy(s.tail + s.ntail, p, k);
+    s.ntail += k;
+    p += k;
+    n -= k;
+    if (s.ntail < 8) return;
+    h.word(load_word(s.tail));
+    s.ntail = 0;
+  }
+  const size_t whole = n - n % 8;
+  for (size_t i = 0; i < whole; i += 8) h.word(load_word(p + i));
+  s.ntail = n - whole;
+  std::memcpy(s.tail, p + whole, s.ntail);
+  s.h = h.h;
+}
+
+unsigned long long tqs_output_hash_finish(tqs_output_hash& s) {
+  hasher h;
+  h.h = s.h;
+  h.bytes(s.tail, s.ntail);
+  return h.finish(s.total);
+}
+
+namespace {
 std::string folder_of(const std::string& name) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -251,7 +254,7 @@ struct output_stream {
   int fd;
   tqw* w;
   size_t entry;  // the output's entry in w->outputs and w->outputs_written
-  stream_hasher hash;
+  tqs_output_hash hash;
 };
 
 // Writes the n bytes at buf as write(2) does until they are all written;
@@ -266,7 +269,7 @@ ssize_t output_stream_write(void* cookie, const char* buf, size_t n) {
     done += static_cast<size_t>(k);
   }
   const int saved = errno;
-  s->hash.add(reinterpret_cast<const unsigned char*>(buf), done);  // the bytes in the file
+  tqs_output_hash_add(s->hash, buf, done);  // the bytes in the file
   errno = saved;
   return done == 0 && n > 0 ? -1 : static_cast<ssize_t>(done);
 }
@@ -278,7 +281,7 @@ int output_stream_close(void* cookie) {
   if (s->entry < s->w->outputs_written.size()) {
     tqs_written& o = s->w->outputs_written[s->entry];
     o.bytes = s->hash.total;
-    o.hash = s->hash.finish();
+    o.hash = tqs_output_hash_finish(s->hash);
     o.whole = true;
   }
   delete s;
@@ -289,7 +292,7 @@ int output_stream_close(void* cookie) {
 // A stream that writes fd and hashes what it writes for entry of w's
 // outputs; nullptr (errno set) when it cannot be made, fd then still open.
 FILE* open_output_stream(tqw& w, int fd, size_t entry) {
-  output_stream* s = new output_stream{fd, &w, entry, stream_hasher()};
+  output_stream* s = new output_stream{fd, &w, entry, tqs_output_hash()};
   cookie_io_functions_t io = {};
   io.write = output_stream_write;
   io.close = output_stream_close;

@@ -9,6 +9,7 @@
 // (tqs_open_output, tqs_finish_outputs, tqs_write_part).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "context.h"
@@ -18,6 +19,19 @@
 // the temporaries of the run before the process ends as the signal says.
 // Called by the program entry; calling it again does nothing.
 void tqs_outputs_setup();
+
+// The hash a manifest records, taken over bytes that come in pieces of any
+// length, as they are written: each piece through tqs_output_hash_add, then
+// tqs_output_hash_finish.
+constexpr unsigned long long TQS_HASH_START = 0x6a09e667f3bcc908ULL;
+struct tqs_output_hash {
+  unsigned long long h = TQS_HASH_START;
+  long long total = 0;         // bytes taken
+  unsigned char tail[8] = {};  // bytes waiting for a whole word
+  size_t ntail = 0;
+};
+void tqs_output_hash_add(tqs_output_hash& s, const void* data, size_t n);
+unsigned long long tqs_output_hash_finish(tqs_output_hash& s);
 
 // The hash of a file's bytes that a manifest records, and its size in
 // *bytes; false when the file cannot be read.
