@@ -118,15 +118,24 @@ void find_crossings(const view_layers& v, view_quality& q) {
                 x.b0, x.b1);
 }
 
+// Whether p lies farther than r from box b along x or y (false when a value
+// is not a number).
+bool beyond(const grid_box& b, const double* p, double r) {
+  return p[0] < b.x0 - r || p[0] > b.x1 + r || p[1] < b.y0 - r || p[1] > b.y1 + r;
+}
+
 // The nodes that lie closer than a tenth of their size to a segment that
 // does not hold them; without sizes, a node's size is its shortest segment
-// of some length.
+// of some length. A run or a segment whose box lies farther from the node
+// than its tolerance, widened far beyond the rounding of the distance
+// (1e-9 of the tolerance and 1e-12 of the largest coordinate), cannot give
+// a distance below the tolerance and is passed over.
 void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
-                      const box_grid& grid, view_quality& q) {
+                      const std::vector<grid_box>& boxes, const box_grid& grid, view_quality& q) {
   const mc_data& c = v.mc;
-  std::vector<double> size(q.node_size);
+  std::vector<double> shortest;
   if (!q.sized) {
-    size.assign(c.np + 1, 0);
+    shortest.assign(c.np + 1, 0);
     for (int is = 1; is <= c.nsplines; ++is) {
       const mc_spline& sp = c.splines[is];
       for (int k = 1; k <= sp.count - 1; ++k) {
@@ -134,25 +143,38 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
         const double l = distance(c, a, b);
         if (l == 0) continue;  // zero-length segments are reported as such
         for (int n : {a, b})
-          if (size[n] == 0 || l < size[n]) size[n] = l;
+          if (shortest[n] == 0 || l < shortest[n]) shortest[n] = l;
       }
     }
   }
+  const std::vector<double>& size = q.sized ? q.node_size : shortest;
+  double largest = 0;  // of the coordinates of the runs' boxes
+  for (const grid_box& b : boxes)
+    largest = std::fmax(largest, std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
+                                           std::fmax(std::fabs(b.y0), std::fabs(b.y1))));
   std::vector<int> found;
   for (int N = 1; N <= c.np; ++N) {
     const double tol = size[N] / 10;
     if (!(tol > 0)) continue;
     const double* x = node_xy(c, N);
+    const double reach =
+        tol * (1 + 1e-9) + 1e-12 * std::fmax(largest, std::fmax(std::fabs(x[0]), std::fabs(x[1])));
     runs_met(grid, {x[0] - tol, x[1] - tol, x[0] + tol, x[1] + tol}, found);
     bool near = false;
     for (int ri = 0; ri < static_cast<int>(found.size()) && !near; ++ri) {
+      if (beyond(boxes[found[ri]], x, reach)) continue;
       const curve_run& r = runs[found[ri]];
       const mc_spline& sp = c.splines[r.curve];
       for (int k = r.first; k < r.first + r.count && !near; ++k) {
         const int A = sp.points[k], B = sp.points[k + 1];
         if (A == N || B == N) continue;
+        const double* a = node_xy(c, A);
+        const double* b = node_xy(c, B);
+        const grid_box segment = {tq_min(a[0], b[0]), tq_min(a[1], b[1]), tq_max(a[0], b[0]),
+                                  tq_max(a[1], b[1])};
+        if (beyond(segment, x, reach)) continue;
         double t, d2;
-        PointEdge2d(x, node_xy(c, A), node_xy(c, B), &t, &d2);
+        PointEdge2d(x, a, b, &t, &d2);
         if (d2 < tol * tol) {
           near = true;
           add_problem(q, PROBLEM_CLOSE, x[0], x[1],
@@ -373,7 +395,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
   find_crossings(v, q);
-  find_close_nodes(v, runs, grid, q);
+  find_close_nodes(v, runs, boxes, grid, q);
   compare_asked_sizes(w, v, q);
   // the kept problems in the order of the report, each kind in finding order
   std::stable_sort(q.problems.begin(), q.problems.end(),

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "curve_cases.h"
@@ -153,6 +155,101 @@ TEST_F(quality_test, problems_are_found_where_a_mesher_would_trip) {
       EXPECT_NEAR(r.y, q.problems[0].y, 1e-12);
     }
   }
+}
+
+// Nodes placed at a tenth of their size from segments of a staircase, just
+// inside and just outside, far from the origin or near it, with sizes and
+// without: the nodes found too close, and the segment each is found near,
+// are those of a plain search through every segment in curve order.
+TEST_F(quality_test, nodes_too_close_are_those_a_search_of_every_segment_finds) {
+  std::mt19937 random(7);
+  const auto uniform = [&](double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(random);
+  };
+  const double shifts[] = {-7e5, 0, 3.25e3};
+  const double offs[] = {-0.3, -1e-9, -1e-13, 0, 1e-13, 1e-9, 0.3};
+  for (double shift : shifts)
+    for (bool sized : {true, false}) {
+      SCOPED_TRACE(std::to_string(shift) + (sized ? " with sizes" : " without sizes"));
+      // curve 1: a staircase of 60 segments, across, up and aslant in turn
+      std::vector<double> xy = {shift, shift};
+      for (int k = 0; k < 60; ++k) {
+        const double x = xy[xy.size() - 2], y = xy.back(), l = uniform(0.5, 1.5);
+        const int turn = k % 3;
+        xy.insert(xy.end(), {x + (turn != 1 ? l : 0), y + (turn != 0 ? l : 0)});
+      }
+      std::vector<double> sizes(61);
+      for (double& h : sizes) h = uniform(0.5, 2);
+      // 80 short curves, each from a node beside a segment of curve 1 or off
+      // one of its ends, at its own tolerance give or take a little, away
+      // from curve 1 by its size
+      std::vector<std::vector<int>> curves = {nodes(1, 61)};
+      for (int k = 0; k < 80; ++k) {
+        const int s = std::uniform_int_distribution<int>(0, 59)(random);
+        const double *a = &xy[2 * s], *b = &xy[2 * s + 2];
+        const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy);
+        const double h = uniform(0.5, 2), d = h / 10 * (1 + offs[k % 7]);
+        double px, py, ux, uy;  // the node and the way away from curve 1
+        if (k % 4 == 3) {       // beyond the end b, along the segment
+          ux = dx / l;
+          uy = dy / l;
+          px = b[0] + ux * d;
+          py = b[1] + uy * d;
+        } else {
+          const double t = uniform(0, 1), side = k % 2 ? 1 : -1;
+          ux = -side * dy / l;
+          uy = side * dx / l;
+          px = a[0] + t * dx + ux * d;
+          py = a[1] + t * dy + uy * d;
+        }
+        const int n = static_cast<int>(xy.size() / 2) + 1;
+        xy.insert(xy.end(), {px, py, px + ux * h, py + uy * h});
+        sizes.insert(sizes.end(), {h, h});
+        curves.push_back({n, n + 1});
+      }
+      mesh(xy, curves, "p1", sized ? sizes : std::vector<double>());
+      measure();
+      // the plain search
+      const mc_data& c = v.mc;
+      std::vector<double> size(c.np + 1, 0);
+      for (int n = 1; n <= c.np; ++n) size[n] = sized ? sizes[n - 1] : 0;
+      if (!sized)
+        for (int is = 1; is <= c.nsplines; ++is)
+          for (int k = 1; k < c.splines[is].count; ++k) {
+            const int a = c.splines[is].points[k], b = c.splines[is].points[k + 1];
+            const double l = std::hypot(node_xy(c, b)[0] - node_xy(c, a)[0],
+                                        node_xy(c, b)[1] - node_xy(c, a)[1]);
+            for (int n : {a, b})
+              if (l > 0 && (size[n] == 0 || l < size[n])) size[n] = l;
+          }
+      std::vector<std::string> expected;
+      int beside = 0;  // nodes placed beside curve 1 found close
+      for (int n = 1; n <= c.np; ++n) {
+        const double tol = size[n] / 10;
+        bool near = false;
+        for (int is = 1; is <= c.nsplines && !near; ++is)
+          for (int k = 1; k < c.splines[is].count && !near; ++k) {
+            const int a = c.splines[is].points[k], b = c.splines[is].points[k + 1];
+            if (a == n || b == n) continue;
+            double t, d2;
+            PointEdge2d(node_xy(c, n), node_xy(c, a), node_xy(c, b), &t, &d2);
+            if (d2 < tol * tol) {
+              near = true;
+              beside += n > 61 && n % 2 == 0;
+              char text[200];
+              std::snprintf(text, sizeof text, "node %d lies %.3g from segment %d-%d of curve %d ",
+                            n, std::sqrt(d2), a, b, is);
+              expected.push_back(text);
+            }
+          }
+      }
+      std::vector<std::string> found;
+      for (const view_problem& p : q.problems)
+        if (p.kind == PROBLEM_CLOSE) found.push_back(p.text.substr(0, p.text.find('(')));
+      EXPECT_EQ(expected, found);
+      EXPECT_GT(beside, 20);  // just inside the tolerance
+      EXPECT_LT(beside, 60);  // and just outside it
+    }
 }
 
 TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
