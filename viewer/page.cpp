@@ -82,9 +82,10 @@ struct json {
     raw("\"");
     const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
     const size_t bytes = v.size() * sizeof(T), slice = 3 << 14;
+    char t[slice / 3 * 4];
     for (size_t at = 0; at < bytes; at += slice) {
-      const std::string t = base64(b + at, std::min(slice, bytes - at));
-      std::fwrite(t.data(), 1, t.size(), f);
+      const char* end = base64_to(t, b + at, std::min(slice, bytes - at));
+      std::fwrite(t, 1, static_cast<size_t>(end - t), f);
     }
     raw("\"");
   }
@@ -381,26 +382,32 @@ const char* ratio_colour(int bin) {
   return kPalette[bin < 0 || bin > kRatioBins ? kRatioBins : bin];
 }
 
-std::string base64(const void* data, size_t bytes) {
+char* base64_to(char* out, const void* data, size_t bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const unsigned char* b = static_cast<const unsigned char*>(data);
-  std::string out;
-  out.reserve((bytes + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 2 < bytes; i += 3) {
     const unsigned v = b[i] << 16 | b[i + 1] << 8 | b[i + 2];
-    out += kDigits[v >> 18];
-    out += kDigits[v >> 12 & 63];
-    out += kDigits[v >> 6 & 63];
-    out += kDigits[v & 63];
+    out[0] = kDigits[v >> 18];
+    out[1] = kDigits[v >> 12 & 63];
+    out[2] = kDigits[v >> 6 & 63];
+    out[3] = kDigits[v & 63];
+    out += 4;
   }
   if (i < bytes) {
     const unsigned v = b[i] << 16 | (i + 1 < bytes ? b[i + 1] << 8 : 0);
-    out += kDigits[v >> 18];
-    out += kDigits[v >> 12 & 63];
-    out += i + 1 < bytes ? kDigits[v >> 6 & 63] : '=';
-    out += '=';
+    out[0] = kDigits[v >> 18];
+    out[1] = kDigits[v >> 12 & 63];
+    out[2] = i + 1 < bytes ? kDigits[v >> 6 & 63] : '=';
+    out[3] = '=';
+    out += 4;
   }
+  return out;
+}
+
+std::string base64(const void* data, size_t bytes) {
+  std::string out((bytes + 2) / 3 * 4, '\0');
+  base64_to(&out[0], data, bytes);
   return out;
 }
 

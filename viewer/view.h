@@ -141,5 +141,7 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q);
 // Writes the static SVG picture (thinned above kSvgFullEdges segments).
 constexpr int kSvgFullEdges = 200000;
 void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q);
-// Base64 of bytes (the page's binary arrays).
+// Base64 of bytes (the page's binary arrays): written from out on (4 characters
+// for every 3 bytes or fewer), returning the end; or as a string.
+char* base64_to(char* out, const void* data, size_t bytes);
 std::string base64(const void* data, size_t bytes);
