@@ -69,7 +69,11 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   q.curve_worst.assign(c.nsplines + 1, NAN);
   const size_t all = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;
   q.ratio.reserve(all);
-  std::vector<view_edge> edges;
+  struct ranked {
+    double bad;  // the badness of e's ratio
+    view_edge e;
+  };
+  std::vector<ranked> edges;
   edges.reserve(all);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
@@ -90,21 +94,26 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
                   curve_label(v, is).c_str(), units, units == 1 ? "" : "s",
                   closed ? " and is closed (3 at least)" : "");
     }
+    double& worst = q.curve_worst[is];
+    double worst_bad = 0;  // badness(worst)
     for (int u = 0; u < units; ++u) {
       const int j = 1 + u * step;
       const double r = q.sized ? edge_ratio(w.env.metric_interpol, c, v.hc, sp, j, step) : NAN;
       q.ratio.push_back(r);
       if (!std::isfinite(r) || r <= 0) continue;
-      edges.push_back({is, j, r});
-      double& worst = q.curve_worst[is];
-      if (std::isnan(worst) || badness(r) > badness(worst)) worst = r;
+      const double bad = badness(r);
+      edges.push_back({bad, {is, j, r}});
+      if (std::isnan(worst) || bad > worst_bad) {
+        worst = r;
+        worst_bad = bad;
+      }
     }
   }
   const size_t keep = std::min<size_t>(kWorstEdges, edges.size());
-  std::partial_sort(
-      edges.begin(), edges.begin() + keep, edges.end(),
-      [](const view_edge& a, const view_edge& b) { return badness(a.ratio) > badness(b.ratio); });
-  q.worst.assign(edges.begin(), edges.begin() + keep);
+  std::partial_sort(edges.begin(), edges.begin() + keep, edges.end(),
+                    [](const ranked& a, const ranked& b) { return a.bad > b.bad; });
+  q.worst.clear();
+  for (size_t k = 0; k < keep; ++k) q.worst.push_back(edges[k].e);
   ratio_figures(q);
 }
 
