@@ -103,16 +103,19 @@ struct json {
 // no digit of a mantissa.
 struct page_frame {
   int exponent = 0;
+  double unit = 1;  // 2^-exponent when it is a normal real (a product by it is then exact
+                    // scaling, as ldexp), else 0
   double x0 = 0, y0 = 0;
 
   explicit page_frame(const double box[4]) {
     // halves: the side of a box near the largest reals is no real
     const double half = std::fmax(box[2] / 2 - box[0] / 2, box[3] / 2 - box[1] / 2);
     exponent = half > 0 ? std::ilogb(half) + 2 : 0;
+    unit = exponent >= -1023 && exponent <= 1022 ? std::ldexp(1.0, -exponent) : 0;
     x0 = length(box[0]);
     y0 = length(box[1]);
   }
-  double length(double v) const { return std::ldexp(v, -exponent); }
+  double length(double v) const { return unit != 0 ? v * unit : std::ldexp(v, -exponent); }
   double x(double v) const { return length(v) - x0; }
   double y(double v) const { return length(v) - y0; }
 };
@@ -177,8 +180,8 @@ void smo_layer(json& j, const mc_data& smo, const double box[4], const page_fram
     const double sy = b[3] > b[1] ? 65535 / (b[3] - b[1]) : 0;
     for (int k = 1; k <= s.count; ++k) {
       const double* p = node_xy(smo, s.points[k]);
-      q.push_back(static_cast<unsigned short>(std::lround((p[0] - b[0]) * sx)));
-      q.push_back(static_cast<unsigned short>(std::lround((p[1] - b[1]) * sy)));
+      q.push_back(static_cast<unsigned short>(round_half_away((p[0] - b[0]) * sx)));
+      q.push_back(static_cast<unsigned short>(round_half_away((p[1] - b[1]) * sy)));
     }
     start.push_back(static_cast<int>(q.size() / 2));
   }

@@ -26,8 +26,8 @@ struct picture {
   int thin = 0;                   // points closer than this (in units) to the last are skipped
   long long dropped = 0;          // points skipped
 
-  long long X(double x) const { return std::llround((x - x0) * scale); }
-  long long Y(double y) const { return std::llround(height - (y - y0) * scale) + top; }
+  long long X(double x) const { return round_half_away((x - x0) * scale); }
+  long long Y(double y) const { return round_half_away(height - (y - y0) * scale) + top; }
   void number(long long v) {
     char b[24];
     out.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
@@ -39,10 +39,13 @@ struct picture {
       ++dropped;
       return;
     }
-    if (!first) out += ' ';
-    number(x);
-    out += ',';
-    number(y);
+    char b[48];  // a blank, x (20 characters at most), a comma, y
+    char* e = b;
+    if (!first) *e++ = ' ';
+    e = std::to_chars(e, b + 24, x).ptr;
+    *e++ = ',';
+    e = std::to_chars(e, b + sizeof b, y).ptr;
+    out.append(b, static_cast<size_t>(e - b));
     lx = x;
     ly = y;
   }

@@ -3,6 +3,7 @@
 // (include/tqview.h).
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,15 @@ void print_quality(tqw& w, const view_quality& q);
 // ---------------------------------------------------------------------------
 // Page and picture (page.cpp, picture.cpp)
 // ---------------------------------------------------------------------------
+
+// std::llround(v) (halves away from zero), without a call into the library
+// where v has a fraction to drop.
+inline long long round_half_away(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return std::llround(v);  // 2^52 and beyond, NaN
+  const long long t = static_cast<long long>(v);
+  const double rest = v - static_cast<double>(t);  // exact
+  return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
+}
 
 // Colour bin of a ratio for the drawings: 0 .. kRatioBins-1 by log2(ratio),
 // kRatioBins for an edge without ratio.

@@ -444,4 +444,35 @@ TEST_F(quality_test, the_drawings_bin_ratios_around_1) {
   EXPECT_EQ("TQ==", base64("M", 1));
 }
 
+// The drawings round coordinates as std::llround does: halves away from
+// zero, the last fractions below 2^52, whole values above, out of range.
+TEST_F(quality_test, the_drawings_round_as_the_library_does) {
+  const double two52 = 4503599627370496.0;
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -2.5,
+                                std::nextafter(0.5, 0.0),
+                                std::nextafter(-0.5, 0.0),
+                                std::nextafter(1.5, 2.0),
+                                two52 - 0.5,
+                                -(two52 - 0.5),
+                                two52,
+                                two52 + 2,
+                                -two52,
+                                1e300,
+                                -1e300,
+                                HUGE_VAL};
+  std::mt19937 random(11);
+  for (int k = 0; k < 20000; ++k) {
+    const double magnitude = std::ldexp(1.0, std::uniform_int_distribution<int>(-3, 56)(random));
+    const double v = std::uniform_real_distribution<double>(-magnitude, magnitude)(random);
+    values.push_back(v);
+    values.push_back(std::floor(v) + 0.5);  // a half
+  }
+  for (double v : values) EXPECT_EQ(std::llround(v), round_half_away(v)) << v;
+}
+
 }  // namespace
