@@ -20,19 +20,36 @@ constexpr int kBandedSides = 64;
 // The bands of a loop list each side at most this many times on average.
 constexpr int kBandEntriesPerSide = 8;
 
-// The walks along the curves of a mesh.
+// The walks along the curves of a mesh. Only curve ends join curves: the
+// tables are over them, not over every node.
 struct walker {
   const mc_data& c;
-  std::vector<std::vector<int>> leaving;  // per node, the half-edges that start there (by next)
+  std::vector<int> ends;         // the nodes that end a curve of two nodes or more, increasing
+  std::vector<int> leave_start;  // end e's half-edges: leave[leave_start[e]] ..
+  std::vector<int> leave;        //   leave[leave_start[e + 1] - 1], increasing (by next)
 
   explicit walker(const mc_data& mesh) : c(mesh) {
-    leaving.resize(mesh.np + 1);
+    std::vector<std::pair<int, int>> at;  // node, a half-edge that starts there
     for (int i = 1; i <= c.nsplines; ++i) {
       const mc_spline& s = c.splines[i];
       if (s.count < 2) continue;
-      leaving[s.points[1]].push_back(half(i, true));
-      leaving[s.points[s.count]].push_back(half(i, false));
+      at.emplace_back(s.points[1], half(i, true));
+      at.emplace_back(s.points[s.count], half(i, false));
     }
+    std::sort(at.begin(), at.end());
+    leave.reserve(at.size());
+    for (size_t k = 0; k < at.size(); ++k) {
+      if (k == 0 || at[k].first != at[k - 1].first) {
+        ends.push_back(at[k].first);
+        leave_start.push_back(static_cast<int>(k));
+      }
+      leave.push_back(at[k].second);
+    }
+    leave_start.push_back(static_cast<int>(at.size()));
+  }
+  // The place of end node k in ends.
+  int end_of(int k) const {
+    return static_cast<int>(std::lower_bound(ends.begin(), ends.end(), k) - ends.begin());
   }
   // The node at position k of half-edge h's walk (k from 1).
   int node(int h, int k) const {
@@ -55,7 +72,9 @@ struct walker {
     const int back = h ^ 1;
     int best = back;
     double best_turn = -HUGE_VAL;
-    for (int o : leaving[end]) {
+    const int e = end_of(end);
+    for (int at = leave_start[e]; at < leave_start[e + 1]; ++at) {
+      const int o = leave[at];
       if (o == back) continue;
       double out[2];
       direction(end, node(o, 2), out);
@@ -99,45 +118,43 @@ int band_of(const face_index::bands& b, double y) {
 }
 
 // Lists the sides of loop l by the bands they cross, for a loop with many
-// sides; the bands are halved until no side is listed too often.
-void index_sides(const mc_data& c, face_index& x, int l, const tq_box& box) {
+// sides; the bands are halved until no side is listed too often. span
+// holds each side's lowest and highest band (-1: a level side, which never
+// flips the count), as the last count of bands puts them.
+void index_sides(const mc_data& c, face_index& x, int l, const tq_box& box,
+                 std::vector<std::pair<int, int>>& span) {
   const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
   face_index::bands& b = x.loop_bands[l];
   if (sides < kBandedSides || !(box.height() > 0)) return;
-  const auto span = [&](int s, int* lo, int* hi) {
-    const double* u = node_xy(c, x.ring[first + s]);
-    const double* v = node_xy(c, x.ring[first + (s + 1) % sides]);
-    *lo = band_of(b, std::fmin(u[1], v[1]));
-    *hi = band_of(b, std::fmax(u[1], v[1]));
-    return u[1] != v[1];  // a level side never flips the count
-  };
+  span.resize(sides);
   b.y0 = box.y0;
   long long entries = 0;
   for (b.count = sides / 2;; b.count /= 2) {
     b.inverse = b.count / box.height();
     entries = 0;
     for (int s = 0; s < sides; ++s) {
-      int lo, hi;
-      if (span(s, &lo, &hi)) entries += hi - lo + 1;
+      const double* u = node_xy(c, x.ring[first + s]);
+      const double* v = node_xy(c, x.ring[first + (s + 1) % sides]);
+      if (u[1] == v[1]) {
+        span[s] = {-1, -1};
+        continue;
+      }
+      span[s] = {band_of(b, std::fmin(u[1], v[1])), band_of(b, std::fmax(u[1], v[1]))};
+      entries += span[s].second - span[s].first + 1;
     }
     if (entries <= static_cast<long long>(kBandEntriesPerSide) * sides || b.count == 1) break;
   }
   b.first = static_cast<int>(x.band_start.size());
   const size_t base = x.band_sides.size();
   std::vector<int> count(b.count + 1, 0);
-  for (int s = 0; s < sides; ++s) {
-    int lo, hi;
-    if (span(s, &lo, &hi))
-      for (int k = lo; k <= hi; ++k) ++count[k + 1];
-  }
+  for (int s = 0; s < sides; ++s)
+    for (int k = span[s].first; k <= span[s].second && k >= 0; ++k) ++count[k + 1];
   for (int k = 1; k <= b.count; ++k) count[k] += count[k - 1];
   for (int k = 0; k < b.count; ++k) x.band_start.push_back(static_cast<int>(base) + count[k]);
   x.band_sides.resize(base + static_cast<size_t>(entries));
-  for (int s = 0; s < sides; ++s) {
-    int lo, hi;
-    if (span(s, &lo, &hi))
-      for (int k = lo; k <= hi; ++k) x.band_sides[base + count[k]++] = s;
-  }
+  for (int s = 0; s < sides; ++s)
+    for (int k = span[s].first; k <= span[s].second && k >= 0; ++k)
+      x.band_sides[base + count[k]++] = s;
 }
 
 // The loops whose boxes hold p, increasing, each once.
@@ -171,14 +188,18 @@ int innermost_around(const mc_data& c, const domain_faces& d, int l) {
 void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vector<int>& loop_of) {
   const int halves = 2 * c.nsplines;
   loop_of.assign(halves, -1);
-  std::vector<int> parent(c.np + 1);
+  std::vector<int> parent(wk.ends.size());  // over the curve ends
   std::iota(parent.begin(), parent.end(), 0);
+  size_t walked = 0;  // nodes of all the walks, at most
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
-    if (s.count >= 2) parent[find(parent, s.points[1])] = find(parent, s.points[s.count]);
+    if (s.count < 2) continue;
+    parent[find(parent, wk.end_of(s.points[1]))] = find(parent, wk.end_of(s.points[s.count]));
+    walked += 2 * static_cast<size_t>(s.count - 1);
   }
   face_index& x = d.index;
   x.ring_start.assign(1, 0);
+  x.ring.reserve(walked);
   for (int h0 = 0; h0 < halves; ++h0) {
     if (loop_of[h0] >= 0 || wk.count(h0) < 2) continue;
     face_loop l;
@@ -225,7 +246,7 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
       twice += p[0] * q[1] - q[0] * p[1];
     }
     l.area = twice / 2;
-    l.component = find(parent, wk.node(h0, 1));
+    l.component = wk.ends[find(parent, wk.end_of(wk.node(h0, 1)))];
     x.ring_start.push_back(static_cast<int>(x.ring.size()));
     d.loops.push_back(std::move(l));
   }
@@ -233,9 +254,10 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
   const int n = static_cast<int>(d.loops.size());
   x.loop_bands.assign(n, face_index::bands());
   std::vector<grid_box> boxes;
+  std::vector<std::pair<int, int>> span;
   for (int l = 0; l < n; ++l) {
     if (d.loops[l].steps.empty()) continue;
-    index_sides(c, x, l, d.loops[l].box);
+    index_sides(c, x, l, d.loops[l].box, span);
     boxes.push_back(d.loops[l].box);
     x.grid_loop.push_back(l);
   }
