@@ -161,14 +161,27 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
   for (const grid_box& b : boxes)
     largest = std::fmax(largest, std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
                                            std::fmax(std::fabs(b.y0), std::fabs(b.y1))));
+  // the runs listed in the cells a query meets depend on those cells only:
+  // a node whose query meets the cells of the last one takes its runs
   std::vector<int> found;
+  long long cells[4] = {0, 0, -1, -1};  // the cells of found: none yet
   for (int N = 1; N <= c.np; ++N) {
     const double tol = size[N] / 10;
     if (!(tol > 0)) continue;
     const double* x = node_xy(c, N);
     const double reach =
         tol * (1 + 1e-9) + 1e-12 * std::fmax(largest, std::fmax(std::fabs(x[0]), std::fabs(x[1])));
-    runs_met(grid, {x[0] - tol, x[1] - tol, x[0] + tol, x[1] + tol}, found);
+    const grid_box query = {x[0] - tol, x[1] - tol, x[0] + tol, x[1] + tol};
+    long long at[4];
+    grid_cell(grid, query.x0, query.y0, &at[0], &at[1]);
+    grid_cell(grid, query.x1, query.y1, &at[2], &at[3]);
+    if (!std::equal(at, at + 4, cells)) {
+      runs_met(grid, query, found);
+      std::copy(at, at + 4, cells);
+    }
+    // a segment with both ends beyond one of these lies beyond reach
+    const double left = x[0] - reach, right = x[0] + reach;
+    const double below = x[1] - reach, above = x[1] + reach;
     bool near = false;
     for (int ri = 0; ri < static_cast<int>(found.size()) && !near; ++ri) {
       if (beyond(boxes[found[ri]], x, reach)) continue;
@@ -179,9 +192,9 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
         if (A == N || B == N) continue;
         const double* a = node_xy(c, A);
         const double* b = node_xy(c, B);
-        const grid_box segment = {tq_min(a[0], b[0]), tq_min(a[1], b[1]), tq_max(a[0], b[0]),
-                                  tq_max(a[1], b[1])};
-        if (beyond(segment, x, reach)) continue;
+        if ((a[0] < left && b[0] < left) || (a[0] > right && b[0] > right) ||
+            (a[1] < below && b[1] < below) || (a[1] > above && b[1] > above))
+          continue;
         double t, d2;
         PointEdge2d(x, a, b, &t, &d2);
         if (d2 < tol * tol) {
