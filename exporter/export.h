@@ -71,11 +71,12 @@ struct export_periodic {
 // why there is none.
 const char* periodic_pair(const export_input& in, const int periodic[3], export_periodic& p);
 
-// Gmsh MSH 4.1 or 2.2 (ASCII).
-void write_msh(tqw& w, FILE* f, const export_input& in, const export_groups& groups,
-               const export_periodic& pair, bool version2);
+// Gmsh MSH 4.1 or 2.2 (ASCII); lines are export_lines' of in.
+void write_msh(tqw& w, FILE* f, const export_input& in, const std::vector<export_line>& lines,
+               const export_groups& groups, const export_periodic& pair, bool version2);
 // VTK XML unstructured grid.
-void write_vtu(tqw& w, FILE* f, const export_input& in, const export_groups& groups);
+void write_vtu(tqw& w, FILE* f, const export_input& in, const std::vector<export_line>& lines,
+               const export_groups& groups);
 
 // ---------------------------------------------------------------------------
 // The 2-D domain (export_geo.cpp)
@@ -85,5 +86,5 @@ void write_vtu(tqw& w, FILE* f, const export_input& in, const export_groups& gro
 // a line for each entry that names no surface, and why.
 void trace_export_faces(const export_input& in, domain_faces& d, std::vector<std::string>& reports);
 // The Gmsh script.
-void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
-               const export_groups& groups, const export_periodic& pair);
+void write_geo(tqw& w, FILE* f, const export_input& in, const std::vector<export_line>& lines,
+               const domain_faces& d, const export_groups& groups, const export_periodic& pair);

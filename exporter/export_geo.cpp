@@ -42,22 +42,13 @@ namespace {
 // The boundary as points and lines: every MC node a point (its length the
 // node spacing), every line of the exports a straight line kept whole, the
 // periodic pair's lines paired. first_line[i] is curve i's first line.
-void point_boundary(tqs_out& o, const export_input& in, const export_periodic& pair,
-                    std::vector<int>& first_line) {
+void point_boundary(tqs_out& o, const export_input& in, const std::vector<export_line>& pieces,
+                    const export_periodic& pair, std::vector<int>& first_line) {
   const mc_data& c = in.mc;
   // the spacing at each node: its size over the kind's edge step, else its
-  // shortest segment
+  // shortest segment (measured only when a node has no size; -1 till then)
   std::vector<double> lc(c.np + 1, 0);
-  for (int i = 1; i <= c.nsplines; ++i) {
-    const mc_spline& s = c.splines[i];
-    for (int k = 1; k < s.count; ++k) {
-      const int a = s.points[k], b = s.points[k + 1];
-      const double l =
-          std::hypot(node_xy(c, b)[0] - node_xy(c, a)[0], node_xy(c, b)[1] - node_xy(c, a)[1]);
-      for (int n : {a, b})
-        if (l > 0 && (lc[n] == 0 || l < lc[n])) lc[n] = l;
-    }
-  }
+  bool lacking = false;
   for (int k = 1; k <= c.np; ++k) {
     double size = 0;
     if (in.has_hc && in.hc.isotropic()) {
@@ -65,7 +56,26 @@ void point_boundary(tqs_out& o, const export_input& in, const export_periodic& p
     } else if (in.has_hc) {
       size = smallest_size(in.hc.metric(k));
     }
-    if (size > 0 && std::isfinite(size)) lc[k] = size / in.mc.kind->step;
+    const bool sized = size > 0 && std::isfinite(size);
+    lc[k] = sized ? size / in.mc.kind->step : -1;
+    lacking = lacking || !sized;
+  }
+  if (lacking) {
+    std::vector<double> shortest(c.np + 1, 0);
+    for (int i = 1; i <= c.nsplines; ++i) {
+      const mc_spline& s = c.splines[i];
+      for (int k = 1; k < s.count; ++k) {
+        const int a = s.points[k], b = s.points[k + 1];
+        const double l =
+            std::hypot(node_xy(c, b)[0] - node_xy(c, a)[0], node_xy(c, b)[1] - node_xy(c, a)[1]);
+        for (int n : {a, b})
+          if (l > 0 && (shortest[n] == 0 || l < shortest[n])) shortest[n] = l;
+      }
+    }
+    for (int k = 1; k <= c.np; ++k)
+      if (lc[k] == -1) lc[k] = shortest[k];
+  }
+  for (int k = 1; k <= c.np; ++k) {
     if (!(lc[k] > 0)) lc[k] = 1;  // an isolated node without size
     tqs_out_str(o, "Point(");
     tqs_out_int(o, k);
@@ -78,8 +88,6 @@ void point_boundary(tqs_out& o, const export_input& in, const export_periodic& p
     tqs_out_str(o, "};\n");
   }
 
-  std::vector<export_line> pieces;
-  export_lines(in, pieces);
   int lines = 0;
   for (int i = 1, at = 0; i <= c.nsplines; ++i) {
     first_line[i] = lines + 1;
@@ -127,8 +135,8 @@ void point_boundary(tqs_out& o, const export_input& in, const export_periodic& p
 }
 }  // namespace
 
-void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
-               const export_groups& groups, const export_periodic& pair) {
+void write_geo(tqw& w, FILE* f, const export_input& in, const std::vector<export_line>& lines,
+               const domain_faces& d, const export_groups& groups, const export_periodic& pair) {
   const mc_data& c = in.mc;
   const tq_element& kind = *c.kind;
   tqs_out o = tqs_out_open(w, f);
@@ -158,7 +166,7 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const domain_faces& d,
     tqs_out_str(o,
                 "// Every node of the curve mesh is a point and every segment a line kept whole,\n"
                 "// so the elements' boundary nodes are the curve mesh's nodes.\n");
-    point_boundary(o, in, pair, first_line);
+    point_boundary(o, in, lines, pair, first_line);
   }
 
   // the loops that the faces use, then the faces

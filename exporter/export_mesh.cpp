@@ -273,10 +273,8 @@ void write_msh22(tqs_out& o, const export_input& in, const std::vector<export_li
 }
 }  // namespace
 
-void write_msh(tqw& w, FILE* f, const export_input& in, const export_groups& groups,
-               const export_periodic& pair, bool version2) {
-  std::vector<export_line> lines;
-  export_lines(in, lines);
+void write_msh(tqw& w, FILE* f, const export_input& in, const std::vector<export_line>& lines,
+               const export_groups& groups, const export_periodic& pair, bool version2) {
   const reference_tags tags = curve_references(in);
   const reference_tags point_tags = point_references(in);
   tqs_out o = tqs_out_open(w, f);
@@ -293,10 +291,9 @@ void write_msh(tqw& w, FILE* f, const export_input& in, const export_groups& gro
   TQ_OUT_FLUSH(w, o);
 }
 
-void write_vtu(tqw& w, FILE* f, const export_input& in, const export_groups& groups) {
+void write_vtu(tqw& w, FILE* f, const export_input& in, const std::vector<export_line>& lines,
+               const export_groups& groups) {
   const mc_data& c = in.mc;
-  std::vector<export_line> lines;
-  export_lines(in, lines);
   const int nodes = in.mc.kind->nodes_edge;
   tqs_out o = tqs_out_open(w, f);
   tqs_out_str(o,

@@ -76,17 +76,20 @@ void tqexport_s(tqw& w, export_options& o) {
     for (const std::string& r : reports) tqs_log(w, "%s\n", r.c_str());
   }
   const export_groups groups = group_names(in, o.geo ? &d : nullptr);
+  std::vector<export_line> lines;  // made once for every file
+  export_lines(in, lines);
   if (o.msh && !TQ_WRITE_PART(w, w.env.adapt, "msh",
-                              [&](FILE* f) { write_msh(w, f, in, groups, pair, false); }))
+                              [&](FILE* f) { write_msh(w, f, in, lines, groups, pair, false); }))
     return;
   if (o.msh2 && !TQ_WRITE_PART(w, w.env.adapt, "v2.msh",
-                               [&](FILE* f) { write_msh(w, f, in, groups, pair, true); }))
+                               [&](FILE* f) { write_msh(w, f, in, lines, groups, pair, true); }))
     return;
-  if (o.vtu && !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in, groups); }))
+  if (o.vtu &&
+      !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in, lines, groups); }))
     return;
   if (o.geo) {
     if (!TQ_WRITE_PART(w, w.env.adapt, "geo",
-                       [&](FILE* f) { write_geo(w, f, in, d, groups, pair); }))
+                       [&](FILE* f) { write_geo(w, f, in, lines, d, groups, pair); }))
       return;
     // the loops a reader counts: the boundaries that close around a region
     // (counter-clockwise walks), not each curve's walk on both sides

@@ -236,8 +236,10 @@ TEST_F(tqexport_test, the_script_asks_for_the_kind_of_elements) {
     std::vector<std::string> reports;
     trace_export_faces(in, d, reports);
     ASSERT_EQ(1u, d.faces.size());
+    std::vector<export_line> lines;
+    export_lines(in, lines);
     FILE* f = std::tmpfile();
-    write_geo(w, f, in, d, group_names(in, &d), export_periodic());
+    write_geo(w, f, in, lines, d, group_names(in, &d), export_periodic());
     ASSERT_EQ(0, w.status);
     std::rewind(f);
     std::string geo;
