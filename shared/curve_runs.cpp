@@ -51,11 +51,17 @@ void meeting_point(const double* p, const double* q, const double* r, const doub
 }  // namespace
 
 void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out) {
-  out.clear();
   std::vector<curve_run> runs;
   std::vector<grid_box> boxes;
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
+  find_segment_crossings(c, runs, boxes, grid, out);
+}
+
+void find_segment_crossings(const mc_data& c, const std::vector<curve_run>& runs,
+                            const std::vector<grid_box>& boxes, const box_grid& grid,
+                            std::vector<segment_crossing>& out) {
+  out.clear();
   // in the order of unit_pairs: the crossings inside runs first, then those
   // of two runs
   std::vector<segment_crossing> across;

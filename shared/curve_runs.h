@@ -191,6 +191,10 @@ struct segment_crossing {
 // (segments that share a node do not count), found through the grid of
 // runs, in scan order.
 void find_segment_crossings(const mc_data& c, std::vector<segment_crossing>& out);
+// The same over the runs, boxes and grid that index_runs(c, 1, 0, ...) made.
+void find_segment_crossings(const mc_data& c, const std::vector<curve_run>& runs,
+                            const std::vector<grid_box>& boxes, const box_grid& grid,
+                            std::vector<segment_crossing>& out);
 // Logs one "Warning:" line with the count of the crossings and the first
 // few of them, after the words of what (nothing when there is none); the
 // curves by their data-file names when names has them.

@@ -81,7 +81,10 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
     q.edges += units;
     q.segments += std::max(0, sp.count - 1);
     for (int k = 1; k <= sp.count - 1; ++k) {
-      if (sp.points[k] == sp.points[k + 1] || distance(c, sp.points[k], sp.points[k + 1]) == 0) {
+      // (a length of 0 is a difference of 0 along x and y)
+      const double* a = node_xy(c, sp.points[k]);
+      const double* b = node_xy(c, sp.points[k + 1]);
+      if (sp.points[k] == sp.points[k + 1] || (b[0] - a[0] == 0 && b[1] - a[1] == 0)) {
         const double* p = node_xy(c, sp.points[k]);
         add_problem(q, PROBLEM_ZERO, p[0], p[1], "curve %s: segment %d-%d has zero length",
                     curve_label(v, is).c_str(), sp.points[k], sp.points[k + 1]);
@@ -117,9 +120,10 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   ratio_figures(q);
 }
 
-void find_crossings(const view_layers& v, view_quality& q) {
+void find_crossings(const view_layers& v, const std::vector<curve_run>& runs,
+                    const std::vector<grid_box>& boxes, const box_grid& grid, view_quality& q) {
   std::vector<segment_crossing> found;
-  find_segment_crossings(v.mc, found);
+  find_segment_crossings(v.mc, runs, boxes, grid, found);
   for (const segment_crossing& x : found)
     add_problem(q, PROBLEM_CROSSING, x.x, x.y,
                 "curve %s segment %d-%d meets curve %s segment %d-%d",
@@ -405,10 +409,13 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q.curves = c.nsplines;
   q.nodes = c.np;
   q.sized = v.has_hc;
-  q.node_size.assign(c.np + 1, 0);
   if (q.sized) {
+    q.node_size.reserve(c.np + 1);
+    q.node_size.push_back(0);
     for (int k = 1; k <= c.np; ++k)
-      q.node_size[k] = v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k));
+      q.node_size.push_back(v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k)));
+  } else {
+    q.node_size.assign(c.np + 1, 0);
   }
   measure_edges(w, v, q);
   if (w.status) return;
@@ -416,7 +423,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   std::vector<grid_box> boxes;
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
-  find_crossings(v, q);
+  find_crossings(v, runs, boxes, grid, q);
   find_close_nodes(v, runs, boxes, grid, q);
   compare_asked_sizes(w, v, q);
   // the kept problems in the order of the report, each kind in finding order
