@@ -70,8 +70,10 @@ double size_ratio_to_asked(const h_data& asked, int a, double factor, const h_da
   return std::fabs(std::log(r_hi)) >= std::fabs(std::log(r_lo)) ? r_hi : r_lo;
 }
 
-int histogram_bin(double ratio) {
-  const double t = (std::log2(ratio) + kHistogramRange) / (2 * kHistogramRange);
+int histogram_bin(double ratio) { return histogram_bin_of_log2(std::log2(ratio)); }
+
+int histogram_bin_of_log2(double log2_ratio) {
+  const double t = (log2_ratio + kHistogramRange) / (2 * kHistogramRange);
   const int bin = static_cast<int>(std::floor(t * kHistogramBins));
   return std::min(kHistogramBins - 1, std::max(0, bin));
 }

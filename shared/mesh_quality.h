@@ -33,5 +33,6 @@ double size_ratio_to_asked(const h_data& asked, int a, double factor, const h_da
 // kHistogramBins bins; the end bins also hold what lies beyond.
 constexpr int kHistogramBins = 24;
 constexpr double kHistogramRange = 2;
-// The bin of a finite positive ratio.
+// The bin of a finite positive ratio, or of its log2.
 int histogram_bin(double ratio);
+int histogram_bin_of_log2(double log2_ratio);

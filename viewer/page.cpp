@@ -196,9 +196,6 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
   const mc_data& c = v.mc;
   std::vector<float> xy, size, worst, loose;
   std::vector<int> start(1, 0), node, unit, ref, loose_node;
-  std::vector<unsigned char> bin;
-  bin.reserve(q.ratio.size());
-  for (double r : q.ratio) bin.push_back(static_cast<unsigned char>(ratio_bin(r)));
   std::vector<bool> on_curve(c.np + 1, false);
   int units = 0;
   // the node numbers: each curve's ends and first inside node, when the
@@ -243,7 +240,7 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
   else
     j.array("node", node);
   j.array("size", size);
-  j.array("bin", bin);
+  j.array("bin", q.bin);
   j.array("unit", unit);
   j.array("ref", ref);
   j.array("worst", worst);
@@ -376,7 +373,11 @@ double bin_edge(int b) { return std::exp2((b + 1 - kRatioBins / 2.0) * kBinWidth
 
 int ratio_bin(double ratio) {
   if (!(ratio > 0) || !std::isfinite(ratio)) return kRatioBins;
-  const double t = std::log2(ratio) / kBinWidth + kRatioBins / 2.0;
+  return ratio_bin_of_log2(std::log2(ratio));
+}
+
+int ratio_bin_of_log2(double log2_ratio) {
+  const double t = log2_ratio / kBinWidth + kRatioBins / 2.0;
   const int b = static_cast<int>(std::floor(t));
   return b < 0 ? 0 : b >= kRatioBins ? kRatioBins - 1 : b;
 }

@@ -260,9 +260,9 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
       const mc_spline& s = c.splines[i];
       const int units = s.count >= 2 ? (s.count - 1) / q.step : 0;
       for (int u = 0; u < units;) {  // runs of units of one colour
-        const int b = ratio_bin(q.ratio[unit + u]);
+        const int b = q.bin[unit + u];
         int e = u + 1;
-        while (e < units && ratio_bin(q.ratio[unit + e]) == b) ++e;
+        while (e < units && q.bin[unit + e] == b) ++e;
         char cls[8];
         std::snprintf(cls, sizeof cls, "b%d", q.sized ? b : kRatioBins);
         p.polyline(cls, c, s, 1 + u * q.step, 1 + e * q.step);

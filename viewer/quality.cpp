@@ -50,9 +50,7 @@ void ratio_figures(view_quality& q) {
   finite.reserve(q.ratio.size());
   for (double r : q.ratio)
     if (std::isfinite(r) && r > 0) finite.push_back(r);
-  q.histogram.assign(kHistogramBins, 0);
   if (finite.empty()) return;
-  for (double r : finite) ++q.histogram[histogram_bin(r)];
   const size_t mid = finite.size() / 2;
   std::nth_element(finite.begin(), finite.begin() + mid, finite.end());
   q.median = finite[mid];
@@ -69,6 +67,7 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   q.curve_worst.assign(c.nsplines + 1, NAN);
   const size_t all = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;
   q.ratio.reserve(all);
+  q.bin.reserve(all);
   struct ranked {
     double bad;  // the badness of e's ratio
     view_edge e;
@@ -103,7 +102,13 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
       const int j = 1 + u * step;
       const double r = q.sized ? edge_ratio(w.env.metric_interpol, c, v.hc, sp, j, step) : NAN;
       q.ratio.push_back(r);
-      if (!std::isfinite(r) || r <= 0) continue;
+      if (!std::isfinite(r) || r <= 0) {
+        q.bin.push_back(kRatioBins);
+        continue;
+      }
+      const double l = std::log2(r);  // the colour bin's and the histogram's
+      q.bin.push_back(static_cast<unsigned char>(ratio_bin_of_log2(l)));
+      ++q.histogram[histogram_bin_of_log2(l)];
       const double bad = badness(r);
       edges.push_back({bad, {is, j, r}});
       if (std::isnan(worst) || bad > worst_bad) {

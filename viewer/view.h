@@ -95,6 +95,7 @@ struct view_quality {
   int step = 1;                      // segments of one element edge
   bool sized = false;                // HC was there: the edges have ratios
   std::vector<double> ratio;         // per element edge, curve after curve; NaN without size
+  std::vector<unsigned char> bin;    // per element edge, its colour bin (ratio_bin)
   std::vector<double> node_size;     // per node 1..np (the smallest size of a metric); 0: none
   std::vector<double> curve_worst;   // per curve 1..nsplines, the ratio farthest from 1 (NaN: none)
   double min = 0, median = 0, max = 0;  // of the ratios
@@ -135,6 +136,8 @@ inline long long round_half_away(double v) {
 // kRatioBins for an edge without ratio.
 constexpr int kRatioBins = 11;
 int ratio_bin(double ratio);
+// The same for a finite positive ratio by its log2.
+int ratio_bin_of_log2(double log2_ratio);
 // The upper limit (exclusive) of bin b, as a ratio.
 double bin_edge(int b);
 // The colour of a ratio bin, "#rrggbb" (the last for no ratio).
