@@ -388,14 +388,21 @@ const char* ratio_colour(int bin) {
 
 char* base64_to(char* out, const void* data, size_t bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // the two digits of every 12 bits
+  static const std::vector<char> kPairs = [] {
+    std::vector<char> pairs(2 << 12);
+    for (unsigned v = 0; v < (1u << 12); ++v) {
+      pairs[2 * v] = kDigits[v >> 6];
+      pairs[2 * v + 1] = kDigits[v & 63];
+    }
+    return pairs;
+  }();
   const unsigned char* b = static_cast<const unsigned char*>(data);
   size_t i = 0;
   for (; i + 2 < bytes; i += 3) {
     const unsigned v = b[i] << 16 | b[i + 1] << 8 | b[i + 2];
-    out[0] = kDigits[v >> 18];
-    out[1] = kDigits[v >> 12 & 63];
-    out[2] = kDigits[v >> 6 & 63];
-    out[3] = kDigits[v & 63];
+    std::memcpy(out, &kPairs[2 * (v >> 12)], 2);
+    std::memcpy(out + 2, &kPairs[2 * (v & 4095)], 2);
     out += 4;
   }
   if (i < bytes) {
