@@ -442,6 +442,27 @@ TEST_F(quality_test, the_drawings_bin_ratios_around_1) {
   EXPECT_EQ("TWFu", base64("Man", 3));
   EXPECT_EQ("TWE=", base64("Ma", 2));
   EXPECT_EQ("TQ==", base64("M", 1));
+  // random bytes, every length modulo 3, read back digit by digit
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::mt19937 random(5);
+  for (size_t n : {30000u, 30001u, 30002u}) {
+    std::vector<unsigned char> bytes(n);
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+    const std::string text = base64(bytes.data(), n);
+    ASSERT_EQ((n + 2) / 3 * 4, text.size());
+    std::vector<unsigned char> back;
+    unsigned v = 0;
+    int bits = 0;
+    for (size_t i = 0; i < text.size() && text[i] != '='; ++i) {
+      v = v << 6 | static_cast<unsigned>(digits.find(text[i]));
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        back.push_back(static_cast<unsigned char>(v >> bits & 255));
+      }
+    }
+    EXPECT_EQ(bytes, back) << n;
+  }
 }
 
 // The drawings round coordinates as std::llround does: halves away from
