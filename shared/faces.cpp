@@ -409,11 +409,16 @@ std::vector<int> walks_of_steps(const mc_data& c, const domain_faces& d) {
 }
 
 // What the unnamed faces hold: for each counter-clockwise loop, the
-// components of the clockwise loops it holds innermost, and whether a
-// component has a loop that bounds a named face or is a hole of one.
+// components of the clockwise loops it holds innermost (the first of them,
+// and whether another one comes), and whether a component has a loop that
+// bounds a named face or is a hole of one.
 struct unnamed_parts {
-  std::vector<std::vector<int>> held;  // per loop, components, each once
-  std::vector<bool> named;             // per component (a node number)
+  struct components {
+    int first = 0;        // 0: none
+    bool others = false;  // another component than first
+  };
+  std::vector<components> held;  // per loop
+  std::vector<bool> named;       // per component (a node number)
 
   unnamed_parts(const mc_data& c, const domain_faces& d) : held(d.loops.size()), named(c.np + 1) {
     const face_index& x = d.index;
@@ -423,8 +428,11 @@ struct unnamed_parts {
       if (L.steps.empty() || !(L.area < 0)) continue;
       const int m = innermost_around(c, d, static_cast<int>(o));
       if (m < 0) continue;
-      std::vector<int>& h = held[m];
-      if (std::find(h.begin(), h.end(), L.component) == h.end()) h.push_back(L.component);
+      components& h = held[m];
+      if (h.first == 0)
+        h.first = L.component;
+      else if (L.component != h.first)
+        h.others = true;
     }
   }
 };
@@ -437,8 +445,8 @@ bool inside_unnamed(const mc_data& c, const domain_faces& d, const unnamed_parts
   const int m = innermost_around(c, d, l);
   if (m < 0 || d.index.face_of_outer[m] >= 0) return false;
   if (parts.named[d.loops[m].component]) return false;  // meshed, or a hole of a named face
-  const std::vector<int>& h = parts.held[m];
-  if (h.size() != 1 || h[0] != d.loops[l].component) return false;  // it holds something else
+  const unnamed_parts::components& h = parts.held[m];
+  if (h.others || h.first != d.loops[l].component) return false;  // it holds something else
   *around = m;
   return true;
 }
