@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,15 +78,15 @@ struct legend_entry {
 std::vector<legend_entry> legend_entries(const view_quality& q) {
   std::vector<legend_entry> out;
   std::vector<std::pair<int, int>> refs;
+  std::unordered_map<int, size_t> place;  // of each reference in refs
   int holes = 0;
   for (const domain_face& f : q.faces.faces) {
     holes += static_cast<int>(f.holes.size());
-    auto at = std::find_if(refs.begin(), refs.end(),
-                           [&](const std::pair<int, int>& r) { return r.first == f.reference; });
-    if (at == refs.end())
+    const auto at = place.emplace(f.reference, refs.size());
+    if (at.second)
       refs.push_back({f.reference, 1});
     else
-      ++at->second;
+      ++refs[at.first->second].second;
   }
   char text[120];
   for (const auto& r : refs) {
