@@ -84,8 +84,7 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
       const double* a = node_xy(c, sp.points[k]);
       const double* b = node_xy(c, sp.points[k + 1]);
       if (sp.points[k] == sp.points[k + 1] || (b[0] - a[0] == 0 && b[1] - a[1] == 0)) {
-        const double* p = node_xy(c, sp.points[k]);
-        add_problem(q, PROBLEM_ZERO, p[0], p[1], "curve %s: segment %d-%d has zero length",
+        add_problem(q, PROBLEM_ZERO, a[0], a[1], "curve %s: segment %d-%d has zero length",
                     curve_label(v, is).c_str(), sp.points[k], sp.points[k + 1]);
       }
     }
