@@ -43,6 +43,14 @@ void add_problem(view_quality& q, int kind, double x, double y, const char* fmt,
   q.problems.push_back({kind, x, y, text});
 }
 
+// Counts a problem of kind past the kept ones (the caller builds no text for
+// it) and says so.
+bool counted_only(view_quality& q, int kind) {
+  if (q.problem_count[kind] < kProblemsKept) return false;
+  ++q.problem_count[kind];
+  return true;
+}
+
 double badness(double ratio) { return std::fabs(std::log(ratio)); }
 
 void ratio_figures(view_quality& q) {
@@ -129,10 +137,11 @@ void find_crossings(const view_layers& v, const std::vector<curve_run>& runs,
   std::vector<segment_crossing> found;
   find_segment_crossings(v.mc, runs, boxes, grid, found);
   for (const segment_crossing& x : found)
-    add_problem(q, PROBLEM_CROSSING, x.x, x.y,
-                "curve %s segment %d-%d meets curve %s segment %d-%d",
-                curve_label(v, x.curve_a).c_str(), x.a0, x.a1, curve_label(v, x.curve_b).c_str(),
-                x.b0, x.b1);
+    if (!counted_only(q, PROBLEM_CROSSING))
+      add_problem(q, PROBLEM_CROSSING, x.x, x.y,
+                  "curve %s segment %d-%d meets curve %s segment %d-%d",
+                  curve_label(v, x.curve_a).c_str(), x.a0, x.a1, curve_label(v, x.curve_b).c_str(),
+                  x.b0, x.b1);
 }
 
 // Whether p lies farther than r from box b along x or y (false when a value
@@ -207,10 +216,11 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
         PointEdge2d(x, a, b, &t, &d2);
         if (d2 < tol * tol) {
           near = true;
-          add_problem(q, PROBLEM_CLOSE, x[0], x[1],
-                      "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
-                      node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
-                      curve_label(v, r.curve).c_str(), size[N]);
+          if (!counted_only(q, PROBLEM_CLOSE))
+            add_problem(q, PROBLEM_CLOSE, x[0], x[1],
+                        "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
+                        node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
+                        curve_label(v, r.curve).c_str(), size[N]);
         }
       }
     }
