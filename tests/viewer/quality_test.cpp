@@ -252,6 +252,26 @@ TEST_F(quality_test, nodes_too_close_are_those_a_search_of_every_segment_finds) 
     }
 }
 
+// Past the problems kept of a kind, the others are counted only.
+TEST_F(quality_test, problems_past_the_kept_ones_are_counted) {
+  const int n = kProblemsKept + 100;
+  std::vector<double> xy = {0, 0, n + 1.0, 0};  // one long segment, crossed n times
+  std::vector<std::vector<int>> curves = {{1, 2}};
+  for (int k = 0; k < n; ++k) {
+    xy.insert(xy.end(), {k + 0.5, -1, k + 0.5, 1});
+    curves.push_back({3 + 2 * k, 4 + 2 * k});
+  }
+  mesh(xy, curves);
+  measure();
+  EXPECT_EQ(n, q.problem_count[PROBLEM_CROSSING]);
+  int kept = 0;
+  for (const view_problem& p : q.problems) {
+    if (p.kind != PROBLEM_CROSSING) continue;
+    EXPECT_NEAR(0.5 + kept++, p.x, 1e-9);  // the first found
+  }
+  EXPECT_EQ(kProblemsKept, kept);
+}
+
 TEST_F(quality_test, a_curve_without_nodes_an_empty_mesh_and_no_mesh) {
   mesh(line(1), {nodes(1, 2)});
   v.mc.splines.push_back(mc_spline());  // a second curve with no node at all
