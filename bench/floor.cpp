@@ -9,7 +9,8 @@
 //                               the words between them skipped), then writes
 //                               each output of the plan as OUTPUT.floor: the
 //                               text copied, each number formatted by the
-//                               suite's own formatters, in 1 MiB writes,
+//                               suite's own formatters, in 1 MiB writes to a
+//                               temporary renamed over the last output,
 //                               hashed as they are written (the hash is
 //                               what a run's manifest records of an output)
 //
@@ -275,8 +276,11 @@ int run_plan(const char* plan, char** inputs, int n) {
     const op* ops = reinterpret_cast<const op*>(p);
     const char* lit = p + count * sizeof(op);
     p = lit + bytes;
-    o.fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o.fd < 0) fail("cannot write", out.c_str());
+    // written under another name, then renamed over the last one, as a run
+    // replaces its outputs
+    const std::string temporary = out + ".tmp";
+    o.fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o.fd < 0) fail("cannot write", temporary.c_str());
     o.at = o.buf;
     o.hash = tqs_output_hash();
     for (uint64_t k = 0; k < count; ++k) {
@@ -290,7 +294,8 @@ int run_plan(const char* plan, char** inputs, int n) {
       if (o.at > o.buf + writer::CAP - writer::SLACK) o.spill();
     }
     o.spill();
-    if (close(o.fd) != 0) fail("cannot write", out.c_str());
+    if (close(o.fd) != 0) fail("cannot write", temporary.c_str());
+    if (std::rename(temporary.c_str(), out.c_str()) != 0) fail("cannot rename", temporary.c_str());
     hashes ^= tqs_output_hash_finish(o.hash);
   }
   std::printf("floor: %d inputs (sum %.3e), %u outputs (hashes %016llx)\n", n, sum, files, hashes);
