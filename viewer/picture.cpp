@@ -2,7 +2,6 @@
 // in whole units of a 10000-unit box, each curve of the mesh as polylines
 // of one colour bin.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -30,8 +29,8 @@ struct picture {
   long long X(double x) const { return round_half_away((x - x0) * scale); }
   long long Y(double y) const { return round_half_away(height - (y - y0) * scale) + top; }
   void number(long long v) {
-    char b[24];
-    out.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
+    char b[TQS_INT_CHARS];
+    out.append(b, static_cast<size_t>(tqs_format_int(b, v)));
   }
   // Adds a point of a polyline; first starts one.
   void point(const double* xy, bool first, bool last) {
@@ -40,12 +39,12 @@ struct picture {
       ++dropped;
       return;
     }
-    char b[48];  // a blank, x (20 characters at most), a comma, y
+    char b[2 * TQS_INT_CHARS + 2];  // a blank, x, a comma, y
     char* e = b;
     if (!first) *e++ = ' ';
-    e = std::to_chars(e, b + 24, x).ptr;
+    e += tqs_format_int(e, x);
     *e++ = ',';
-    e = std::to_chars(e, b + sizeof b, y).ptr;
+    e += tqs_format_int(e, y);
     out.append(b, static_cast<size_t>(e - b));
     lx = x;
     ly = y;
