@@ -217,25 +217,8 @@ void tqs_room(std::vector<T>& v, size_t count) {
   tqs_advise_huge(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
 
-// Sizes v to count elements (value-initialised); count <= 0 leaves v empty
-// without an error. Raises status 2 "malloc failed: name[count]" on failure.
+// Raises status 2 "malloc failed: name[count]".
 void tqs_raise_alloc(tqw& w, const char* module, int line, const char* name, long long count);
-template <class T>
-bool tqs_alloc(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
-               const char* name) {
-  v.clear();
-  if (count <= 0) return true;
-  try {
-    tqs_room(v, static_cast<size_t>(count));
-    v.resize(static_cast<size_t>(count));
-  } catch (const std::exception&) {  // bad_alloc, length_error
-    std::vector<T>().swap(v);
-    tqs_raise_alloc(w, module, line, name, count);
-    return false;
-  }
-  return true;
-}
-#define TQ_ALLOC(w, v, count, name) tqs_alloc((w), kModule, kSite + __LINE__, (v), (count), (name))
 
 // Empties v and gives it room for count elements, which the caller then
 // appends in order (a reader fills an array as it reads it, without a first
@@ -255,6 +238,18 @@ bool tqs_alloc_room(tqw& w, const char* module, int line, std::vector<T>& v, lon
   }
   return true;
 }
+
+// Sizes v to count elements (value-initialised); count <= 0 leaves v empty
+// without an error. Raises status 2 "malloc failed: name[count]" on failure.
+template <class T>
+bool tqs_alloc(tqw& w, const char* module, int line, std::vector<T>& v, long long count,
+               const char* name) {
+  if (!tqs_alloc_room(w, module, line, v, count, name)) return false;
+  if (count > 0) v.resize(static_cast<size_t>(count));  // within the room: nothing allocated
+  return true;
+}
+#define TQ_ALLOC(w, v, count, name) tqs_alloc((w), kModule, kSite + __LINE__, (v), (count), (name))
+
 #define TQ_ALLOC_ROOM(w, v, count, name) \
   tqs_alloc_room((w), kModule, kSite + __LINE__, (v), (count), (name))
 
