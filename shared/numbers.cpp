@@ -204,8 +204,12 @@ int tqs_format_int(char* buf, long long v) {
     return static_cast<int>(std::to_chars(buf, buf + TQS_INT_CHARS, v).ptr - buf);
   }
   const uint32_t n = static_cast<uint32_t>(v);
-  const int digits = 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) +
-                     (n >= 1000000) + (n >= 10000000);
+  // the digits of n (1 for 0): below, from its bit length by 1233 / 4096
+  // (just above log10 2), is one less or the count itself; one more when n
+  // reaches 10^below
+  const int bits = 32 - __builtin_clz(n | 1);
+  const int below = bits * 1233 >> 12;
+  const int digits = below + ((n | 1) >= kTen[below]);
   char eight[8];
   put8(eight, n);
   uint64_t x;
