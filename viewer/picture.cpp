@@ -3,6 +3,8 @@
 // of one colour bin.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,9 +19,56 @@ constexpr int kLegendHeight = 700;       // room above the drawing for the title
 constexpr int kEntryHeight = 220;        // and for each row of legend entries under it
 constexpr int kEntriesPerRow = 4;
 constexpr int kEntryWidth = 2500;
+static_assert(kRatioBins == 11, "a class for each bin");
+// The style class of each colour bin's lines.
+const char* const kBinClass[kRatioBins + 1] = {"b0", "b1", "b2", "b3", "b4",  "b5",
+                                               "b6", "b7", "b8", "b9", "b10", "b11"};
+
+// The picture's text, written to its stream in pieces of about 1 MiB: the
+// drawing is never held whole.
+struct svg_text {
+  static constexpr size_t kPiece = 1 << 20;
+  static constexpr size_t kRoom = 256;  // past a piece: what one point or a short text may take
+  FILE* f;
+  std::unique_ptr<char[]> buf{new char[kPiece + kRoom]};  // not zero-filled
+  char* at = buf.get();
+
+  explicit svg_text(FILE* stream) : f(stream) {}
+  // Room for kRoom more characters at at.
+  void room() {
+    if (at >= buf.get() + kPiece) flush();
+  }
+  void flush() {
+    std::fwrite(buf.get(), 1, static_cast<size_t>(at - buf.get()), f);
+    at = buf.get();
+  }
+  void append(const char* s, size_t n) {
+    if (n > kRoom) {
+      flush();
+      std::fwrite(s, 1, n, f);
+      return;
+    }
+    std::memcpy(at, s, n);
+    at += n;
+    room();
+  }
+  svg_text& operator+=(const char* s) {
+    append(s, std::strlen(s));
+    return *this;
+  }
+  svg_text& operator+=(const std::string& s) {
+    append(s.data(), s.size());
+    return *this;
+  }
+  svg_text& operator+=(char c) {
+    *at++ = c;
+    room();
+    return *this;
+  }
+};
 
 struct picture {
-  std::string out;
+  svg_text out;
   double x0 = 0, y0 = 0, scale = 1, height = 0;
   long long lx = 0, ly = 0;       // the last point written
   long long top = kLegendHeight;  // the drawing's upper edge, below the legend
@@ -28,9 +77,10 @@ struct picture {
 
   long long X(double x) const { return round_half_away((x - x0) * scale); }
   long long Y(double y) const { return round_half_away(height - (y - y0) * scale) + top; }
+  explicit picture(FILE* f) : out(f) {}
   void number(long long v) {
-    char b[TQS_INT_CHARS];
-    out.append(b, static_cast<size_t>(tqs_format_int(b, v)));
+    out.at += tqs_format_int(out.at, v);
+    out.room();
   }
   // Adds a point of a polyline; first starts one.
   void point(const double* xy, bool first, bool last) {
@@ -39,13 +89,14 @@ struct picture {
       ++dropped;
       return;
     }
-    char b[2 * TQS_INT_CHARS + 2];  // a blank, x, a comma, y
-    char* e = b;
+    static_assert(2 * TQS_INT_CHARS + 2 <= svg_text::kRoom, "a point fits the room");
+    char* e = out.at;  // a blank, x, a comma, y
     if (!first) *e++ = ' ';
     e += tqs_format_int(e, x);
     *e++ = ',';
     e += tqs_format_int(e, y);
-    out.append(b, static_cast<size_t>(e - b));
+    out.at = e;
+    out.room();
     lx = x;
     ly = y;
   }
@@ -163,9 +214,8 @@ void draw_size_marks(picture& p, const view_layers& v, const view_quality& q) {
 }  // namespace
 
 void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
-  picture p;
-  double box[4];
-  layers_box(v, box);
+  picture p(f);
+  const double* box = q.box;
   const double side = std::fmax(box[2] - box[0], box[3] - box[1]);
   p.x0 = box[0];
   p.y0 = box[1];
@@ -180,7 +230,6 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
   const bool thinned = q.segments > kSvgFullEdges;
   if (thinned) p.thin = 3;
 
-  p.out.reserve(64 << 20);
   p.out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
@@ -263,9 +312,7 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
         const int b = q.bin[unit + u];
         int e = u + 1;
         while (e < units && q.bin[unit + e] == b) ++e;
-        char cls[8];
-        std::snprintf(cls, sizeof cls, "b%d", q.sized ? b : kRatioBins);
-        p.polyline(cls, c, s, 1 + u * q.step, 1 + e * q.step);
+        p.polyline(kBinClass[q.sized ? b : kRatioBins], c, s, 1 + u * q.step, 1 + e * q.step);
         u = e;
       }
       unit += units;
@@ -299,5 +346,5 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     p.out += note;
   }
   p.out += "</svg>\n";
-  std::fwrite(p.out.data(), 1, p.out.size(), f);
+  p.out.flush();
 }
