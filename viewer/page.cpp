@@ -423,8 +423,7 @@ std::string base64(const void* data, size_t bytes) {
 }
 
 void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
-  double box[4];
-  layers_box(v, box);
+  const double* box = q.box;
   const page_frame fr(box);
   std::fputs(kPageHead, f);
   json j = {f};
@@ -433,7 +432,7 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   std::snprintf(name, sizeof name, "%s.%d.%d", w.env.prefix, w.env.geom, w.env.adapt);
   j.string("name", name);
   j.open("box", "[");
-  for (double x : box) j.real(nullptr, x);
+  for (int k = 0; k < 4; ++k) j.real(nullptr, box[k]);
   j.close("]");
   j.integer("unitExponent", fr.exponent);
   j.integer("step", q.step);

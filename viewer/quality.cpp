@@ -414,6 +414,7 @@ int fixed_point(const view_layers& v, const mc_data& c, int k) {
 
 void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q = view_quality();
+  layers_box(v, q.box);
   q.histogram.assign(kHistogramBins, 0);
   trace_view_faces(v, q);
   if (!v.has_mc) return;

@@ -107,13 +107,14 @@ struct view_quality {
   const mc_data* face_mesh = nullptr;  // the mesh the faces were traced on (MC, else SMO)
   domain_faces faces;                  // the faces G's subdomain entries name
   std::vector<subdomain_problem> entry_problems;  // what is surely wrong in them
+  double box[4] = {0, 0, 0, 0};  // of every layer that is there (layers_box), for the drawings
 };
 constexpr int kWorstEdges = 20;
 constexpr int kProblemsKept = 500;
 
 // Measures the edges of v.mc against v.hc (metric_interpol law, or the
 // metric), compares v.hc with the size map asked at the fixed nodes, traces
-// the faces (on MC, else SMO) and finds the problems.
+// the faces (on MC, else SMO) and finds the problems; takes the layers' box.
 void measure_quality(tqw& w, const view_layers& v, view_quality& q);
 // Prints the summary: counts, ratio statistics, the sizes not as asked,
 // each kind of problem with its count and first locations.
