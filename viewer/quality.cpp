@@ -24,6 +24,8 @@ const char* const kProblemNames[PROBLEM_KINDS] = {"crossing segments",
 
 // Locations printed per kind of problem.
 constexpr int kPrintedLocations = 5;
+// Segments of a curve whose box the close-node check tests before them.
+constexpr int kBlockSegments = 4;
 
 double distance(const mc_data& c, int a, int b) {
   const double* p = node_xy(c, a);
@@ -174,6 +176,25 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
     }
   }
   const std::vector<double>& size = q.sized ? q.node_size : shortest;
+  // the box of every block of kBlockSegments segments of each curve (block
+  // b of curve i: its segments from 1 + b kBlockSegments, blocks[block_start[i]
+  // + b]), over the coordinates that are numbers: a block whose box lies
+  // beyond a side of reach holds no segment that the test below keeps (a
+  // segment with a coordinate that is not a number is never near)
+  std::vector<int> block_start(c.nsplines + 2, 0);
+  for (int is = 1; is <= c.nsplines; ++is) {
+    const int segments = std::max(0, c.splines[is].count - 1);
+    block_start[is + 1] = block_start[is] + (segments + kBlockSegments - 1) / kBlockSegments;
+  }
+  std::vector<grid_box> blocks(static_cast<size_t>(block_start[c.nsplines + 1]));
+  for (int is = 1; is <= c.nsplines; ++is) {
+    const mc_spline& sp = c.splines[is];
+    grid_box* b = blocks.data() + block_start[is];
+    for (int k = 1; k < sp.count; k += kBlockSegments, ++b) {
+      for (int i = k; i <= std::min(k + kBlockSegments, sp.count); ++i)
+        b->extend(node_xy(c, sp.points[i]));
+    }
+  }
   double largest = 0;  // of the coordinates of the runs' boxes
   for (const grid_box& b : boxes)
     largest = std::fmax(largest, std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
@@ -204,23 +225,33 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
       if (beyond(boxes[found[ri]], x, reach)) continue;
       const curve_run& r = runs[found[ri]];
       const mc_spline& sp = c.splines[r.curve];
-      for (int k = r.first; k < r.first + r.count && !near; ++k) {
-        const int A = sp.points[k], B = sp.points[k + 1];
-        if (A == N || B == N) continue;
-        const double* a = node_xy(c, A);
-        const double* b = node_xy(c, B);
-        if ((a[0] < left && b[0] < left) || (a[0] > right && b[0] > right) ||
-            (a[1] < below && b[1] < below) || (a[1] > above && b[1] > above))
+      const grid_box* curve_blocks = blocks.data() + block_start[r.curve];
+      for (int k = r.first, end = r.first + r.count; k < end && !near;) {
+        const int block = (k - 1) / kBlockSegments;
+        const int stop = std::min(end, (block + 1) * kBlockSegments + 1);
+        const grid_box& bb = curve_blocks[block];
+        if (bb.x1 < left || bb.x0 > right || bb.y1 < below || bb.y0 > above) {
+          k = stop;
           continue;
-        double t, d2;
-        PointEdge2d(x, a, b, &t, &d2);
-        if (d2 < tol * tol) {
-          near = true;
-          if (!counted_only(q, PROBLEM_CLOSE))
-            add_problem(q, PROBLEM_CLOSE, x[0], x[1],
-                        "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
-                        node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
-                        curve_label(v, r.curve).c_str(), size[N]);
+        }
+        for (; k < stop && !near; ++k) {
+          const int A = sp.points[k], B = sp.points[k + 1];
+          if (A == N || B == N) continue;
+          const double* a = node_xy(c, A);
+          const double* b = node_xy(c, B);
+          if ((a[0] < left && b[0] < left) || (a[0] > right && b[0] > right) ||
+              (a[1] < below && b[1] < below) || (a[1] > above && b[1] > above))
+            continue;
+          double t, d2;
+          PointEdge2d(x, a, b, &t, &d2);
+          if (d2 < tol * tol) {
+            near = true;
+            if (!counted_only(q, PROBLEM_CLOSE))
+              add_problem(q, PROBLEM_CLOSE, x[0], x[1],
+                          "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
+                          node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
+                          curve_label(v, r.curve).c_str(), size[N]);
+          }
         }
       }
     }
