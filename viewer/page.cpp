@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "box.h"
@@ -397,12 +398,26 @@ char* base64_to(char* out, const void* data, size_t bytes) {
     }
     return pairs;
   }();
+  const char* pairs = kPairs.data();  // held here: the stores below cannot change it
   const unsigned char* b = static_cast<const unsigned char*>(data);
   size_t i = 0;
+  // six bytes at a time: the first 48 bits of a word of eight read in byte order
+  for (; i + 8 <= bytes; i += 6) {
+    uint64_t v;
+    std::memcpy(&v, b + i, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    std::memcpy(out, pairs + 2 * (v >> 52), 2);
+    std::memcpy(out + 2, pairs + 2 * (v >> 40 & 4095), 2);
+    std::memcpy(out + 4, pairs + 2 * (v >> 28 & 4095), 2);
+    std::memcpy(out + 6, pairs + 2 * (v >> 16 & 4095), 2);
+    out += 8;
+  }
   for (; i + 2 < bytes; i += 3) {
     const unsigned v = b[i] << 16 | b[i + 1] << 8 | b[i + 2];
-    std::memcpy(out, &kPairs[2 * (v >> 12)], 2);
-    std::memcpy(out + 2, &kPairs[2 * (v & 4095)], 2);
+    std::memcpy(out, pairs + 2 * (v >> 12), 2);
+    std::memcpy(out + 2, pairs + 2 * (v & 4095), 2);
     out += 4;
   }
   if (i < bytes) {

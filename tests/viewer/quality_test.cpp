@@ -462,10 +462,11 @@ TEST_F(quality_test, the_drawings_bin_ratios_around_1) {
   EXPECT_EQ("TWFu", base64("Man", 3));
   EXPECT_EQ("TWE=", base64("Ma", 2));
   EXPECT_EQ("TQ==", base64("M", 1));
-  // random bytes, every length modulo 3, read back digit by digit
+  // random bytes, every length modulo 3 and about the eight bytes read at
+  // once, read back digit by digit
   const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::mt19937 random(5);
-  for (size_t n : {30000u, 30001u, 30002u}) {
+  for (size_t n : {6u, 7u, 8u, 9u, 13u, 14u, 30000u, 30001u, 30002u}) {
     std::vector<unsigned char> bytes(n);
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
     const std::string text = base64(bytes.data(), n);
