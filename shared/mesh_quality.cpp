@@ -74,6 +74,8 @@ int histogram_bin(double ratio) { return histogram_bin_of_log2(std::log2(ratio))
 
 int histogram_bin_of_log2(double log2_ratio) {
   const double t = (log2_ratio + kHistogramRange) / (2 * kHistogramRange);
-  const int bin = static_cast<int>(std::floor(t * kHistogramBins));
-  return std::min(kHistogramBins - 1, std::max(0, bin));
+  const double f = t * kHistogramBins;
+  if (!(f >= 0)) return 0;  // below 0, or not a number
+  if (!(f < kHistogramBins)) return kHistogramBins - 1;
+  return static_cast<int>(f);  // the floor of f in [0, kHistogramBins)
 }

@@ -379,8 +379,9 @@ int ratio_bin(double ratio) {
 
 int ratio_bin_of_log2(double log2_ratio) {
   const double t = log2_ratio / kBinWidth + kRatioBins / 2.0;
-  const int b = static_cast<int>(std::floor(t));
-  return b < 0 ? 0 : b >= kRatioBins ? kRatioBins - 1 : b;
+  if (!(t >= 0)) return 0;  // below 0, or not a number
+  if (!(t < kRatioBins)) return kRatioBins - 1;
+  return static_cast<int>(t);  // the floor of t in [0, kRatioBins)
 }
 
 const char* ratio_colour(int bin) {

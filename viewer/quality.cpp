@@ -55,11 +55,8 @@ bool counted_only(view_quality& q, int kind) {
 
 double badness(double ratio) { return std::fabs(std::log(ratio)); }
 
-void ratio_figures(view_quality& q) {
-  std::vector<double> finite;
-  finite.reserve(q.ratio.size());
-  for (double r : q.ratio)
-    if (std::isfinite(r) && r > 0) finite.push_back(r);
+// The median, least and greatest of the finite positive ratios (in any order).
+void ratio_figures(view_quality& q, std::vector<double>& finite) {
   if (finite.empty()) return;
   const size_t mid = finite.size() / 2;
   std::nth_element(finite.begin(), finite.begin() + mid, finite.end());
@@ -84,6 +81,8 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   };
   std::vector<ranked> edges;
   edges.reserve(all);
+  std::vector<double> finite;  // the finite positive ratios
+  finite.reserve(all);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     const int units = sp.count >= 2 ? (sp.count - 1) / step : 0;
@@ -118,6 +117,7 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
       const double l = std::log2(r);  // the colour bin's and the histogram's
       q.bin.push_back(static_cast<unsigned char>(ratio_bin_of_log2(l)));
       ++q.histogram[histogram_bin_of_log2(l)];
+      finite.push_back(r);
       const double bad = badness(r);
       edges.push_back({bad, {is, j, r}});
       if (std::isnan(worst) || bad > worst_bad) {
@@ -131,7 +131,7 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
                     [](const ranked& a, const ranked& b) { return a.bad > b.bad; });
   q.worst.clear();
   for (size_t k = 0; k < keep; ++k) q.worst.push_back(edges[k].e);
-  ratio_figures(q);
+  ratio_figures(q, finite);
 }
 
 void find_crossings(const view_layers& v, const std::vector<curve_run>& runs,

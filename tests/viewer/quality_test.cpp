@@ -458,6 +458,17 @@ TEST_F(quality_test, the_drawings_bin_ratios_around_1) {
   EXPECT_LT(bin_edge(kRatioBins / 2 - 1), 1.0);
   EXPECT_GT(bin_edge(kRatioBins / 2), 1.0);
   EXPECT_EQ(ratio_bin(bin_edge(3)), 4);  // an edge starts the next bin
+  // the bins by log2(ratio): each edge starts a bin, the ends hold what lies beyond
+  const struct {
+    double log2_ratio;
+    int colour, histogram;
+  } bins[] = {{-1e300, 0, 0},  {-2.0, 0, 0},   {-1.5, 0, 3},    {-1.51, 0, 2},  {-1.375, 0, 3},
+              {-1.3125, 0, 4}, {-0.25, 4, 10}, {0.0, 5, 12},    {0.125, 6, 12}, {0.12, 5, 12},
+              {1.375, 10, 20}, {2.0, 10, 23},  {1e300, 10, 23}, {NAN, 0, 0}};
+  for (const auto& b : bins) {
+    EXPECT_EQ(b.colour, ratio_bin_of_log2(b.log2_ratio)) << b.log2_ratio;
+    EXPECT_EQ(b.histogram, histogram_bin_of_log2(b.log2_ratio)) << b.log2_ratio;
+  }
   EXPECT_EQ("", base64("", 0));
   EXPECT_EQ("TWFu", base64("Man", 3));
   EXPECT_EQ("TWE=", base64("Ma", 2));
