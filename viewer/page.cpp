@@ -122,7 +122,7 @@ struct page_frame {
 };
 
 // Float32 offsets of a point from the lower corner of the box.
-void push_offset(std::vector<float>& out, const double* xy, const page_frame& fr) {
+inline void push_offset(std::vector<float>& out, const double* xy, const page_frame& fr) {
   out.push_back(static_cast<float>(fr.x(xy[0])));
   out.push_back(static_cast<float>(fr.y(xy[1])));
 }
@@ -138,6 +138,12 @@ void geometry_layer(json& j, const view_layers& v, const page_frame& fr) {
   std::vector<float> xy, poly;
   std::vector<unsigned char> type(g.np, 0);  // 0 inside a curve, 1 imposed, 2 end, 3 outer control
   std::vector<int> start(1, 0);
+  size_t points = 0;
+  for (int i = 1; i <= g.nsplines; ++i)
+    points += static_cast<size_t>(std::max(0, g.splines[i].count));
+  xy.reserve(2 * static_cast<size_t>(g.np));
+  poly.reserve(2 * points);
+  start.reserve(static_cast<size_t>(g.nsplines) + 1);
   for (int k = 1; k <= g.np; ++k) push_offset(xy, &g.coor[2 * (k - 1)], fr);
   for (int i = 1; i <= g.nsplines; ++i) {
     const g_spline& s = g.splines[i];
@@ -166,6 +172,8 @@ void smo_layer(json& j, const mc_data& smo, const double box[4], const page_fram
   std::vector<unsigned short> q;
   std::vector<int> start(1, 0);
   q.reserve(2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
+  boxes.reserve(4 * static_cast<size_t>(smo.nsplines));
+  start.reserve(static_cast<size_t>(smo.nsplines) + 1);
   for (int i = 1; i <= smo.nsplines; ++i) {
     const mc_spline& s = smo.splines[i];
     tq_box curve;
@@ -212,6 +220,11 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
   }
   xy.reserve(2 * static_cast<size_t>(c.np + 2 * c.nsplines));
   size.reserve(static_cast<size_t>(c.np + 2 * c.nsplines));
+  const size_t curves = static_cast<size_t>(c.nsplines);
+  start.reserve(curves + 1);
+  unit.reserve(curves);
+  ref.reserve(curves);
+  worst.reserve(curves);
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
     for (int k = 1; k <= s.count; ++k) {
@@ -324,6 +337,7 @@ void faces_layer(json& j, const view_layers& v, const view_quality& q, const pag
   const domain_faces& d = q.faces;
   std::vector<int> ref, entry, curve, rings(1, 0), ring_start(1, 0);
   std::vector<float> xy;
+  xy.reserve(2 * d.index.ring.size());
   const auto ring = [&](int l) {
     const face_index& x = d.index;
     for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)
