@@ -115,6 +115,82 @@ struct hasher {
 
 }  // namespace
 
+namespace {
+// A file read in pieces of 1 MiB for its identity.
+struct identity_reader {
+  static constexpr size_t kCapacity = 1 << 20;
+  int fd = -1;
+  std::unique_ptr<unsigned char[]> buf{new unsigned char[kCapacity]};  // not zero-filled
+  size_t filled = 0;  // bytes of buf not hashed yet
+  bool end = false;   // the file has no more bytes
+  hasher h;
+  long long total = 0;
+
+  ~identity_reader() {
+    const int saved = errno;  // the reason of a failure stays
+    if (fd >= 0) close(fd);
+    errno = saved;
+  }
+  // Tops buf up from the file as far as it goes; false on a failed read.
+  bool fill() {
+    while (!end && filled < kCapacity) {
+      const ssize_t n = read(fd, buf.get() + filled, kCapacity - filled);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) end = true;
+      total += n;
+      filled += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // Hashes the whole words of buf from word `from` on and keeps the bytes
+  // past them for the next piece.
+  void finish_piece(size_t from) {
+    const size_t whole = filled - filled % 8;
+    for (size_t i = 8 * from; i < whole; i += 8) h.word(load_word(buf.get() + i));
+    std::memmove(buf.get(), buf.get() + whole, filled - whole);
+    filled -= whole;
+  }
+};
+
+// The identities of n files (1 or 2), read side by side: the hash of a file
+// is a chain of steps each waiting for the last, so two files hashed in one
+// loop take the time of the longer. False when a file cannot be read (errno
+// tells why).
+bool file_identities(const char* const* names, int n, long long* bytes, unsigned long long* hash) {
+  identity_reader r[2];
+  for (int k = 0; k < n; ++k) {
+    r[k].fd = open(names[k], O_RDONLY | O_CLOEXEC);
+    if (r[k].fd < 0) return false;
+  }
+  for (;;) {
+    bool more = false;
+    for (int k = 0; k < n; ++k) {
+      if (!r[k].fill()) return false;
+      more = more || r[k].filled >= 8;
+    }
+    if (!more) break;
+    size_t common = 0;  // whole words of both files hashed side by side
+    if (n == 2) {
+      common = std::min(r[0].filled, r[1].filled) / 8;
+      const unsigned char* a = r[0].buf.get();
+      const unsigned char* b = r[1].buf.get();
+      for (size_t i = 0; i < 8 * common; i += 8) {
+        r[0].h.word(load_word(a + i));
+        r[1].h.word(load_word(b + i));
+      }
+    }
+    for (int k = 0; k < n; ++k) r[k].finish_piece(common);
+  }
+  for (int k = 0; k < n; ++k) {
+    r[k].h.bytes(r[k].buf.get(), r[k].filled);
+    bytes[k] = r[k].total;
+    hash[k] = r[k].h.finish(r[k].total);
+  }
+  return true;
+}
+}  // namespace
+
 void tqs_output_hash_add(tqs_output_hash& s, const void* data, size_t n) {
   // whole words as soon as they are complete, the last bytes at the end, so
   // that the hash equals hasher::bytes over the whole text
@@ -370,13 +446,16 @@ std::vector<std::string> manifest_lines(const std::string& manifest) {
 }
 
 // The line of a file in a manifest: "<name> <bytes> <hash>".
+std::string identity_text(const std::string& listed_as, long long bytes, unsigned long long hash) {
+  char identity[48];
+  tqs_format_identity(identity, bytes, hash);
+  return listed_as + " " + identity;
+}
 bool identity_line(const std::string& file, const std::string& listed_as, std::string* line) {
   long long bytes = 0;
   unsigned long long hash = 0;
   if (!tqs_file_identity(file.c_str(), &bytes, &hash)) return false;
-  char identity[48];
-  tqs_format_identity(identity, bytes, hash);
-  *line = listed_as + " " + identity;
+  *line = identity_text(listed_as, bytes, hash);
   return true;
 }
 
@@ -530,37 +609,7 @@ void tqs_outputs_setup() {
 }
 
 bool tqs_file_identity(const char* name, long long* bytes, unsigned long long* hash) {
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const size_t capacity = 1 << 20;
-  std::unique_ptr<unsigned char[]> buf(new unsigned char[capacity]);  // not zero-filled
-  hasher h;
-  long long total = 0;
-  size_t filled = 0;  // bytes of buf waiting for a whole word
-  for (;;) {
-    const ssize_t n = read(fd, buf.get() + filled, capacity - filled);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int saved = errno;
-      close(fd);
-      errno = saved;
-      return false;
-    }
-    if (n == 0) break;
-    total += n;
-    filled += static_cast<size_t>(n);
-    const size_t whole = filled - filled % 8;
-    if (whole > 0) {
-      for (size_t i = 0; i < whole; i += 8) h.word(load_word(buf.get() + i));
-      std::memmove(buf.get(), buf.get() + whole, filled - whole);
-      filled -= whole;
-    }
-  }
-  close(fd);
-  h.bytes(buf.get(), filled);
-  *bytes = total;
-  *hash = h.finish(total);
-  return true;
+  return file_identities(&name, 1, bytes, hash);
 }
 
 std::string tqs_manifest_name(tqw& w, int iteration) {
@@ -581,8 +630,12 @@ void tqs_check_pair(tqw& w, const char* module, int line, int iteration, const c
   const std::string* listed_a = listed(lines, base_of(a));
   const std::string* listed_b = listed(lines, base_of(b));
   if (listed_a == nullptr || listed_b == nullptr) return;
-  std::string now_a, now_b;
-  if (!identity_line(a, base_of(a), &now_a) || !identity_line(b, base_of(b), &now_b)) return;
+  const char* const names[2] = {a.c_str(), b.c_str()};
+  long long bytes[2];
+  unsigned long long hash[2];
+  if (!file_identities(names, 2, bytes, hash)) return;
+  const std::string now_a = identity_text(base_of(a), bytes[0], hash[0]);
+  const std::string now_b = identity_text(base_of(b), bytes[1], hash[1]);
   if ((now_a == *listed_a) == (now_b == *listed_b)) return;
   tqs_raise(w, module, line, TQ_DATA,
             "%s and %s do not come from one run: %s lists %s as it is and not %s; run the "
