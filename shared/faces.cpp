@@ -110,6 +110,10 @@ bool crosses(const double* u, const double* v, const double p[2]) {
          p[0] < u[0] + (p[1] - u[1]) * (v[0] - u[0]) / (v[1] - u[1]);
 }
 
+// std::fmin and std::fmax (the other value when one is not a number), inline.
+double least(double a, double b) { return b < a || a != a ? b : a; }
+double greatest(double a, double b) { return b > a || a != a ? b : a; }
+
 // The band of height y in a loop's bands (clamped: monotone in y).
 int band_of(const face_index::bands& b, double y) {
   const double f = (y - b.y0) * b.inverse;
@@ -134,12 +138,12 @@ void index_sides(const mc_data& c, face_index& x, int l, const tq_box& box,
     entries = 0;
     for (int s = 0; s < sides; ++s) {
       const double* u = node_xy(c, x.ring[first + s]);
-      const double* v = node_xy(c, x.ring[first + (s + 1) % sides]);
+      const double* v = node_xy(c, x.ring[first + (s + 1 == sides ? 0 : s + 1)]);
       if (u[1] == v[1]) {
         span[s] = {-1, -1};
         continue;
       }
-      span[s] = {band_of(b, std::fmin(u[1], v[1])), band_of(b, std::fmax(u[1], v[1]))};
+      span[s] = {band_of(b, least(u[1], v[1])), band_of(b, greatest(u[1], v[1]))};
       entries += span[s].second - span[s].first + 1;
     }
     if (entries <= static_cast<long long>(kBandEntriesPerSide) * sides || b.count == 1) break;
