@@ -66,7 +66,8 @@ struct json {
   }
   void integer(const char* key, long long v) {
     start(key);
-    std::fprintf(f, "%lld", v);
+    char b[TQS_INT_CHARS];
+    std::fwrite(b, 1, static_cast<size_t>(tqs_format_int(b, v)), f);
   }
   void string(const char* key, const std::string& v) {
     start(key);
