@@ -309,7 +309,7 @@ void sizes_data(json& j, const view_layers& v, const view_quality& q, const page
 
 // The data file's names of the curves and of the curve mesh's fixed nodes,
 // as labels ("3 (AB, line 12)"), when the names file is there.
-void labels_data(json& j, const view_layers& v) {
+void labels_data(json& j, const view_layers& v, const view_quality& q) {
   if (!v.has_g || !v.names.present) {
     j.literal("labels", "null");
     return;
@@ -320,15 +320,22 @@ void labels_data(json& j, const view_layers& v) {
   for (int i = 1; i <= curves; ++i) j.string(nullptr, curve_label(v, i));
   j.close("]");
   j.open("nodes", "[");  // node, label: the fixed nodes of MC that have a name
-  if (v.has_mc)
+  if (v.has_mc) {
+    // the nodes whose size is not the one asked have their labels already
+    // (q.sizes.off, by node)
+    const std::vector<asked_node>& off = q.sizes.off;
+    size_t at = 0;
     for (int k = 1; k <= v.mc.nimposes + v.mc.nextremites && k <= v.mc.np; ++k) {
-      const std::string shown = node_label(v, v.mc, k);
+      while (at < off.size() && off[at].node < k) ++at;
+      const std::string shown =
+          at < off.size() && off[at].node == k ? off[at].label : node_label(v, v.mc, k);
       if (shown == std::to_string(k)) continue;
       j.open(nullptr, "[");
       j.integer(nullptr, k);
       j.string(nullptr, shown);
       j.close("]");
     }
+  }
   j.close("]");
   j.close("}");
 }
@@ -543,7 +550,7 @@ void write_page(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
   }
   j.close("]");
   sizes_data(j, v, q, fr);
-  labels_data(j, v);
+  labels_data(j, v, q);
   if (q.face_mesh != nullptr)
     faces_layer(j, v, q, fr);
   else
