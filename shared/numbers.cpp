@@ -89,6 +89,14 @@ inline void put8(char* p, uint32_t n) {
   std::memcpy(p, &x, 8);  // the first digit in the lowest byte: little-endian order
 }
 
+// The same for the four digits of n < 10^4, in two lanes of 16 bits.
+inline uint32_t put4(uint32_t n) {
+  uint32_t x = n / 100 | (n % 100) << 16;            // 2 lanes of 16 bits
+  const uint32_t q = (x * 103 >> 10) & 0x000F000FU;  // lane / 10
+  x = q | (x - q * 10) << 8;                         // 4 lanes of 8 bits
+  return x + 0x30303030U;
+}
+
 int format_library(char* buf, double v, int digits) {
   std::to_chars_result r =
       std::to_chars(buf, buf + TQS_REAL_CHARS, v, std::chars_format::scientific, digits);
@@ -210,6 +218,11 @@ int tqs_format_int(char* buf, long long v) {
   const int bits = 32 - __builtin_clz(n | 1);
   const int below = bits * 1233 >> 12;
   const int digits = below + ((n | 1) >= kTen[below]);
+  if (n < 10000) {  // the common short numbers: half the work
+    const uint32_t x = put4(n) >> 8 * (4 - digits);
+    std::memcpy(buf, &x, 4);
+    return digits;
+  }
   char eight[8];
   put8(eight, n);
   uint64_t x;

@@ -194,8 +194,10 @@ TEST(numbers, a_real_written_with_18_digits_reads_back_the_same) {
 
 TEST(numbers, int_format_matches_printf) {
   // every length of the fast path and its ends, both sides of 10^8, the
-  // negative ones and the ends of 64 bits; then random values of every length
+  // negative ones and the ends of 64 bits; every value below 10^5 (the short
+  // path and its neighbour); then random values of every length
   std::vector<long long> values = {0, LLONG_MIN, LLONG_MAX, LLONG_MIN + 1, -1};
+  for (long long v = 1; v < 100000; ++v) values.push_back(v);
   long long p = 1;  // 10^e
   for (int e = 0; e <= 18; ++e) {
     for (long long d : {-1LL, 0LL, 1LL}) values.insert(values.end(), {p + d, -(p + d), 5 * p});
