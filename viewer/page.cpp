@@ -142,9 +142,9 @@ void geometry_layer(json& j, const view_layers& v, const page_frame& fr) {
   size_t points = 0;
   for (int i = 1; i <= g.nsplines; ++i)
     points += static_cast<size_t>(std::max(0, g.splines[i].count));
-  xy.reserve(2 * static_cast<size_t>(g.np));
-  poly.reserve(2 * points);
-  start.reserve(static_cast<size_t>(g.nsplines) + 1);
+  tqs_room(xy, 2 * static_cast<size_t>(g.np));
+  tqs_room(poly, 2 * points);
+  tqs_room(start, static_cast<size_t>(g.nsplines) + 1);
   for (int k = 1; k <= g.np; ++k) push_offset(xy, &g.coor[2 * (k - 1)], fr);
   for (int i = 1; i <= g.nsplines; ++i) {
     const g_spline& s = g.splines[i];
@@ -172,9 +172,9 @@ void smo_layer(json& j, const mc_data& smo, const double box[4], const page_fram
   std::vector<float> boxes;
   std::vector<unsigned short> q;
   std::vector<int> start(1, 0);
-  q.reserve(2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
-  boxes.reserve(4 * static_cast<size_t>(smo.nsplines));
-  start.reserve(static_cast<size_t>(smo.nsplines) + 1);
+  tqs_room(q, 2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
+  tqs_room(boxes, 4 * static_cast<size_t>(smo.nsplines));
+  tqs_room(start, static_cast<size_t>(smo.nsplines) + 1);
   for (int i = 1; i <= smo.nsplines; ++i) {
     const mc_spline& s = smo.splines[i];
     tq_box curve;
@@ -219,13 +219,13 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
     seq.insert(seq.end(), {s.count >= 1 ? s.points[1] : 0, s.count >= 1 ? s.points[s.count] : 0,
                            s.count >= 3 ? s.points[2] : 0});
   }
-  xy.reserve(2 * static_cast<size_t>(c.np + 2 * c.nsplines));
-  size.reserve(static_cast<size_t>(c.np + 2 * c.nsplines));
+  tqs_room(xy, 2 * static_cast<size_t>(c.np + 2 * c.nsplines));
+  tqs_room(size, static_cast<size_t>(c.np + 2 * c.nsplines));
   const size_t curves = static_cast<size_t>(c.nsplines);
-  start.reserve(curves + 1);
-  unit.reserve(curves);
-  ref.reserve(curves);
-  worst.reserve(curves);
+  tqs_room(start, curves + 1);
+  tqs_room(unit, curves);
+  tqs_room(ref, curves);
+  tqs_room(worst, curves);
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
     for (int k = 1; k <= s.count; ++k) {
@@ -345,7 +345,7 @@ void faces_layer(json& j, const view_layers& v, const view_quality& q, const pag
   const domain_faces& d = q.faces;
   std::vector<int> ref, entry, curve, rings(1, 0), ring_start(1, 0);
   std::vector<float> xy;
-  xy.reserve(2 * d.index.ring.size());
+  tqs_room(xy, 2 * d.index.ring.size());
   const auto ring = [&](int l) {
     const face_index& x = d.index;
     for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)

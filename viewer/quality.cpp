@@ -73,16 +73,16 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   const int step = q.step;
   q.curve_worst.assign(c.nsplines + 1, NAN);
   const size_t all = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;
-  q.ratio.reserve(all);
-  q.bin.reserve(all);
+  tqs_room(q.ratio, all);
+  tqs_room(q.bin, all);
   struct ranked {
     double bad;  // the badness of e's ratio
     view_edge e;
   };
   std::vector<ranked> edges;
-  edges.reserve(all);
+  tqs_room(edges, all);
   std::vector<double> finite;  // the finite positive ratios
-  finite.reserve(all);
+  tqs_room(finite, all);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     const int units = sp.count >= 2 ? (sp.count - 1) / step : 0;
@@ -186,7 +186,10 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
     const int segments = std::max(0, c.splines[is].count - 1);
     block_start[is + 1] = block_start[is] + (segments + kBlockSegments - 1) / kBlockSegments;
   }
-  std::vector<grid_box> blocks(static_cast<size_t>(block_start[c.nsplines + 1]));
+  std::vector<grid_box> blocks;
+  const size_t nblocks = static_cast<size_t>(block_start[c.nsplines + 1]);
+  tqs_room(blocks, nblocks);
+  blocks.resize(nblocks);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     grid_box* b = blocks.data() + block_start[is];
@@ -456,7 +459,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q.nodes = c.np;
   q.sized = v.has_hc;
   if (q.sized) {
-    q.node_size.reserve(c.np + 1);
+    tqs_room(q.node_size, static_cast<size_t>(c.np) + 1);
     q.node_size.push_back(0);
     for (int k = 1; k <= c.np; ++k)
       q.node_size.push_back(v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k)));
