@@ -204,6 +204,8 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
   face_index& x = d.index;
   x.ring_start.assign(1, 0);
   x.ring.reserve(walked);
+  d.loops.reserve(static_cast<size_t>(halves));  // a loop takes one half-edge at least
+  x.ring_start.reserve(static_cast<size_t>(halves) + 1);
   for (int h0 = 0; h0 < halves; ++h0) {
     if (loop_of[h0] >= 0 || wk.count(h0) < 2) continue;
     face_loop l;
@@ -257,6 +259,15 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
 
   const int n = static_cast<int>(d.loops.size());
   x.loop_bands.assign(n, face_index::bands());
+  // room for the bands of every long loop at once: a loop lists each side at
+  // most kBandEntriesPerSide times in at most half as many bands as sides
+  size_t banded = 0;  // sides of the loops with bands
+  for (int l = 0; l < n; ++l) {
+    const int sides = x.ring_start[l + 1] - x.ring_start[l];
+    if (!d.loops[l].steps.empty() && sides >= kBandedSides) banded += static_cast<size_t>(sides);
+  }
+  x.band_sides.reserve(kBandEntriesPerSide * banded);
+  x.band_start.reserve(banded / 2 + 1);
   std::vector<grid_box> boxes;
   std::vector<std::pair<int, int>> span;
   for (int l = 0; l < n; ++l) {
