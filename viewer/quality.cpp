@@ -461,8 +461,14 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   if (q.sized) {
     tqs_room(q.node_size, static_cast<size_t>(c.np) + 1);
     q.node_size.push_back(0);
-    for (int k = 1; k <= c.np; ++k)
-      q.node_size.push_back(v.hc.isotropic() ? v.hc.size(k) : smallest_size(v.hc.metric(k)));
+    if (v.hc.isotropic()) {  // HC's sizes as they are, from node 1
+      if (c.np > 0) {
+        const double* from = v.hc.carte.data() + 1;
+        q.node_size.insert(q.node_size.end(), from, from + c.np);
+      }
+    } else {
+      for (int k = 1; k <= c.np; ++k) q.node_size.push_back(smallest_size(v.hc.metric(k)));
+    }
   } else {
     q.node_size.assign(c.np + 1, 0);
   }
