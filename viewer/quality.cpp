@@ -146,20 +146,17 @@ void find_crossings(const view_layers& v, const std::vector<curve_run>& runs,
                   x.b0, x.b1);
 }
 
-// Whether p lies farther than r from box b along x or y (false when a value
-// is not a number).
-bool beyond(const grid_box& b, const double* p, double r) {
-  return p[0] < b.x0 - r || p[0] > b.x1 + r || p[1] < b.y0 - r || p[1] > b.y1 + r;
-}
-
 // The nodes that lie closer than a tenth of their size to a segment that
 // does not hold them; without sizes, a node's size is its shortest segment
-// of some length. A run or a segment whose box lies farther from the node
-// than its tolerance, widened far beyond the rounding of the distance
-// (1e-9 of the tolerance and 1e-12 of the largest coordinate), cannot give
-// a distance below the tolerance and is passed over.
-void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
-                      const std::vector<grid_box>& boxes, const box_grid& grid, view_quality& q) {
+// of some length. Each node reports the first such segment in curve order.
+// The segments are taken by blocks of kBlockSegments along each curve,
+// whose boxes a grid indexes; a block or a segment whose box lies farther
+// from the node than its tolerance, widened far beyond the rounding of the
+// distance (1e-9 of the tolerance and 1e-12 of the largest coordinate of
+// the runs' boxes), cannot give a distance below the tolerance and is
+// passed over.
+void find_close_nodes(const view_layers& v, const std::vector<grid_box>& run_boxes,
+                      view_quality& q) {
   const mc_data& c = v.mc;
   std::vector<double> shortest;
   if (!q.sized) {
@@ -176,34 +173,37 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
     }
   }
   const std::vector<double>& size = q.sized ? q.node_size : shortest;
-  // the box of every block of kBlockSegments segments of each curve (block
-  // b of curve i: its segments from 1 + b kBlockSegments, blocks[block_start[i]
-  // + b]), over the coordinates that are numbers: a block whose box lies
-  // beyond a side of reach holds no segment that the test below keeps (a
-  // segment with a coordinate that is not a number is never near)
-  std::vector<int> block_start(c.nsplines + 2, 0);
-  for (int is = 1; is <= c.nsplines; ++is) {
-    const int segments = std::max(0, c.splines[is].count - 1);
-    block_start[is + 1] = block_start[is] + (segments + kBlockSegments - 1) / kBlockSegments;
-  }
+  // the blocks, curve after curve, each from segment 1 + b kBlockSegments of
+  // its curve: their boxes (of the coordinates read, all finite), curves and
+  // first segments; the order of the blocks is the order of the segments
   std::vector<grid_box> blocks;
-  const size_t nblocks = static_cast<size_t>(block_start[c.nsplines + 1]);
+  std::vector<int> block_curve, block_first;
+  size_t nblocks = 0;
+  for (int is = 1; is <= c.nsplines; ++is)
+    nblocks += static_cast<size_t>(std::max(0, c.splines[is].count - 1) + kBlockSegments - 1) /
+               kBlockSegments;
   tqs_room(blocks, nblocks);
-  blocks.resize(nblocks);
+  tqs_room(block_curve, nblocks);
+  tqs_room(block_first, nblocks);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
-    grid_box* b = blocks.data() + block_start[is];
-    for (int k = 1; k < sp.count; k += kBlockSegments, ++b) {
+    for (int k = 1; k < sp.count; k += kBlockSegments) {
+      grid_box b;
       for (int i = k; i <= std::min(k + kBlockSegments, sp.count); ++i)
-        b->extend(node_xy(c, sp.points[i]));
+        b.extend(node_xy(c, sp.points[i]));
+      blocks.push_back(b);
+      block_curve.push_back(is);
+      block_first.push_back(k);
     }
   }
+  box_grid grid;
+  grid_build(grid, blocks);
   double largest = 0;  // of the coordinates of the runs' boxes
-  for (const grid_box& b : boxes)
+  for (const grid_box& b : run_boxes)
     largest = std::fmax(largest, std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
                                            std::fmax(std::fabs(b.y0), std::fabs(b.y1))));
-  // the runs listed in the cells a query meets depend on those cells only:
-  // a node whose query meets the cells of the last one takes its runs
+  // the blocks listed in the cells a query meets depend on those cells only:
+  // a node whose query meets the cells of the last one takes its blocks
   std::vector<int> found;
   long long cells[4] = {0, 0, -1, -1};  // the cells of found: none yet
   for (int N = 1; N <= c.np; ++N) {
@@ -212,49 +212,44 @@ void find_close_nodes(const view_layers& v, const std::vector<curve_run>& runs,
     const double* x = node_xy(c, N);
     const double reach =
         tol * (1 + 1e-9) + 1e-12 * std::fmax(largest, std::fmax(std::fabs(x[0]), std::fabs(x[1])));
-    const grid_box query = {x[0] - tol, x[1] - tol, x[0] + tol, x[1] + tol};
-    long long at[4];
-    grid_cell(grid, query.x0, query.y0, &at[0], &at[1]);
-    grid_cell(grid, query.x1, query.y1, &at[2], &at[3]);
-    if (!std::equal(at, at + 4, cells)) {
-      runs_met(grid, query, found);
-      std::copy(at, at + 4, cells);
-    }
     // a segment with both ends beyond one of these lies beyond reach
     const double left = x[0] - reach, right = x[0] + reach;
     const double below = x[1] - reach, above = x[1] + reach;
+    long long at[4];
+    grid_cell(grid, left, below, &at[0], &at[1]);
+    grid_cell(grid, right, above, &at[2], &at[3]);
+    if (!std::equal(at, at + 4, cells)) {
+      found.clear();
+      grid_query(grid, grid_box{left, below, right, above}, [&](int b) { found.push_back(b); });
+      std::sort(found.begin(), found.end());
+      found.erase(std::unique(found.begin(), found.end()), found.end());
+      std::copy(at, at + 4, cells);
+    }
     bool near = false;
-    for (int ri = 0; ri < static_cast<int>(found.size()) && !near; ++ri) {
-      if (beyond(boxes[found[ri]], x, reach)) continue;
-      const curve_run& r = runs[found[ri]];
-      const mc_spline& sp = c.splines[r.curve];
-      const grid_box* curve_blocks = blocks.data() + block_start[r.curve];
-      for (int k = r.first, end = r.first + r.count; k < end && !near;) {
-        const int block = (k - 1) / kBlockSegments;
-        const int stop = std::min(end, (block + 1) * kBlockSegments + 1);
-        const grid_box& bb = curve_blocks[block];
-        if (bb.x1 < left || bb.x0 > right || bb.y1 < below || bb.y0 > above) {
-          k = stop;
+    for (size_t fi = 0; fi < found.size() && !near; ++fi) {
+      const grid_box& bb = blocks[found[fi]];
+      if (bb.x1 < left || bb.x0 > right || bb.y1 < below || bb.y0 > above) continue;
+      const int curve = block_curve[found[fi]];
+      const mc_spline& sp = c.splines[curve];
+      const int first = block_first[found[fi]];
+      const int stop = std::min(first + kBlockSegments, sp.count);
+      for (int k = first; k < stop && !near; ++k) {
+        const int A = sp.points[k], B = sp.points[k + 1];
+        if (A == N || B == N) continue;
+        const double* a = node_xy(c, A);
+        const double* b = node_xy(c, B);
+        if ((a[0] < left && b[0] < left) || (a[0] > right && b[0] > right) ||
+            (a[1] < below && b[1] < below) || (a[1] > above && b[1] > above))
           continue;
-        }
-        for (; k < stop && !near; ++k) {
-          const int A = sp.points[k], B = sp.points[k + 1];
-          if (A == N || B == N) continue;
-          const double* a = node_xy(c, A);
-          const double* b = node_xy(c, B);
-          if ((a[0] < left && b[0] < left) || (a[0] > right && b[0] > right) ||
-              (a[1] < below && b[1] < below) || (a[1] > above && b[1] > above))
-            continue;
-          double t, d2;
-          PointEdge2d(x, a, b, &t, &d2);
-          if (d2 < tol * tol) {
-            near = true;
-            if (!counted_only(q, PROBLEM_CLOSE))
-              add_problem(q, PROBLEM_CLOSE, x[0], x[1],
-                          "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
-                          node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
-                          curve_label(v, r.curve).c_str(), size[N]);
-          }
+        double t, d2;
+        PointEdge2d(x, a, b, &t, &d2);
+        if (d2 < tol * tol) {
+          near = true;
+          if (!counted_only(q, PROBLEM_CLOSE))
+            add_problem(q, PROBLEM_CLOSE, x[0], x[1],
+                        "node %s lies %.3g from segment %d-%d of curve %s (its size %.3g)",
+                        node_label(v, c, N).c_str(), std::sqrt(d2), A, B,
+                        curve_label(v, curve).c_str(), size[N]);
         }
       }
     }
@@ -479,7 +474,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   box_grid grid;
   index_runs(c, 1, 0, runs, boxes, grid);
   find_crossings(v, runs, boxes, grid, q);
-  find_close_nodes(v, runs, boxes, grid, q);
+  find_close_nodes(v, boxes, q);
   compare_asked_sizes(w, v, q);
   // the kept problems in the order of the report, each kind in finding order
   std::stable_sort(q.problems.begin(), q.problems.end(),
