@@ -1,5 +1,5 @@
-// Planar predicates behind the checks of the discretizer: unit vectors,
-// point-to-segment distance and the segment cut test.
+// Planar predicates behind the checks of the discretizer: unit vectors and
+// the segment cut test (the point-to-segment distance is inline in the header).
 #include <cmath>
 
 #include "context.h"
@@ -14,31 +14,6 @@ void normalize2d(double v[2]) {
   }
   v[0] /= len;
   v[1] /= len;
-}
-
-void PointEdge2d(const double p[2], const double a[2], const double b[2], double* t, double* d2) {
-  const double ex = b[0] - a[0], ey = b[1] - a[1];
-  const double ux = a[0] - p[0], uy = a[1] - p[1];
-  const double L = ex * ex + ey * ey;
-  const double to_a = ux * ux + uy * uy;
-  if (L == 0) {
-    *t = 0;
-    *d2 = to_a;
-    return;
-  }
-  const double s = -(ux * ex + uy * ey) / L;
-  if (s <= 0) {
-    *t = 0;
-    *d2 = to_a;
-  } else if (s >= 1) {
-    const double vx = b[0] - p[0], vy = b[1] - p[1];
-    *t = 1;
-    *d2 = vx * vx + vy * vy;
-  } else {
-    const double dx = ux + s * ex, dy = uy + s * ey;
-    *t = s;
-    *d2 = dx * dx + dy * dy;
-  }
 }
 
 namespace {

@@ -33,29 +33,34 @@ span_at evaluate(const spline_span& s, double u) {
 }
 
 // The piece from a (at ua) to b (at ub): its ends are those of the pieces
-// around it, so that each parameter is evaluated once.
+// around it, so that each parameter is evaluated once. A piece too deep
+// ends at once; one that turns too much is cut without its distance to the
+// chord, which could not keep it whole. tol2 is the square of the tolerance.
 template <class Add>
-void sample_piece(const spline_span& s, double tol, double ua, double ub, const span_at& a,
+void sample_piece(const spline_span& s, double tol2, double ua, double ub, const span_at& a,
                   const span_at& b, int depth, Add& add) {
+  if (depth >= kMaxDepth) return;
   const double um = (ua + ub) / 2;
   span_at m;
   span_point(s, um, m.p);
-  double t, d2;
-  PointEdge2d(m.p, a.p, b.p, &t, &d2);
   const double la = a.len, lb = b.len;
   const bool straight_enough =
       la == 0 || lb == 0 || (a.d[0] * b.d[0] + a.d[1] * b.d[1]) >= kCosMaxTurn * la * lb;
-  if ((d2 <= tol * tol && straight_enough) || depth >= kMaxDepth) return;
+  if (straight_enough) {
+    double t, d2;
+    PointEdge2d(m.p, a.p, b.p, &t, &d2);
+    if (d2 <= tol2) return;
+  }
   span_tangent(s, um, m.d);
   m.len = std::hypot(m.d[0], m.d[1]);
-  sample_piece(s, tol, ua, um, a, m, depth + 1, add);
+  sample_piece(s, tol2, ua, um, a, m, depth + 1, add);
   add(um, m.p);
-  sample_piece(s, tol, um, ub, m, b, depth + 1, add);
+  sample_piece(s, tol2, um, ub, m, b, depth + 1, add);
 }
 
 template <class Add>
 void sample_whole_span(const spline_span& s, double tol, Add add) {
-  sample_piece(s, tol, 0, 1, evaluate(s, 0), evaluate(s, 1), 0, add);
+  sample_piece(s, tol * tol, 0, 1, evaluate(s, 0), evaluate(s, 1), 0, add);
 }
 }  // namespace
 
@@ -119,10 +124,11 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   int nf = 0;
   donner_fixes(w, g, fixes, &nf);
   if (w.status) return;
-  // the fixed node of every imposed and end point
-  std::vector<int> end_node(static_cast<size_t>(g.np) + 1, 0), imposed_node(end_node);
-  for (int i = g.nimposes; i >= 1; --i) imposed_node[fixes[i]] = i;
-  for (int i = g.nextremites; i >= 1; --i) end_node[fixes[g.nimposes + i]] = g.nimposes + i;
+  // the fixed node of every imposed and end point: its first end node, else
+  // its first imposed node
+  std::vector<int> fixed_node(static_cast<size_t>(g.np) + 1, 0);
+  for (int i = g.nimposes; i >= 1; --i) fixed_node[fixes[i]] = i;
+  for (int i = g.nextremites; i >= 1; --i) fixed_node[fixes[g.nimposes + i]] = g.nimposes + i;
 
   tq_box points;
   for (int k = 0; k < g.np; ++k) points.extend(&g.coor[2 * k]);
@@ -140,24 +146,33 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
   smo.nextremites = g.nextremites;
   smo.nsplines = g.nsplines;
   smo.ntgvectors = g.nsplines;
-  smo.coor.reserve(2 * static_cast<size_t>(nf));
-  for (int i = 1; i <= nf; ++i) {
-    smo.coor.push_back(g.coor[2 * (fixes[i] - 1)]);
-    smo.coor.push_back(g.coor[2 * (fixes[i] - 1) + 1]);
-  }
+  tq_box box;  // of the nodes, in their order
+  // The fixed nodes come first; they take their place with the first
+  // curve's samples, in the room then projected for all the nodes.
+  const size_t fixed_size = 2 * static_cast<size_t>(nf);
+  bool fixed_placed = false;
+  const auto place_fixed = [&] {
+    for (int i = 1; i <= nf; ++i) {
+      const double* p = &g.coor[2 * (fixes[i] - 1)];
+      smo.coor.push_back(p[0]);
+      smo.coor.push_back(p[1]);
+      box.extend(p);
+    }
+    fixed_placed = true;
+  };
   if (!TQ_ALLOC(w, smo.splines, g.nsplines + 1LL, "smo->splines")) return;
   if (!TQ_ALLOC(w, smo.tgvectors, 4LL * g.nsplines, "smo->tgvectors")) return;
 
   long long spans_left = 0;  // to project the room of the samples still to come
   for (int c = 1; c <= g.nsplines; ++c) spans_left += g.splines[c].count - 3;
   long long spans_done = 0;
-  const size_t fixed_size = smo.coor.size();
 
   int inside = g.nimposes + g.nextremites;  // the fixes of the points inside the curves
   // A curve is sampled into these (kept from curve to curve), then takes
   // its place in SMO with arrays of the sizes then known.
   std::vector<double> curve_xy, chord;
   std::vector<int> span_samples, node;
+  spline_span span;  // a span of zero length leaves it as it is
   for (int c = 1; c <= g.nsplines; ++c) {
     const g_spline& gs = g.splines[c];
     const int count = gs.count;
@@ -167,7 +182,7 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
     for (int j = 2; j <= count - 1; ++j) {
       const int p = gs.points[j];
       if (j == 2 || j == count - 1) {
-        node[j] = end_node[p] ? end_node[p] : imposed_node[p];
+        node[j] = fixed_node[p];
         if (node[j] == 0) {
           TQ_RAISE(w, TQ_DATA,
                    "make_smo: curve %d ends at point %d, which G lists as no end point\n", c, p);
@@ -182,7 +197,7 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
     for (int j = 2; j <= count - 2; ++j) chord[j] = dist(xy(j), xy(j + 1));
     mc_spline& sp = smo.splines[c];
     double* tg = &smo.tgvectors[4 * (c - 1)];
-    bool start_set = false;
+    const double* end_tangent = nullptr;  // that of the last span of some length
     curve_xy.clear();
     span_samples.clear();
     for (int j = 2; j <= count - 2; ++j) {
@@ -209,28 +224,27 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
         }
         l23 = dist(xy(j + 1), P3);
       }
-      spline_span span;
       const size_t before = curve_xy.size();
       if (make_span_of_chords(P0, xy(j), xy(j + 1), P3, l01, chord[j], l23, span)) {
         sample_span_points(span, tol, curve_xy);
-        double t0[2] = {span.m1[0], span.m1[1]}, t1[2] = {span.m2[0], span.m2[1]};
-        normalize2d(t0);
-        normalize2d(t1);
-        if (!start_set) {
-          tg[0] = t0[0];
-          tg[1] = t0[1];
-          start_set = true;
+        if (end_tangent == nullptr) {  // the start tangent: that of the first span
+          tg[0] = span.m1[0];
+          tg[1] = span.m1[1];
+          normalize2d(tg);
         }
-        tg[2] = t1[0];
-        tg[3] = t1[1];
+        end_tangent = span.m2;
       }  // a span of zero length adds no sample and no tangent
       span_samples.push_back(static_cast<int>((curve_xy.size() - before) / 2));
     }
+    if (end_tangent != nullptr) {
+      tg[2] = end_tangent[0];
+      tg[3] = end_tangent[1];
+      normalize2d(tg + 2);
+    }
     // the samples after the nodes so far, each span's before its end node
-    const size_t first_sample = smo.coor.size();
     spans_done += count - 3;
     spans_left -= count - 3;
-    const size_t filled = first_sample + curve_xy.size();
+    const size_t filled = (fixed_placed ? smo.coor.size() : fixed_size) + curve_xy.size();
     if (filled > smo.coor.capacity()) {
       // room for the curves to come as well, as many samples a span as so
       // far and a quarter more: one regrowth where doubling would take
@@ -246,20 +260,36 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
       }
       tqs_room(smo.coor, needed);
     }
+    if (!fixed_placed) place_fixed();
+    const size_t first_sample = smo.coor.size();
     smo.coor.insert(smo.coor.end(), curve_xy.begin(), curve_xy.end());
+    for (size_t k = 0; k < curve_xy.size(); k += 2) box.extend(&curve_xy[k]);
     sp.count = 1 + static_cast<int>(curve_xy.size() / 2) + static_cast<int>(span_samples.size());
     sp.points.resize(static_cast<size_t>(sp.count) + 1);
-    sp.points[0] = 0;
-    sp.points[1] = node[2];
+    sp.abscisses.resize(static_cast<size_t>(sp.count) + 1);
+    // the nodes along the curve with their abscissae, each the last plus
+    // the length from the node before
+    int* const points = sp.points.data();
+    double* const along = sp.abscisses.data();
+    points[0] = 0;
+    points[1] = node[2];
+    along[0] = along[1] = 0;
+    const double* before = node_xy(smo, node[2]);
+    const double* sample = curve_xy.data();
     int at = 1, next = static_cast<int>(first_sample / 2);
     for (int j = 2; j <= count - 2; ++j) {
-      for (int k = 0; k < span_samples[j - 2]; ++k) sp.points[++at] = ++next;
-      sp.points[++at] = node[j + 1];
+      for (int k = 0; k < span_samples[j - 2]; ++k, sample += 2) {
+        ++at;
+        points[at] = ++next;
+        along[at] = along[at - 1] + dist(before, sample);
+        before = sample;
+      }
+      ++at;
+      points[at] = node[j + 1];
+      const double* end = node_xy(smo, node[j + 1]);
+      along[at] = along[at - 1] + dist(before, end);
+      before = end;
     }
-    sp.abscisses.assign(static_cast<size_t>(sp.count) + 1, 0.0);
-    for (int k = 2; k <= sp.count; ++k)
-      sp.abscisses[k] = sp.abscisses[k - 1] + dist(&smo.coor[2 * (sp.points[k - 1] - 1)],
-                                                   &smo.coor[2 * (sp.points[k] - 1)]);
     // points far out (near the largest double) can give samples, tangents
     // or lengths beyond it. Every sample lies on the curve's path, and the
     // path's length stays not finite after the first length that is not: its
@@ -272,10 +302,12 @@ void make_smo(tqw& w, const g_data& g, mc_data& smo) {
       return;
     }
   }
+  if (!fixed_placed) {
+    tqs_room(smo.coor, fixed_size);
+    place_fixed();
+  }
   smo.np = static_cast<int>(smo.coor.size() / 2);
   smo.ninterior = smo.np - smo.nimposes - smo.nextremites;
-  tq_box box;
-  for (int k = 0; k < smo.np; ++k) box.extend(&smo.coor[2 * k]);
   if (!box.empty()) {
     smo.xmin = box.x0;
     smo.ymin = box.y0;

@@ -15,7 +15,7 @@ struct spline_span {
 
 // The span from P1 to P2 with the outer controls P0 and P3 (a control on
 // its end point is replaced by the mirror of the other end); false when P1
-// and P2 coincide (a span of zero length).
+// and P2 coincide (a span of zero length), s then left as it was.
 bool make_span(const double P0[2], const double P1[2], const double P2[2], const double P3[2],
                spline_span& s);
 // make_span with the chord lengths |P0 P1|, |P1 P2| and |P2 P3| known, each
