@@ -38,11 +38,18 @@ inline grid_box padded_box(const grid_box& b, double base) {
   return {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
 }
 
-// The box of the step + 1 nodes of the unit at position j of sp.
+// The box of the step + 1 nodes of the unit at position j of sp: that of
+// tq_box::extend, node after node, its corners kept in locals.
 inline grid_box unit_box(const mc_data& c, const mc_spline& sp, int j, int step) {
-  grid_box b;
-  for (int i = 0; i <= step; ++i) b.extend(node_xy(c, sp.points[j + i]));
-  return b;
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (int i = 0; i <= step; ++i) {
+    const double* p = node_xy(c, sp.points[j + i]);
+    x0 = p[0] < x0 ? p[0] : x0;
+    x1 = p[0] > x1 ? p[0] : x1;
+    y0 = p[1] < y0 ? p[1] : y0;
+    y1 = p[1] > y1 ? p[1] : y1;
+  }
+  return {x0, y0, x1, y1};
 }
 
 // Cuts the curves of c into runs and indexes their boxes, widened as
@@ -54,8 +61,27 @@ void index_runs(const mc_data& c, int step, double base, std::vector<curve_run>&
 inline void run_unit_boxes(const mc_data& c, const curve_run& r, int step, double base,
                            grid_box* out) {
   const mc_spline& sp = c.splines[r.curve];
-  for (int t = 0; t < r.count; ++t)
-    out[t] = padded_box(unit_box(c, sp, r.first + t * step, step), base);
+  if (step != 1) {
+    for (int t = 0; t < r.count; ++t)
+      out[t] = padded_box(unit_box(c, sp, r.first + t * step, step), base);
+    return;
+  }
+  // units of one segment: each node read once, as the end of one unit and
+  // the start of the next; the boxes are those of unit_box
+  const int* node = sp.points.data() + r.first;
+  const double* p = node_xy(c, node[0]);
+  double px = p[0], py = p[1];
+  for (int t = 0; t < r.count; ++t) {
+    const double* q = node_xy(c, node[t + 1]);
+    const double qx = q[0], qy = q[1];
+    // the first node extends an empty box, the second that box
+    const double ax0 = px < HUGE_VAL ? px : HUGE_VAL, ax1 = px > -HUGE_VAL ? px : -HUGE_VAL;
+    const double ay0 = py < HUGE_VAL ? py : HUGE_VAL, ay1 = py > -HUGE_VAL ? py : -HUGE_VAL;
+    out[t] = padded_box(
+        {qx < ax0 ? qx : ax0, qy < ay0 ? qy : ay0, qx > ax1 ? qx : ax1, qy > ay1 ? qy : ay1}, base);
+    px = qx;
+    py = qy;
+  }
 }
 
 // The run that holds the unit of scan index index: runs in scan order, and
@@ -99,21 +125,29 @@ inline const grid_box* cached_unit_boxes(run_boxes_cache& cache, const mc_data& 
 // boxes ua[s] and ua[t] meet, t at least s + 2, by s and then t.
 template <class Test>
 void pairs_in_run(const curve_run& A, const grid_box* ua, Test& test) {
-  // after[t] holds the boxes of units t and on: a unit that misses it meets
-  // none of them. A box that is not a number meets every box, and so does
-  // after[t] from it on.
-  grid_box after[kRunUnits];
-  after[A.count - 1] = ua[A.count - 1];
-  for (int t = A.count - 2; t >= 0; --t) {
-    after[t] = after[t + 1];
-    if (ua[t].empty() || after[t].empty())
-      after[t] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    else
-      after[t].extend(ua[t]);
+  // The units from t on lie in the box (x0[t], y0[t]) - (x1[t], y1[t]): a
+  // unit that misses it meets none of them. A box that is not a number
+  // meets every box, so the units up to the last such one are not pruned.
+  const int n = A.count;
+  int last_nan = -1;
+  for (int t = 0; t < n; ++t)
+    if (ua[t].empty()) last_nan = t;
+  double x0[kRunUnits], y0[kRunUnits], x1[kRunUnits], y1[kRunUnits];
+  if (last_nan < n - 1) {
+    x0[n - 1] = ua[n - 1].x0, y0[n - 1] = ua[n - 1].y0;
+    x1[n - 1] = ua[n - 1].x1, y1[n - 1] = ua[n - 1].y1;
+    for (int t = n - 2; t > last_nan; --t) {
+      x0[t] = tq_min(x0[t + 1], ua[t].x0), y0[t] = tq_min(y0[t + 1], ua[t].y0);
+      x1[t] = tq_max(x1[t + 1], ua[t].x1), y1[t] = tq_max(y1[t + 1], ua[t].y1);
+    }
   }
-  for (int s = 0; s + 2 < A.count; ++s)
-    for (int t = s + 2; t < A.count && boxes_overlap(ua[s], after[t]); ++t)
-      if (boxes_overlap(ua[s], ua[t])) test(A, s, A, t);
+  for (int s = 0; s + 2 < n; ++s) {
+    const grid_box& u = ua[s];
+    for (int t = s + 2; t < n; ++t) {
+      if (t > last_nan && (u.x1 < x0[t] || x1[t] < u.x0 || u.y1 < y0[t] || y1[t] < u.y0)) break;
+      if (boxes_overlap(u, ua[t])) test(A, s, A, t);
+    }
+  }
 }
 
 // Calls test(A, s, B, t) for every unit s of run a and t of run b whose
