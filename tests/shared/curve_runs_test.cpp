@@ -36,6 +36,30 @@ mc_data wandering_curves(std::mt19937_64& rng) {
   return make_polylines(xy, curves);
 }
 
+// Curves of 16, 17 and 40 segments that go one way along x (or y), with
+// steps along it of random length, often none, and the other coordinate
+// wandering: most runs go one way, their units' boxes often touching one
+// two further on.
+mc_data going_curves(std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> at(0, 3), step(-0.1, 0.2), side(-0.3, 0.3);
+  std::vector<double> xy;
+  std::vector<std::vector<int>> curves;
+  int k = 0;
+  for (int segments : {16, 17, 40}) {
+    double along = at(rng), across = at(rng);
+    const bool along_y = ++k == 2;
+    std::vector<int> nodes;
+    for (int n = 0; n <= segments; ++n) {
+      xy.insert(xy.end(), {along_y ? across : along, along_y ? along : across});
+      nodes.push_back(static_cast<int>(xy.size() / 2));
+      along += std::max(0.0, step(rng));
+      across += side(rng);
+    }
+    curves.push_back(nodes);
+  }
+  return make_polylines(xy, curves);
+}
+
 // A unit of the scan: its curve and the position of its first node.
 struct unit {
   int curve, first;
@@ -126,8 +150,8 @@ TEST(curve_runs, each_curve_is_cut_into_runs_of_at_most_16_consecutive_units_in_
 
 TEST(curve_runs, unit_pairs_are_every_meeting_pair_but_neighbours_in_one_run) {
   std::mt19937_64 rng(9);
-  for (int trial = 0; trial < 20; ++trial) {
-    const mc_data c = wandering_curves(rng);
+  for (int trial = 0; trial < 40; ++trial) {
+    const mc_data c = trial % 2 ? going_curves(rng) : wandering_curves(rng);
     for (int step : {1, 2}) {
       for (double base : {0.0, 0.05}) {
         SCOPED_TRACE(testing::Message()
