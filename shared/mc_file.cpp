@@ -159,10 +159,11 @@ void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
   }
   tqs_out_str(o, "\n");
   for (int k = s; k < c.np; ++k) {
-    tqs_out_real(o, c.coor[2 * k]);
-    tqs_out_str(o, " ");
-    tqs_out_real(o, c.coor[2 * k + 1]);
-    tqs_out_str(o, "\n");
+    tqs_put_real(o, c.coor[2 * k]);
+    tqs_put_char(o, ' ');
+    tqs_put_real(o, c.coor[2 * k + 1]);
+    tqs_put_char(o, '\n');
+    tqs_out_check(o);
   }
   tqs_out_str(o, "\n");
   for (int i = 1; i <= c.nsplines; ++i) {
@@ -175,12 +176,14 @@ void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
       return;
     }
     for (int j = 1; j <= sp.count - step; j += step) {
-      tqs_out_str(o, "1");
+      tqs_put_char(o, '1');
       for (int k = j; k <= j + step; ++k) {
-        tqs_out_str(o, " ");
-        tqs_out_int(o, sp.points[k] - s);
+        tqs_put_char(o, ' ');
+        tqs_put_int(o, sp.points[k] - s);
+        tqs_out_check(o);
       }
-      tqs_out_str(o, "\n");
+      tqs_put_char(o, '\n');
+      tqs_out_check(o);
     }
   }
   tqs_out_str(o, "\n");
@@ -204,10 +207,11 @@ void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
     tqs_out_int(o, sp.count);
     tqs_out_str(o, "\n");
     for (int j = 1; j <= sp.count; ++j) {
-      tqs_out_int(o, sp.points[j] - s);
-      tqs_out_str(o, " ");
-      tqs_out_real(o, sp.abscisses[j]);
-      tqs_out_str(o, "\n");
+      tqs_put_int(o, sp.points[j] - s);
+      tqs_put_char(o, ' ');
+      tqs_put_real(o, sp.abscisses[j]);
+      tqs_put_char(o, '\n');
+      tqs_out_check(o);
     }
   }
   tqs_out_str(o, "\n");

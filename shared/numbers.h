@@ -74,7 +74,7 @@ long long tqs_first_not_finite(const double* v, long long n);
 // numbers are formatted straight into it, reals with the dialect's
 // precision. tqs_out_flush writes what is left and reports a failed write
 // as status 3; what is not flushed is not written.
-enum { TQS_OUT_CAP = 1 << 20, TQS_OUT_SLACK = 64 };
+enum { TQS_OUT_CAP = 1 << 20, TQS_OUT_SLACK = 128 };
 struct tqs_out {
   FILE* f = nullptr;
   int digits = 16;              // digits after the point of every real
@@ -100,6 +100,17 @@ inline void tqs_out_str(tqs_out& o, const char* s) {
 }
 void tqs_out_int(tqs_out& o, long long v);
 void tqs_out_real(tqs_out& o, double v);
+// A line of numbers put piece by piece and checked once (a writer's lines
+// of one or two numbers): after a check (at <= end) the pieces may take
+// TQS_OUT_SLACK characters, the room their last number asks for
+// (TQS_REAL_CHARS or TQS_INT_CHARS) included; tqs_out_check then writes the
+// buffer out when it has filled.
+inline void tqs_put_char(tqs_out& o, char c) { *o.at++ = c; }
+inline void tqs_put_int(tqs_out& o, long long v) { o.at += tqs_format_int(o.at, v); }
+inline void tqs_put_real(tqs_out& o, double v) { o.at += tqs_format_real(o.at, v, o.digits); }
+inline void tqs_out_check(tqs_out& o) {
+  if (o.at > o.end) tqs_out_spill(o);
+}
 bool tqs_out_flush(tqw& w, const char* module, int line, tqs_out& o);
 #define TQ_OUT_FLUSH(w, o) tqs_out_flush((w), kModule, kSite + __LINE__, (o))
 
