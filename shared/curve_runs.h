@@ -130,15 +130,17 @@ void pairs_in_run(const curve_run& A, const grid_box* ua, Test& test) {
   // box meets one two or more further on (and so the other way round, and
   // along y). A box that is not a number fails every comparison.
   const int n = A.count;
-  bool up_x = true, down_x = true, up_y = true, down_y = true;
-  for (int t = 0; t + 2 < n; ++t) {
-    const grid_box &u = ua[t], &v = ua[t + 1], &w = ua[t + 2];
-    up_x &= (v.x0 >= u.x0) & (w.x0 >= v.x0) & (u.x1 < w.x0);
-    down_x &= (v.x1 <= u.x1) & (w.x1 <= v.x1) & (u.x0 > w.x1);
-    up_y &= (v.y0 >= u.y0) & (w.y0 >= v.y0) & (u.y1 < w.y0);
-    down_y &= (v.y1 <= u.y1) & (w.y1 <= v.y1) & (u.y0 > w.y1);
-  }
-  if (up_x | down_x | up_y | down_y) return;
+  const auto one_way = [&](auto goes_on) {
+    for (int t = 0; t + 2 < n; ++t)
+      if (!goes_on(ua[t], ua[t + 1], ua[t + 2])) return false;
+    return true;
+  };
+  using box = const grid_box&;
+  if (one_way([](box u, box v, box w) { return v.x0 >= u.x0 && w.x0 >= v.x0 && u.x1 < w.x0; }) ||
+      one_way([](box u, box v, box w) { return v.x1 <= u.x1 && w.x1 <= v.x1 && u.x0 > w.x1; }) ||
+      one_way([](box u, box v, box w) { return v.y0 >= u.y0 && w.y0 >= v.y0 && u.y1 < w.y0; }) ||
+      one_way([](box u, box v, box w) { return v.y1 <= u.y1 && w.y1 <= v.y1 && u.y0 > w.y1; }))
+    return;
   // The units from t on lie in the box (x0[t], y0[t]) - (x1[t], y1[t]): a
   // unit that misses it meets none of them. A box that is not a number
   // meets every box, so the units up to the last such one are not pruned.
