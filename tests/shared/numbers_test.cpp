@@ -364,8 +364,8 @@ TEST(numbers, real_parse_matches_strtod_beyond_the_doubles) {
 }
 
 // The writer's buffer: the same bytes as printf whatever falls on its
-// boundary (numbers, strings, strings longer than the whole buffer), and
-// nothing for a null stream.
+// boundary (numbers, strings, strings longer than the whole buffer, lines
+// put piece by piece), and nothing for a null stream.
 TEST(numbers, the_writer_gives_printfs_bytes_across_its_buffer_ends) {
   for (tq_dialect d : {TQ_DIALECT_TQMC, TQ_DIALECT_TQG}) {
     tqw w;
@@ -374,7 +374,7 @@ TEST(numbers, the_writer_gives_printfs_bytes_across_its_buffer_ends) {
     FILE* f = std::tmpfile();
     ASSERT_NE(nullptr, f);
     std::string expected;
-    char b[64];
+    char b[128];
     std::mt19937_64 rng(d + 1);
     tqs_out o = tqs_out_open(w, f);
     const std::string long_text(TQS_OUT_CAP + 100, 'L');
@@ -396,6 +396,25 @@ TEST(numbers, the_writer_gives_printfs_bytes_across_its_buffer_ends) {
           const std::string s(rng() % 200, static_cast<char>('a' + rng() % 26));
           tqs_out_str(o, s.c_str());
           expected += s;
+          break;
+        }
+        case 2: {
+          // a line put piece by piece and checked once: the longest integer
+          // and two reals of any kind
+          const long long v = static_cast<long long>(rng()) >> (rng() % 64);
+          const double x =
+              random_doubles::draw(rng, static_cast<int>(rng() % random_doubles::KINDS));
+          const double y =
+              random_doubles::draw(rng, static_cast<int>(rng() % random_doubles::KINDS));
+          tqs_put_int(o, v);
+          tqs_put_char(o, ' ');
+          tqs_put_real(o, x);
+          tqs_put_char(o, ' ');
+          tqs_put_real(o, y);
+          tqs_put_char(o, '\n');
+          tqs_out_check(o);
+          std::snprintf(b, sizeof b, "%lld %1.*e %1.*e\n", v, digits, x, digits, y);
+          expected += b;
           break;
         }
         default: {
