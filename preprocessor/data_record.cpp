@@ -2,14 +2,34 @@
 // kept up to date as they are added.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "data_record.h"
 
 namespace {
+// The hash of a name, eight characters at a time: names are short, and a
+// probe compares the hashes before the names.
 uint32_t name_hash(std::string_view name) {
-  return static_cast<uint32_t>(std::hash<std::string_view>()(name));
+  constexpr uint64_t kMix = 0xff51afd7ed558ccdULL;
+  uint64_t h = 0x9e3779b97f4a7c15ULL ^ name.size();
+  const char* s = name.data();
+  size_t n = name.size();
+  for (; n >= 8; s += 8, n -= 8) {
+    uint64_t v;
+    std::memcpy(&v, s, 8);
+    h = (h ^ v) * kMix;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    uint64_t v = 0;
+    for (size_t k = 0; k < n; ++k)
+      v |= static_cast<uint64_t>(static_cast<unsigned char>(s[k])) << (8 * k);
+    h = (h ^ v) * kMix;
+  }
+  h ^= h >> 29;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 32;
+  return static_cast<uint32_t>(h);
 }
 
 // The first point of the name of a used slot.
@@ -17,38 +37,52 @@ int first_point(const data_rec& p, const data_rec::name_entry& e) {
   return e.points > 0 ? e.points : p.point_groups[-1 - e.points].front();
 }
 
-// The slot of name (of hash h) in the table: its entry, or the empty slot
-// where it goes. The table is not empty.
-size_t name_slot(const data_rec& p, std::string_view name, uint32_t h) {
-  const size_t mask = p.point_names.size() - 1;
+// The slot of name (of hash h) in a table: its entry, or the empty slot
+// where it goes; name_of gives the name of a used slot. The table is not
+// empty.
+template <class NameOf>
+size_t name_slot(const std::vector<data_rec::name_entry>& table, std::string_view name, uint32_t h,
+                 NameOf name_of) {
+  const size_t mask = table.size() - 1;
   for (size_t k = h & mask;; k = (k + 1) & mask) {
-    const data_rec::name_entry& e = p.point_names[k];
-    if (e.points == 0 || (e.hash == h && p.points[first_point(p, e)].id == name)) return k;
+    const data_rec::name_entry& e = table[k];
+    if (e.points == 0 || (e.hash == h && name_of(e) == name)) return k;
   }
 }
 
-// Room for n names at most half full: a larger table, the entries moved in
-// by their hashes (the names differ: no comparison).
-void reserve_names(data_rec& p, size_t n) {
-  if (2 * n <= p.point_names.size()) return;
+size_t point_slot(const data_rec& p, std::string_view name, uint32_t h) {
+  return name_slot(p.point_names, name, h,
+                   [&p](const data_rec::name_entry& e) { return p.points[first_point(p, e)].id; });
+}
+
+size_t spline_slot(const data_rec& p, std::string_view name, uint32_t h) {
+  return name_slot(p.spline_names, name, h, [&p](const data_rec::name_entry& e) {
+    return std::string_view(p.splines[e.points].id);
+  });
+}
+
+// Room in a table for n names at most half full: a larger table, the
+// entries moved in by their hashes (the names differ: no comparison).
+void reserve_names(std::vector<data_rec::name_entry>& table, size_t n) {
+  if (2 * n <= table.size()) return;
   size_t size = 64;
   while (size < 2 * n) size *= 2;
   std::vector<data_rec::name_entry> old;
   tqs_room(old, size);  // a large table in huge pages
   old.assign(size, data_rec::name_entry{0, 0});
-  old.swap(p.point_names);
+  old.swap(table);
   const size_t mask = size - 1;
   for (const data_rec::name_entry& e : old) {
     if (e.points == 0) continue;
     size_t k = e.hash & mask;
-    while (p.point_names[k].points != 0) k = (k + 1) & mask;
-    p.point_names[k] = e;
+    while (table[k].points != 0) k = (k + 1) & mask;
+    table[k] = e;
   }
 }
 
 }  // namespace
 
-void reserve_point_names(data_rec& p, size_t n) { reserve_names(p, n); }
+void reserve_point_names(data_rec& p, size_t n) { reserve_names(p.point_names, n); }
 
 namespace {
 // A copy of name in the record's name blocks.
@@ -77,7 +111,7 @@ data_point& new_point(data_rec& p, std::string_view name) {
 
 data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* hash) {
   if (!name.empty()) {
-    reserve_names(p, static_cast<size_t>(p.names_used) + 1);
+    reserve_names(p.point_names, static_cast<size_t>(p.names_used) + 1);
     *hash = name_hash(name);
     __builtin_prefetch(&p.point_names[*hash & (p.point_names.size() - 1)], 1);
   }
@@ -94,8 +128,8 @@ data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* ha
 }
 
 bool index_point_name(data_rec& p, int i, uint32_t hash) {
-  reserve_names(p, static_cast<size_t>(p.names_used) + 1);
-  data_rec::name_entry& e = p.point_names[name_slot(p, p.points[i].id, hash)];
+  reserve_names(p.point_names, static_cast<size_t>(p.names_used) + 1);
+  data_rec::name_entry& e = p.point_names[point_slot(p, p.points[i].id, hash)];
   if (e.points == 0) {
     e = data_rec::name_entry{hash, i};
     ++p.names_used;
@@ -115,7 +149,13 @@ data_spline& new_spline(data_rec& p, std::string_view name) {
   data_spline& sp = p.splines[p.nsplines];
   sp = data_spline();
   sp.id = name;
-  p.spline_names.emplace(sp.id, p.nsplines);  // keeps the first of a name
+  reserve_names(p.spline_names, static_cast<size_t>(p.spline_names_used) + 1);
+  const uint32_t hash = name_hash(name);
+  data_rec::name_entry& e = p.spline_names[spline_slot(p, name, hash)];
+  if (e.points == 0) {  // the first of a name stays
+    e = data_rec::name_entry{hash, p.nsplines};
+    ++p.spline_names_used;
+  }
   return sp;
 }
 
@@ -134,7 +174,7 @@ void chercher_point(const data_rec& p, std::string_view name, int* hint) {
     return;
   }
   const data_rec::name_entry* e =
-      p.point_names.empty() ? nullptr : &p.point_names[name_slot(p, name, name_hash(name))];
+      p.point_names.empty() ? nullptr : &p.point_names[point_slot(p, name, name_hash(name))];
   if (e == nullptr || e->points == 0) {
     *hint = 0;
     return;
@@ -149,6 +189,6 @@ void chercher_point(const data_rec& p, std::string_view name, int* hint) {
 }
 
 int chercher_spline(const data_rec& p, std::string_view name) {
-  const auto found = p.spline_names.find(std::string(name));
-  return found == p.spline_names.end() ? 0 : found->second;
+  if (p.spline_names.empty()) return 0;
+  return p.spline_names[spline_slot(p, name, name_hash(name))].points;
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tqshare.h"
@@ -81,12 +80,14 @@ struct data_rec {
                     // its points; 0: an empty slot
   };
 
-  // An open-addressed table of the names, by hash of the point's id, with
-  // linear probing; its size is a power of two, at most half full.
+  // Open-addressed tables of the names, by hash of the id, with linear
+  // probing; their sizes are powers of two, at most half full. A slot of
+  // spline_names holds the first segment of its name (points > 0).
   std::vector<name_entry> point_names;
   std::vector<std::vector<int>> point_groups;
   int names_used = 0;  // slots of point_names in use
-  std::unordered_map<std::string, int> spline_names;
+  std::vector<name_entry> spline_names;
+  int spline_names_used = 0;
   // The names of the points, one after another in blocks that never move
   // (shared by the copies of the record), so that a point holds only a view
   // of its name.
