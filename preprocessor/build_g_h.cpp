@@ -1,4 +1,5 @@
 // G and HG from the data record: points sorted by role, sizes by kind.
+#include <algorithm>
 #include <cstring>
 
 #include "data_record.h"
@@ -18,7 +19,8 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
   g.ninterior = g.np - g.nimposes - g.nextremites;
   g.nsplines = p.nsplines;
   g.ndomaines = p.ndomaines;
-  if (!TQ_ALLOC(w, g.coor, 2LL * g.np, "x_g->coor")) return;
+  // the arrays filled in order get their room only: no zeros written first
+  if (!TQ_ALLOC_ROOM(w, g.coor, 2LL * g.np, "x_g->coor")) return;
   if (!TQ_ALLOC(w, g.imposes, g.nimposes + 1LL, "x_g->imposes")) return;
   if (!TQ_ALLOC(w, g.extremites, g.nextremites + 1LL, "x_g->extremites")) return;
   if (!TQ_ALLOC(w, g.splines, g.nsplines + 1LL, "x_g->splines")) return;
@@ -26,16 +28,18 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
   int ni = 0, ne = 0;
   for (int i = 1; i <= p.np; ++i) {
     const data_point& q = p.points[i];
-    g.coor[2 * (i - 1)] = q.x;
-    g.coor[2 * (i - 1) + 1] = q.y;
+    g.coor.push_back(q.x);
+    g.coor.push_back(q.y);
     if (q.category == CAT_ISOLATED) g.imposes[++ni] = {i, q.ref};
     if (q.category == CAT_END) g.extremites[++ne] = {i, q.ref};
   }
   for (int s = 1; s <= p.nsplines; ++s) {
     const data_spline& from = p.splines[s];
     g_spline& to = g.splines[s];
-    if (!TQ_ALLOC(w, to.points, from.npoints + 1LL, "x_g->splines[i].points")) return;
-    for (int j = 1; j <= from.npoints; ++j) to.points[j] = from.points[j];
+    if (!TQ_ALLOC_ROOM(w, to.points, from.npoints + 1LL, "x_g->splines[i].points")) return;
+    const size_t n = static_cast<size_t>(from.npoints) + 1;  // entry 0 empty
+    to.points.assign(from.points.begin(), from.points.begin() + std::min(n, from.points.size()));
+    to.points.resize(n);  // within the room
     to.count = from.npoints;
     to.reference = from.ref;
   }
@@ -50,12 +54,14 @@ void h_create(tqw& w, const data_rec& p, h_data& h) {
   const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
   h.imax_carte = iso ? 1 : 3;
   h.np = p.np;
-  if (!TQ_ALLOC(w, h.carte, h_layout_size(h.imax_carte, p.np), "x_h->carte")) return;
-  for (int i = 1; i <= p.np; ++i) {
-    if (iso)
-      h.size(i) = p.points[i].size[0];
-    else
-      for (int k = 0; k < 3; ++k) h.metric(i)[k] = p.points[i].size[k];
+  if (!TQ_ALLOC_ROOM(w, h.carte, h_layout_size(h.imax_carte, p.np), "x_h->carte")) return;
+  // filled in order: sizes from 1 (entry 0 empty), or metrics from 0
+  if (iso) {
+    h.carte.push_back(0);
+    for (int i = 1; i <= p.np; ++i) h.carte.push_back(p.points[i].size[0]);
+  } else {
+    for (int i = 1; i <= p.np; ++i)
+      h.carte.insert(h.carte.end(), p.points[i].size, p.points[i].size + 3);
   }
 }
 
