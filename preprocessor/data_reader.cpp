@@ -48,10 +48,21 @@ struct float_form_table {
 };
 constexpr float_form_table kFloatForm;
 
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // is_float, and whether the exponent letter is d or D (which reads as e).
 int float_form(std::string_view text, bool* letter_d) {
   *letter_d = false;
   if (text.empty()) return 0;
+  // the form of most coordinates, which the table takes in states 1 and 2:
+  // a sign, digits, a point and digits, each part optional
+  const char* c = text.data();
+  const char* const e = c + text.size();
+  if (*c == '+' || *c == '-') ++c;
+  while (c < e && is_digit(*c)) ++c;
+  if (c < e && *c == '.')
+    for (++c; c < e && is_digit(*c);) ++c;
+  if (c == e) return 1;
   int state = 0;
   for (const char c : text) {
     state = kFloatForm.next[state][static_cast<unsigned char>(c)];
@@ -169,27 +180,29 @@ struct reader {
   bool coordinate(double* v) {
     bool letter_d;
     if (!float_form(word, &letter_d)) return coordinate_error();
-    // the exponent letters d and D read as e; the text is copied only then
-    char copy[64];
-    std::string longer;
-    const char* start = word.data();
-    if (letter_d) {
-      char* to = copy;
-      if (word.size() >= sizeof copy) {
-        longer.assign(word);
-        to = longer.data();
-      }
-      for (size_t k = 0; k < word.size(); ++k)
-        to[k] = word[k] == 'd' || word[k] == 'D' ? 'e' : word[k];
-      to[word.size()] = '\0';
-      start = to;
-    }
     const char* end = nullptr;
-    if (!tqs_parse_real_range(start, start + word.size(), v, &end))
+    if (letter_d ? !real_with_letter_d(v)
+                 : !tqs_parse_real_range(word.data(), word.data() + word.size(), v, &end))
       return read_error("a coordinate");
     if (!std::isfinite(*v))
       return read_error("a coordinate", "it lies beyond the range of the reals");
     return true;
+  }
+  // The real of a coordinate whose exponent letter is d or D, read as e:
+  // the text is copied only then.
+  bool real_with_letter_d(double* v) const {
+    char copy[64];
+    std::string longer;
+    char* to = copy;
+    if (word.size() >= sizeof copy) {
+      longer.assign(word);
+      to = longer.data();
+    }
+    for (size_t k = 0; k < word.size(); ++k)
+      to[k] = word[k] == 'd' || word[k] == 'D' ? 'e' : word[k];
+    to[word.size()] = '\0';
+    const char* end = nullptr;
+    return tqs_parse_real_range(to, to + word.size(), v, &end);
   }
   // Why the token is not a coordinate: a decimal comma, a missing point, or
   // another word.
