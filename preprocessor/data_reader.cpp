@@ -85,11 +85,14 @@ struct reader {
   const char* section = "the header";  // what the section being read holds
   int section_line = 0;                // where it begins: the line of the ';' before it
   bool named_again = false;            // the point being read has the name of an earlier one
-  // The point being read while its name waits for the index of the names
-  // (0: none), and the hash of its name: the index takes it once its
-  // coordinates are read, or before a word is logged or an error raised.
+  // The points read whose names wait for the index of the names: from
+  // unindexed (0: none) to the last, the hash of each name kept by its
+  // point's number modulo kAhead. The index takes a point kAhead points
+  // later, its slot fetched into the cache meanwhile, or all of them before
+  // a word is logged, an error raised or a name looked up.
+  static constexpr int kAhead = 16;
   int unindexed = 0;
-  uint32_t unindexed_hash = 0;
+  uint32_t unindexed_hash[kAhead] = {};
 
   void next() {
     token = tqs_next_token(src);
@@ -223,14 +226,22 @@ struct reader {
                         "a coordinate needs a decimal point before its exponent (2.e0, not 2e0)");
     return read_error("a coordinate");
   }
-  // The point being read joins the index of the names; a point named as
-  // an earlier one is a warning: both stay, and a list that names them
-  // takes the next one of that name after the point it named before.
+  // The points waiting join the index of the names, in their order.
   void index_point() {
     if (unindexed == 0) return;
-    const data_point& q = p.points[unindexed];
-    named_again = !index_point_name(p, unindexed, unindexed_hash);
+    for (int i = unindexed; i <= p.np; ++i) index_one(i);
     unindexed = 0;
+  }
+  // The point that waits longest joins the index when kAhead wait.
+  void index_ahead() {
+    if (unindexed != 0 && p.np - unindexed + 1 >= kAhead) index_one(unindexed++);
+  }
+  // Point i joins the index of the names; a point named as an earlier one
+  // is a warning: both stay, and a list that names them takes the next one
+  // of that name after the point it named before.
+  void index_one(int i) {
+    const data_point& q = p.points[i];
+    named_again = !index_point_name(p, i, unindexed_hash[i % kAhead]);
     if (!named_again) return;
     int first = 0;
     chercher_point(p, up_to_nul(q.id), &first);
@@ -299,13 +310,19 @@ bool read_points(reader& r) {
   r.begin("the points");
   for (int i = 1; i <= p.np_max; ++i) {
     r.next();
-    if (r.at_end_of_section()) return true;
+    if (r.at_end_of_section()) {
+      r.index_point();
+      return true;
+    }
     if (i == p.np_max) break;  // more points than declared
-    data_point& q = new_point_unindexed(p, r.token, &r.unindexed_hash);
+    uint32_t hash;
+    data_point& q = new_point_unindexed(p, r.token, &hash);
     q.line = r.number;
-    r.unindexed = p.np;
-    // the index's slot for the name is fetched while the coordinates are
-    // read; the words of the file logged come after the name's warning
+    r.unindexed_hash[p.np % reader::kAhead] = hash;
+    if (r.unindexed == 0) r.unindexed = p.np;
+    // the index's slot for the name is fetched while the coordinates of
+    // this point and the next are read; the words of the file logged come
+    // after the name's warning
     if (r.w.env.verb >= kVerbAll) r.index_point();
     r.echo("%s", q.id);
     r.next();
@@ -314,8 +331,9 @@ bool read_points(reader& r) {
     r.next();
     r.echo(" %s\n", r.token);
     if (!r.coordinate(&q.y)) return false;
-    r.index_point();
+    r.index_ahead();
   }
+  r.index_point();
   TQ_RAISE(r.w, TQ_DATA, "points: more than %s, the declared maximum%s\n",
            tqs_count(p.np_max - 1, "point", "points").c_str(), r.at(r.number).c_str());
   return false;
