@@ -45,19 +45,12 @@ void init_cat(data_rec& p) {
     for (int r = 0; r < CAT_COUNT; ++r) p.cat_table[c][r] = kTable[c][r];
 }
 
-void set_category(tqw& w, data_rec& p, int ip, int required, int s, int line) {
-  data_point& point = p.points[ip];
-  const int present = point.category;
+namespace {
+// The refusal of a role: status 4, with both roles in words.
+void refuse_category(tqw& w, const data_rec& p, const data_point& point, int present, int required,
+                     int s, int line) {
   const bool known =
       present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE && required < CAT_COUNT;
-  point.category = known ? p.cat_table[present][required] : CAT_NONE;
-  if (point.category != CAT_NONE) {
-    if (point.category != present) {  // the request that gave the role
-      point.role_spline = s;
-      point.role_line = line;
-    }
-    return;
-  }
   std::string words;
   if (known && present != CAT_NONE && required != CAT_NONE) {
     words = ": " + tqs_shown(point.id) + " " +
@@ -68,6 +61,23 @@ void set_category(tqw& w, data_rec& p, int ip, int required, int s, int line) {
   }
   TQ_RAISE(w, TQ_DATA, "point id \"%s\" old category %d required category %d%s\n",
            tqs_shown(point.id).c_str(), present, required, words.c_str());
+}
+}  // namespace
+
+void set_category(tqw& w, data_rec& p, int ip, int required, int s, int line) {
+  data_point& point = p.points[ip];
+  const int present = point.category;
+  const bool known =
+      present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE && required < CAT_COUNT;
+  point.category = known ? p.cat_table[present][required] : CAT_NONE;
+  if (point.category == CAT_NONE) {
+    refuse_category(w, p, point, present, required, s, line);
+    return;
+  }
+  if (point.category != present) {  // the request that gave the role
+    point.role_spline = s;
+    point.role_line = line;
+  }
 }
 
 void set_physique(const tqw& w, data_point& point, int v, int line) {

@@ -20,10 +20,19 @@ uint32_t name_hash(std::string_view name) {
     h = (h ^ v) * kMix;
     h ^= h >> 32;
   }
-  if (n > 0) {
-    uint64_t v = 0;
-    for (size_t k = 0; k < n; ++k)
-      v |= static_cast<uint64_t>(static_cast<unsigned char>(s[k])) << (8 * k);
+  if (n > 0) {  // the last characters, read in words that may overlap those before
+    uint64_t v;
+    if (name.size() >= 8) {
+      std::memcpy(&v, s + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + n - 4, 4);
+      v = a | static_cast<uint64_t>(b) << 32;
+    } else {
+      v = static_cast<unsigned char>(s[0]) | static_cast<unsigned char>(s[n / 2]) << 8 |
+          static_cast<unsigned char>(s[n - 1]) << 16;
+    }
     h = (h ^ v) * kMix;
   }
   h ^= h >> 29;
@@ -165,27 +174,16 @@ std::string_view up_to_nul(std::string_view word) {
              : word;
 }
 
-void chercher_point(const data_rec& p, std::string_view name, int* hint) {
-  // the first point of that name after the hint, else the first of all:
-  // the circular search from the hint, through the index of the names
-  const int start = *hint >= 0 && *hint <= p.np ? *hint : 0;
-  if (start < p.np && p.points[start + 1].id == name) {  // lists name points in order
-    *hint = start + 1;
-    return;
-  }
+int chercher_point_indexed(const data_rec& p, std::string_view name, int start) {
+  // the first point of that name after start, else the first of all: the
+  // circular search from start, through the index of the names
   const data_rec::name_entry* e =
       p.point_names.empty() ? nullptr : &p.point_names[point_slot(p, name, name_hash(name))];
-  if (e == nullptr || e->points == 0) {
-    *hint = 0;
-    return;
-  }
-  if (e->points > 0) {
-    *hint = e->points;
-    return;
-  }
+  if (e == nullptr || e->points == 0) return 0;
+  if (e->points > 0) return e->points;
   const std::vector<int>& numbers = p.point_groups[-1 - e->points];
   const auto after = std::upper_bound(numbers.begin(), numbers.end(), start);
-  *hint = after != numbers.end() ? *after : numbers.front();
+  return after != numbers.end() ? *after : numbers.front();
 }
 
 int chercher_spline(const data_rec& p, std::string_view name) {

@@ -116,9 +116,17 @@ data_spline& new_spline(data_rec& p, std::string_view name);
 // A word of the data file as the lookups and the numbers take it: up to
 // its first NUL, if it holds one.
 std::string_view up_to_nul(std::string_view word);
+// The first point named name after point start, else the first of that
+// name; 0 when there is none. Through the index of the names.
+int chercher_point_indexed(const data_rec& p, std::string_view name, int start);
 // The point named name, searched circularly after *hint; *hint becomes its
-// number, or 0 when there is none.
-void chercher_point(const data_rec& p, std::string_view name, int* hint);
+// number, or 0 when there is none. Lists name points in order: the point
+// after the hint is looked at first.
+inline void chercher_point(const data_rec& p, std::string_view name, int* hint) {
+  const int start = *hint >= 0 && *hint <= p.np ? *hint : 0;
+  *hint = start < p.np && p.points[start + 1].id == name ? start + 1
+                                                         : chercher_point_indexed(p, name, start);
+}
 // The first segment named name, or 0.
 int chercher_spline(const data_rec& p, std::string_view name);
 
