@@ -43,17 +43,14 @@ size_t utf8_length(const std::string& s, size_t i) {
 }
 
 // The bytes a form writes as they are: printable ASCII but those of also,
-// one bit each.
+// one entry a byte.
 struct kept_bytes {
-  uint64_t bits[2];
-  constexpr explicit kept_bytes(const char* also)
-      : bits{0xffffffff00000000ULL, 0x7fffffffffffffffULL} {
-    for (; *also; ++also) bits[*also >> 6] &= ~(1ULL << (*also & 63));
+  bool keep[256];
+  constexpr explicit kept_bytes(const char* also) : keep() {
+    for (int c = 0x20; c < 0x7f; ++c) keep[c] = true;
+    for (; *also; ++also) keep[static_cast<unsigned char>(*also)] = false;
   }
-  bool operator()(char ch) const {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    return c < 0x80 && (bits[c >> 6] >> (c & 63) & 1) != 0;
-  }
+  bool operator()(char ch) const { return keep[static_cast<unsigned char>(ch)]; }
 };
 constexpr kept_bytes kShownBytes("");
 constexpr kept_bytes kGmshBytes("\"\\");
