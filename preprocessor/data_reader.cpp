@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -50,12 +51,40 @@ constexpr float_form_table kFloatForm;
 
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// The high bit of each of the eight bytes of v that is not a digit.
+inline uint64_t not_digits(uint64_t v) {
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  const uint64_t t = v ^ 0x3030303030303030ULL;  // the digits as 0 to 9
+  return (((t & ~kHigh) + 0x7676767676767676ULL) | t) & kHigh;
+}
+
+// Whether a word of 8 to 16 characters is digits with a sign first and a
+// point, both optional (the form of most coordinates), read by two words
+// of eight that may overlap.
+bool plain_decimal(const char* s, size_t n) {
+  if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) return false;  // the first character low
+  uint64_t lo, hi;
+  std::memcpy(&lo, s, 8);
+  std::memcpy(&hi, s + n - 8, 8);
+  uint64_t odd_lo = not_digits(lo);
+  // the characters of hi not in lo: its last n - 8
+  const uint64_t odd_hi = n == 8 ? 0 : not_digits(hi) & ~0ULL << (8 * (16 - n));
+  if (*s == '+' || *s == '-') odd_lo &= ~0x80ULL;
+  if (odd_lo != 0 && odd_hi != 0) return false;
+  const uint64_t odd = odd_lo | odd_hi;
+  if (odd == 0) return true;
+  if ((odd & (odd - 1)) != 0) return false;  // two characters that are not digits
+  const int at = __builtin_ctzll(odd) / 8;
+  return (odd_lo != 0 ? s[at] : s[n - 8 + at]) == '.';
+}
+
 // is_float, and whether the exponent letter is d or D (which reads as e).
 int float_form(std::string_view text, bool* letter_d) {
   *letter_d = false;
   if (text.empty()) return 0;
   // the form of most coordinates, which the table takes in states 1 and 2:
   // a sign, digits, a point and digits, each part optional
+  if (text.size() >= 8 && text.size() <= 16 && plain_decimal(text.data(), text.size())) return 1;
   const char* c = text.data();
   const char* const e = c + text.size();
   if (*c == '+' || *c == '-') ++c;

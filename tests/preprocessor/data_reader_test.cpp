@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <regex>
 #include <string>
 
 #include "test_support.h"
@@ -39,6 +41,20 @@ TEST(is_float, accepts_decimal_forms_only) {
     EXPECT_EQ(1, is_float(t)) << t;
   for (const char* t : {"1e5", "1.5e", "abc", "", "1.5e-3x", "1..2", "--1", "1.5e+-3", "e5"})
     EXPECT_EQ(0, is_float(t)) << t;
+}
+
+// Whatever way a word is looked at, short or long, plain decimal or not,
+// its form is the one a regular expression states: words of 1 to 20
+// characters, mostly digits, some points, signs, exponent letters and others.
+TEST(is_float, agrees_with_the_form_on_random_words) {
+  const std::regex form("[-+]?[0-9]*|[-+]?[0-9]*\\.[0-9]*([eEdD][-+0-9][0-9]*)?");
+  const char kChars[] = "01234567890123456789012345678901234567890123456789..+-eEdDx ,";
+  std::mt19937 random(2024);
+  for (int k = 0; k < 50000; ++k) {
+    std::string t(1 + random() % 20, ' ');
+    for (char& c : t) c = kChars[random() % (sizeof kChars - 1)];
+    ASSERT_EQ(std::regex_match(t, form) ? 1 : 0, is_float(t)) << t;
+  }
 }
 
 TEST_F(data_reader_test, the_square_example_is_read_whole) {
