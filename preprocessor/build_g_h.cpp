@@ -70,7 +70,10 @@ void names_create(const data_rec& p, run_names& n) {
   n.present = true;
   tqs_room(n.points, p.np + 1);
   n.points.resize(p.np + 1);
-  for (int i = 1; i <= p.np; ++i) n.points[i] = {std::string(p.points[i].id), p.points[i].line};
+  for (int i = 1; i <= p.np; ++i) {
+    n.points[i].name.assign(p.points[i].id.data(), p.points[i].id.size());
+    n.points[i].line = p.points[i].line;
+  }
   n.curves.resize(p.nsplines + 1);
   for (int s = 1; s <= p.nsplines; ++s) n.curves[s] = {p.splines[s].id, p.splines[s].line};
 }

@@ -125,7 +125,7 @@ struct reader {
 
   void next() {
     token = tqs_next_token(src);
-    word = token.substr(0, src.c_size);
+    word = std::string_view(token.data(), src.c_size);  // c_size <= token.size()
     number = src.number;
   }
   bool at_end_of_section() const { return token == ";"; }

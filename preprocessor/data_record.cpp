@@ -70,10 +70,15 @@ size_t spline_slot(const data_rec& p, std::string_view name, uint32_t h) {
   });
 }
 
-// Room in a table for n names at most half full: a larger table, the
-// entries moved in by their hashes (the names differ: no comparison).
-void reserve_names(std::vector<data_rec::name_entry>& table, size_t n) {
-  if (2 * n <= table.size()) return;
+// A table for n names at most half full: a larger table, the entries
+// moved in by their hashes (the names differ: no comparison).
+void grow_names(std::vector<data_rec::name_entry>& table, size_t n);
+// Room in a table for n names, the check inline.
+inline void reserve_names(std::vector<data_rec::name_entry>& table, size_t n) {
+  if (2 * n > table.size()) grow_names(table, n);
+}
+
+void grow_names(std::vector<data_rec::name_entry>& table, size_t n) {
   size_t size = 64;
   while (size < 2 * n) size *= 2;
   std::vector<data_rec::name_entry> old;
