@@ -431,7 +431,13 @@ std::vector<std::string> manifest_lines(const std::string& manifest) {
   std::vector<std::string> lines;
   FILE* f = std::fopen(manifest.c_str(), "r");
   if (f == nullptr) return lines;
-  std::string text(kManifestCap + 1, '\0');
+  // room for what the file holds now and one byte more, so that a longer
+  // manifest shows; what is read is then all there is to fill
+  struct stat st;
+  const size_t room = fstat(fileno(f), &st) == 0 && st.st_size >= 0
+                          ? std::min(static_cast<size_t>(st.st_size), kManifestCap) + 1
+                          : kManifestCap + 1;
+  std::string text(room, '\0');
   text.resize(std::fread(&text[0], 1, text.size(), f));
   std::fclose(f);
   if (text.size() > kManifestCap) return lines;
