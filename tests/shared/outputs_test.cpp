@@ -180,6 +180,19 @@ TEST_F(outputs_test, readers_refuse_two_files_of_different_runs) {
   write_file("x.0.0.hc", read_file("x.0.0.hc") + "\n");
   unlink("x.0.0.manifest");
   EXPECT_EQ(0, run_built("tqexport", {}, {}, &log)) << log;
+  // A manifest of more than a megabyte is not one of ours: nothing is
+  // checked; one of just a megabyte is read whole.
+  for (const long long size : {1LL << 20, (1LL << 20) + 1}) {
+    SCOPED_TRACE(size);
+    restore(before);
+    write_file("x.0.0.hc", read_file("x.0.0.hc") + "\n");
+    std::string manifest = read_file("x.0.0.manifest");
+    const std::string padding = "# padding " + std::string(size - manifest.size() - 11, '.') + "\n";
+    manifest.insert(manifest.find('\n') + 1, padding);
+    ASSERT_EQ(static_cast<size_t>(size), manifest.size());
+    write_file("x.0.0.manifest", manifest);
+    EXPECT_EQ(size > (1LL << 20) ? 0 : 1, run_built("tqexport", {}, {}, &log)) << log;
+  }
 }
 
 // An output opened by a run that has not finished, in a child that ends as
