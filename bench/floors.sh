@@ -34,9 +34,11 @@ fi
 bin=$(cd "$build/bin" && pwd)
 pbin=$(cd "${PROGRAMS_BIN:-$bin}" && pwd)  # the programs measured (other builds: before and after)
 p=x.0.0
-# program: its inputs, its outputs
-declare -A inputs=([tqg]="$p.data" [tqsmo]="$p.g" [tqmc]="$p.g $p.smo $p.hg"
-                   [tqview]="$p.g $p.hg $p.smo $p.mc $p.hc" [tqexport]="$p.mc $p.hc $p.g")
+# program: its inputs, its outputs (the names file that tqg writes is read by
+# every later program, for the names its messages and groups give)
+declare -A inputs=([tqg]="$p.data" [tqsmo]="$p.g $p.names" [tqmc]="$p.g $p.names $p.smo $p.hg"
+                   [tqview]="$p.g $p.names $p.hg $p.smo $p.mc $p.hc"
+                   [tqexport]="$p.mc $p.hc $p.g $p.names")
 declare -A outputs=([tqg]="$p.g $p.hg $p.names" [tqsmo]="$p.smo" [tqmc]="$p.mc $p.hc"
                     [tqview]="$p.html $p.svg" [tqexport]="$p.msh $p.v2.msh $p.vtu $p.geo")
 read -r -a programs <<< "${PROGRAMS:-tqg tqsmo tqmc tqview tqexport}"
