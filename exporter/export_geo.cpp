@@ -24,7 +24,7 @@ const char* const kProblemTexts[FACE_PROBLEM_KINDS] = {
 
 void trace_export_faces(const export_input& in, domain_faces& d,
                         std::vector<std::string>& reports) {
-  trace_faces(in.has_g ? in.g : g_data(), in.mc, d);
+  trace_faces(in.has_g ? in.g : g_data(), mc_curves(in.mc), d);
   reports.clear();
   for (const face_problem& p : d.problems) {
     const char* text = kProblemTexts[p.kind];
@@ -193,8 +193,9 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const std::vector<export
   // each imposed point in the first face that holds it
   std::vector<int> imposed_in(c.nimposes + 1, 0);
   std::vector<std::vector<int>> imposed_of(d.faces.size());
+  const face_curves curves = mc_curves(c);
   for (int k = 1; !d.faces.empty() && k <= c.nimposes; ++k) {
-    const int s = face_holding(c, d, node_xy(c, k));
+    const int s = face_holding(curves, d, node_xy(c, k));
     if (s < 0) continue;
     imposed_in[k] = s + 1;
     imposed_of[s].push_back(k);

@@ -91,10 +91,9 @@ void warn(const tqw& w, const data_rec& p, const g_data& g, const run_names& nam
 }  // namespace
 
 void report_faces(const tqw& w, const data_rec& p, const g_data& g, const run_names& names) {
-  mc_data c;
   domain_faces d;
   if (g.ndomaines > 0) {
-    g_polylines(g, c);
+    const face_curves c = g_curves(g);
     trace_faces(g, c, d);
     std::vector<subdomain_problem> problems;
     check_subdomains(g, c, d, problems);

@@ -23,40 +23,42 @@ constexpr int kBandEntriesPerSide = 8;
 // The walks along the curves of a mesh. Only curve ends join curves: the
 // tables are over them, not over every node.
 struct walker {
-  const mc_data& c;
+  const face_curves& c;
   std::vector<int> ends;         // the nodes that end a curve of two nodes or more, increasing
   std::vector<int> leave_start;  // end e's half-edges: leave[leave_start[e]] ..
   std::vector<int> leave;        //   leave[leave_start[e + 1] - 1], increasing (by next)
+  std::vector<int> start_end;    // per half-edge: the end it starts at (-1: fewer than two nodes)
 
-  explicit walker(const mc_data& mesh) : c(mesh) {
+  explicit walker(const face_curves& mesh) : c(mesh) {
     std::vector<std::pair<int, int>> at;  // node, a half-edge that starts there
-    for (int i = 1; i <= c.nsplines; ++i) {
-      const mc_spline& s = c.splines[i];
+    at.reserve(2 * static_cast<size_t>(c.ncurves));
+    for (int i = 1; i <= c.ncurves; ++i) {
+      const face_curve& s = c.curves[i];
       if (s.count < 2) continue;
       at.emplace_back(s.points[1], half(i, true));
       at.emplace_back(s.points[s.count], half(i, false));
     }
     std::sort(at.begin(), at.end());
     leave.reserve(at.size());
+    ends.reserve(at.size());
+    leave_start.reserve(at.size() + 1);
+    start_end.assign(2 * static_cast<size_t>(c.ncurves), -1);
     for (size_t k = 0; k < at.size(); ++k) {
       if (k == 0 || at[k].first != at[k - 1].first) {
         ends.push_back(at[k].first);
         leave_start.push_back(static_cast<int>(k));
       }
       leave.push_back(at[k].second);
+      start_end[at[k].second] = static_cast<int>(ends.size()) - 1;
     }
     leave_start.push_back(static_cast<int>(at.size()));
   }
-  // The place of end node k in ends.
-  int end_of(int k) const {
-    return static_cast<int>(std::lower_bound(ends.begin(), ends.end(), k) - ends.begin());
-  }
   // The node at position k of half-edge h's walk (k from 1).
   int node(int h, int k) const {
-    const mc_spline& s = c.splines[curve_of(h)];
+    const face_curve& s = c.curves[curve_of(h)];
     return along(h) ? s.points[k] : s.points[s.count + 1 - k];
   }
-  int count(int h) const { return c.splines[curve_of(h)].count; }
+  int count(int h) const { return c.curves[curve_of(h)].count; }
   void direction(int a, int b, double d[2]) const {
     const double* p = node_xy(c, a);
     const double* q = node_xy(c, b);
@@ -72,7 +74,7 @@ struct walker {
     const int back = h ^ 1;
     int best = back;
     double best_turn = -HUGE_VAL;
-    const int e = end_of(end);
+    const int e = start_end[h ^ 1];  // where h ends
     for (int at = leave_start[e]; at < leave_start[e + 1]; ++at) {
       const int o = leave[at];
       if (o == back) continue;
@@ -99,8 +101,11 @@ int find(std::vector<int>& parent, int x) {
 template <class F>
 void loop_nodes(const walker& wk, const face_loop& l, F f) {
   for (int step : l.steps) {
-    const int h = half_of_step(step);
-    for (int k = 1; k < wk.count(h); ++k) f(wk.node(h, k));
+    const face_curve& s = wk.c.curves[step > 0 ? step : -step];
+    if (step > 0)
+      for (int k = 1; k < s.count; ++k) f(s.points[k]);
+    else
+      for (int k = s.count; k > 1; --k) f(s.points[k]);
   }
 }
 
@@ -125,7 +130,7 @@ int band_of(const face_index::bands& b, double y) {
 // sides; the bands are halved until no side is listed too often. span
 // holds each side's lowest and highest band (-1: a level side, which never
 // flips the count), as the last count of bands puts them.
-void index_sides(const mc_data& c, face_index& x, int l, const tq_box& box,
+void index_sides(const face_curves& c, face_index& x, int l, const tq_box& box,
                  std::vector<std::pair<int, int>>& span) {
   const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
   face_index::bands& b = x.loop_bands[l];
@@ -175,30 +180,37 @@ std::vector<int> loops_at(const domain_faces& d, const double p[2]) {
 }
 
 // The innermost counter-clockwise loop of another component around loop l
-// (-1: none); of two of the same area, the first.
-int innermost_around(const mc_data& c, const domain_faces& d, int l) {
-  const double* p = node_xy(c, d.index.ring[d.index.ring_start[l]]);
+// (-1: none); of two of the same area, the first. The candidates come from
+// the grid in any order, some more than once: a loop is tested only when it
+// would come before the best so far.
+int innermost_around(const face_curves& c, const domain_faces& d, int l) {
+  const face_index& x = d.index;
+  const double* p = node_xy(c, x.ring[x.ring_start[l]]);
+  const int component = d.loops[l].component;
   int best = -1;
-  for (int o : loops_at(d, p)) {
+  grid_query(x.grid, grid_box{p[0], p[1], p[0], p[1]}, [&](int item) {
+    const int o = x.grid_loop[item];
     const face_loop& L = d.loops[o];
-    if (L.area <= 0 || L.component == d.loops[l].component) continue;
-    if (!inside_loop(c, d, o, p)) continue;
-    if (best < 0 || L.area < d.loops[best].area) best = o;
-  }
+    if (L.area <= 0 || L.component == component || !L.box.contains(p)) return;
+    if (best >= 0 && (L.area > d.loops[best].area || (L.area == d.loops[best].area && o >= best)))
+      return;
+    if (inside_loop(c, d, o, p)) best = o;
+  });
   return best;
 }
 
 // Walks every loop of the curves and indexes them.
-void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vector<int>& loop_of) {
-  const int halves = 2 * c.nsplines;
+void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
+                 std::vector<int>& loop_of) {
+  const int halves = 2 * c.ncurves;
   loop_of.assign(halves, -1);
   std::vector<int> parent(wk.ends.size());  // over the curve ends
   std::iota(parent.begin(), parent.end(), 0);
   size_t walked = 0;  // nodes of all the walks, at most
-  for (int i = 1; i <= c.nsplines; ++i) {
-    const mc_spline& s = c.splines[i];
+  for (int i = 1; i <= c.ncurves; ++i) {
+    const face_curve& s = c.curves[i];
     if (s.count < 2) continue;
-    parent[find(parent, wk.end_of(s.points[1]))] = find(parent, wk.end_of(s.points[s.count]));
+    parent[find(parent, wk.start_end[half(i, true)])] = find(parent, wk.start_end[half(i, false)]);
     walked += 2 * static_cast<size_t>(s.count - 1);
   }
   face_index& x = d.index;
@@ -233,26 +245,20 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
       l.dead_ends.clear();
     }
     double twice = 0;
-    int first = 0, previous = 0;
+    const double *first = nullptr, *p = nullptr;  // the first node's place, the last one's
     loop_nodes(wk, l, [&](int k) {
       x.ring.push_back(k);
-      if (first == 0) {
-        first = k;
-      } else {
-        const double* p = node_xy(c, previous);
-        const double* q = node_xy(c, k);
+      const double* q = node_xy(c, k);
+      if (p != nullptr)
         twice += p[0] * q[1] - q[0] * p[1];
-      }
-      l.box.extend(node_xy(c, k));
-      previous = k;
+      else
+        first = q;
+      l.box.extend(q);
+      p = q;
     });
-    if (first != 0) {  // the closing side
-      const double* p = node_xy(c, previous);
-      const double* q = node_xy(c, first);
-      twice += p[0] * q[1] - q[0] * p[1];
-    }
+    if (first != nullptr) twice += p[0] * first[1] - first[0] * p[1];  // the closing side
     l.area = twice / 2;
-    l.component = wk.ends[find(parent, wk.end_of(wk.node(h0, 1)))];
+    l.component = wk.ends[find(parent, wk.start_end[h0])];
     x.ring_start.push_back(static_cast<int>(x.ring.size()));
     d.loops.push_back(std::move(l));
   }
@@ -262,13 +268,18 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
   // room for the bands of every long loop at once: a loop lists each side at
   // most kBandEntriesPerSide times in at most half as many bands as sides
   size_t banded = 0;  // sides of the loops with bands
+  size_t closed = 0;  // closed loops
   for (int l = 0; l < n; ++l) {
+    if (d.loops[l].steps.empty()) continue;
+    ++closed;
     const int sides = x.ring_start[l + 1] - x.ring_start[l];
-    if (!d.loops[l].steps.empty() && sides >= kBandedSides) banded += static_cast<size_t>(sides);
+    if (sides >= kBandedSides) banded += static_cast<size_t>(sides);
   }
   x.band_sides.reserve(kBandEntriesPerSide * banded);
   x.band_start.reserve(banded / 2 + 1);
   std::vector<grid_box> boxes;
+  boxes.reserve(closed);
+  x.grid_loop.reserve(closed);
   std::vector<std::pair<int, int>> span;
   for (int l = 0; l < n; ++l) {
     if (d.loops[l].steps.empty()) continue;
@@ -281,7 +292,7 @@ void trace_loops(const mc_data& c, const walker& wk, domain_faces& d, std::vecto
 }
 }  // namespace
 
-bool inside_loop(const mc_data& c, const domain_faces& d, int l, const double p[2]) {
+bool inside_loop(const face_curves& c, const domain_faces& d, int l, const double p[2]) {
   const face_index& x = d.index;
   const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
   const face_index::bands& b = x.loop_bands[l];
@@ -301,25 +312,25 @@ bool inside_loop(const mc_data& c, const domain_faces& d, int l, const double p[
   return inside;
 }
 
-void trace_faces(const g_data& g, const mc_data& c, domain_faces& d) {
+void trace_faces(const g_data& g, const face_curves& c, domain_faces& d) {
   d = domain_faces();
   const walker wk(c);
   std::vector<int> loop_of;
   trace_loops(c, wk, d, loop_of);
   const int n = static_cast<int>(d.loops.size());
 
-  // the loop around each clockwise loop, found once (-2: not yet)
-  std::vector<int> around(n, -2);
-  const auto container = [&](int l) {
-    if (around[l] == -2) around[l] = innermost_around(c, d, l);
-    return around[l];
-  };
+  // the loop around each clockwise loop, found once
   face_index& x = d.index;
+  x.around.assign(n, -2);
+  const auto container = [&](int l) {
+    if (x.around[l] == -2) x.around[l] = innermost_around(c, d, l);
+    return x.around[l];
+  };
   x.face_of_outer.assign(n, -1);
   x.face_of_hole.assign(n, -1);
   for (int e = 1; e <= g.ndomaines; ++e) {
     const g_domain& entry = g.domaines[e];
-    if (entry.curve < 1 || entry.curve > c.nsplines || c.splines[entry.curve].count < 2) {
+    if (entry.curve < 1 || entry.curve > c.ncurves || c.curves[entry.curve].count < 2) {
       d.problems.push_back({FACE_NO_CURVE, e, -1, -1});
       continue;
     }
@@ -354,7 +365,7 @@ void trace_faces(const g_data& g, const mc_data& c, domain_faces& d) {
   }
 }
 
-int face_holding(const mc_data& c, const domain_faces& d, const double p[2]) {
+int face_holding(const face_curves& c, const domain_faces& d, const double p[2]) {
   const face_index& x = d.index;
   const std::vector<int> loops = loops_at(d, p);
   std::vector<int> held, holed;  // faces whose outer loop, whose hole holds p
@@ -370,33 +381,43 @@ int face_holding(const mc_data& c, const domain_faces& d, const double p[2]) {
   return best;
 }
 
-void g_polylines(const g_data& g, mc_data& c) {
-  c = mc_data();
-  c.np = c.ninterior = g.np;
-  c.coor = g.coor;
-  c.nsplines = g.nsplines;
-  c.splines.resize(g.nsplines + 1);
+face_curves mc_curves(const mc_data& c) {
+  face_curves v;
+  v.coor = c.coor.data();
+  v.np = c.np;
+  v.ncurves = c.nsplines;
+  v.curves.resize(static_cast<size_t>(c.nsplines) + 1);
+  for (int i = 1; i <= c.nsplines; ++i)
+    v.curves[i] = {c.splines[i].points.data(), c.splines[i].count};
+  return v;
+}
+
+face_curves g_curves(const g_data& g) {
+  face_curves v;
+  v.coor = g.coor.data();
+  v.np = g.np;
+  v.ncurves = g.nsplines;
+  v.curves.resize(static_cast<size_t>(g.nsplines) + 1);
   for (int i = 1; i <= g.nsplines; ++i) {
     const g_spline& from = g.splines[i];
-    mc_spline& to = c.splines[i];
-    to.points.assign(1, 0);
-    for (int j = 2; j <= from.count - 1; ++j) to.points.push_back(from.points[j]);
-    to.count = static_cast<int>(to.points.size()) - 1;
+    // positions 2 .. count - 1, as 1 .. count - 2
+    if (from.count > 2) v.curves[i] = {from.points.data() + 1, from.count - 2};
   }
+  return v;
 }
 
 namespace {
 // The curve along which the closed walk l reaches node k, or 0.
-int curve_reaching(const mc_data& c, const face_loop& l, int k) {
+int curve_reaching(const face_curves& c, const face_loop& l, int k) {
   for (int step : l.steps) {
-    const mc_spline& s = c.splines[step > 0 ? step : -step];
+    const face_curve& s = c.curves[step > 0 ? step : -step];
     if ((step > 0 ? s.points[s.count] : s.points[1]) == k) return step > 0 ? step : -step;
   }
   return 0;
 }
 
 // The entry's walk does not close, or turns back at free curve ends: which.
-bool open_walk(const mc_data& c, const face_loop& l, subdomain_problem& p) {
+bool open_walk(const face_curves& c, const face_loop& l, subdomain_problem& p) {
   std::vector<int> ends;
   if (l.steps.empty()) {
     if (l.stop_node == 0) return false;
@@ -416,11 +437,17 @@ bool open_walk(const mc_data& c, const face_loop& l, subdomain_problem& p) {
 
 // The closed walk of each step (+i along curve i, -i against it), by
 // half_of_step; -1 where none takes it.
-std::vector<int> walks_of_steps(const mc_data& c, const domain_faces& d) {
-  std::vector<int> walk(2 * static_cast<size_t>(c.nsplines), -1);
+std::vector<int> walks_of_steps(const face_curves& c, const domain_faces& d) {
+  std::vector<int> walk(2 * static_cast<size_t>(c.ncurves), -1);
   for (size_t l = 0; l < d.loops.size(); ++l)
     for (int step : d.loops[l].steps) walk[half_of_step(step)] = static_cast<int>(l);
   return walk;
+}
+
+// innermost_around(l), as trace_faces found it when it looked.
+int around_of(const face_curves& c, const domain_faces& d, int l) {
+  const int m = d.index.around[l];
+  return m != -2 ? m : innermost_around(c, d, l);
 }
 
 // What the unnamed faces hold: for each counter-clockwise loop, the
@@ -434,14 +461,17 @@ struct unnamed_parts {
   };
   std::vector<components> held;  // per loop
   std::vector<bool> named;       // per component (a node number)
+  std::vector<bool> alone;       // per component: the only one held by an unnamed face of
+                                 // an unnamed component
 
-  unnamed_parts(const mc_data& c, const domain_faces& d) : held(d.loops.size()), named(c.np + 1) {
+  unnamed_parts(const face_curves& c, const domain_faces& d)
+      : held(d.loops.size()), named(c.np + 1), alone(c.np + 1) {
     const face_index& x = d.index;
     for (size_t o = 0; o < d.loops.size(); ++o) {
       const face_loop& L = d.loops[o];
       if (x.face_of_outer[o] >= 0 || x.face_of_hole[o] >= 0) named[L.component] = true;
       if (L.steps.empty() || !(L.area < 0)) continue;
-      const int m = innermost_around(c, d, static_cast<int>(o));
+      const int m = around_of(c, d, static_cast<int>(o));
       if (m < 0) continue;
       components& h = held[m];
       if (h.first == 0)
@@ -449,15 +479,21 @@ struct unnamed_parts {
       else if (L.component != h.first)
         h.others = true;
     }
+    for (size_t m = 0; m < d.loops.size(); ++m) {
+      const components& h = held[m];
+      if (x.face_of_outer[m] < 0 && h.first != 0 && !h.others && !named[d.loops[m].component])
+        alone[h.first] = true;
+    }
   }
 };
 
 // Whether a face's outer loop l lies in a part that no entry names, inside
 // an unnamed face that holds nothing but l's curves; *around is that face's
 // loop.
-bool inside_unnamed(const mc_data& c, const domain_faces& d, const unnamed_parts& parts, int l,
+bool inside_unnamed(const face_curves& c, const domain_faces& d, const unnamed_parts& parts, int l,
                     int* around) {
-  const int m = innermost_around(c, d, l);
+  if (!parts.alone[d.loops[l].component]) return false;  // no such face holds l's curves
+  const int m = around_of(c, d, l);
   if (m < 0 || d.index.face_of_outer[m] >= 0) return false;
   if (parts.named[d.loops[m].component]) return false;  // meshed, or a hole of a named face
   const unnamed_parts::components& h = parts.held[m];
@@ -467,7 +503,7 @@ bool inside_unnamed(const mc_data& c, const domain_faces& d, const unnamed_parts
 }
 
 // The imposed points that the 2-D mesh will not hold.
-void check_imposed(const g_data& g, const mc_data& c, const domain_faces& d,
+void check_imposed(const g_data& g, const face_curves& c, const domain_faces& d,
                    std::vector<subdomain_problem>& problems) {
   if (d.faces.empty() || g.nimposes < 1) return;
   tq_box extent;
@@ -475,8 +511,8 @@ void check_imposed(const g_data& g, const mc_data& c, const domain_faces& d,
   const double tol = 1e-9 * std::fmax(extent.width(), extent.height());
   std::vector<grid_box> boxes;
   std::vector<std::pair<int, int>> sides;  // curve, position of the side's first node
-  for (int i = 1; i <= c.nsplines; ++i) {
-    const mc_spline& s = c.splines[i];
+  for (int i = 1; i <= c.ncurves; ++i) {
+    const face_curve& s = c.curves[i];
     for (int k = 1; k < s.count; ++k) {
       tq_box b;
       b.extend(node_xy(c, s.points[k]));
@@ -493,7 +529,7 @@ void check_imposed(const g_data& g, const mc_data& c, const domain_faces& d,
     const double* p = &g.coor[2 * (point - 1)];
     std::vector<int> near, node_of;  // curves passing within tol, curves with a node at p
     grid_query(grid, grid_box{p[0], p[1], p[0], p[1]}, [&](int item) {
-      const mc_spline& s = c.splines[sides[item].first];
+      const face_curve& s = c.curves[sides[item].first];
       const double* u = node_xy(c, s.points[sides[item].second]);
       const double* v = node_xy(c, s.points[sides[item].second + 1]);
       if ((u[0] == p[0] && u[1] == p[1]) || (v[0] == p[0] && v[1] == p[1])) {
@@ -522,7 +558,7 @@ void check_imposed(const g_data& g, const mc_data& c, const domain_faces& d,
 }
 }  // namespace
 
-void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
+void check_subdomains(const g_data& g, const face_curves& c, const domain_faces& d,
                       std::vector<subdomain_problem>& problems) {
   problems.clear();
   std::vector<const face_problem*> of_entry(g.ndomaines + 1, nullptr);

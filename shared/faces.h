@@ -17,6 +17,31 @@
 #include "g_file.h"
 #include "mc_file.h"
 
+// The curves the faces are traced on, read where they lie (the view holds
+// pointers into the record it was made from, which must outlive it): curve
+// i (1..ncurves) runs through the nodes points[1] .. points[count], node k
+// at coor[2(k-1)], coor[2(k-1)+1].
+struct face_curve {
+  const int* points = nullptr;  // entry 0 unused
+  int count = 0;                // nodes of the curve
+};
+
+struct face_curves {
+  const double* coor = nullptr;    // 2 np
+  int np = 0;                      // nodes
+  int ncurves = 0;                 // curves
+  std::vector<face_curve> curves;  // ncurves + 1, entry 0 empty
+};
+
+inline const double* node_xy(const face_curves& c, int k) { return &c.coor[2 * (k - 1)]; }
+
+// The curves of a curve mesh as they are.
+face_curves mc_curves(const mc_data& c);
+// The curves of G as polylines through their points (positions 2 to count
+// - 1 of each), G's point numbers kept as node numbers: the faces of the
+// data file before any curve is cut.
+face_curves g_curves(const g_data& g);
+
 // A closed walk along curves: each curve whole, along (+) or against (-) it.
 struct face_loop {
   std::vector<int> steps;      // +i along curve i, -i against it; empty: the walk does not close
@@ -68,6 +93,9 @@ struct face_index {
   std::vector<int> band_sides;     // ring positions of the sides crossing each band
   std::vector<int> face_of_outer;  // per loop: the face it bounds outside (-1: none)
   std::vector<int> face_of_hole;   // per loop: the face it is a hole of (-1: none)
+  std::vector<int> around;         // per loop: the innermost counter-clockwise loop of another
+                                   // component around it (-1: none), where the faces needed it
+                                   // (-2: not looked for)
 };
 
 struct domain_faces {
@@ -79,17 +107,12 @@ struct domain_faces {
 
 // Traces every loop of the curves of c and the faces that g's subdomain
 // entries name (g without entries: loops only).
-void trace_faces(const g_data& g, const mc_data& c, domain_faces& d);
+void trace_faces(const g_data& g, const face_curves& c, domain_faces& d);
 // Whether point p lies inside loop l (even-odd rule over its nodes).
-bool inside_loop(const mc_data& c, const domain_faces& d, int l, const double p[2]);
+bool inside_loop(const face_curves& c, const domain_faces& d, int l, const double p[2]);
 // The first face (in the order of d.faces) holding p inside its outer loop
 // and outside its holes; -1 when none does.
-int face_holding(const mc_data& c, const domain_faces& d, const double p[2]);
-
-// The curves of G as polylines through their points (positions 2 to count
-// - 1 of each), G's point numbers kept as node numbers: the faces of the
-// data file before any curve is cut.
-void g_polylines(const g_data& g, mc_data& c);
+int face_holding(const face_curves& c, const domain_faces& d, const double p[2]);
 
 // What is surely a mistake in the subdomain entries, or in an imposed point
 // that the 2-D mesh will not hold.
@@ -122,5 +145,5 @@ struct subdomain_problem {
 // when some entry names a face; a point lies on a curve when it is within
 // 1e-9 of the curves' extent of one of its sides, and is a node of it when
 // a node has its very coordinates.
-void check_subdomains(const g_data& g, const mc_data& c, const domain_faces& d,
+void check_subdomains(const g_data& g, const face_curves& c, const domain_faces& d,
                       std::vector<subdomain_problem>& problems);

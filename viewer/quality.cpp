@@ -317,8 +317,9 @@ void trace_view_faces(const view_layers& v, view_quality& q) {
   if (c.nsplines < v.g.nsplines) return;  // not the curves of this G
   q.face_mesh = &c;
   if (v.g.ndomaines == 0) return;  // no face named: nothing to trace or check
-  trace_faces(v.g, c, q.faces);
-  check_subdomains(v.g, c, q.faces, q.entry_problems);
+  const face_curves curves = mc_curves(c);
+  trace_faces(v.g, curves, q.faces);
+  check_subdomains(v.g, curves, q.faces, q.entry_problems);
   for (const subdomain_problem& p : q.entry_problems) {
     if (p.kind == POINT_OUTSIDE_FACES || p.kind == POINT_ON_CURVE) {
       const int point = p.points.front();

@@ -133,7 +133,7 @@ TEST(faces, entries_name_faces_holes_and_problems) {
     SCOPED_TRACE(fc.name);
     const mc_data c = make_polylines(fc.xy, fc.curves);
     domain_faces d;
-    trace_faces(entries(fc.entries), c, d);
+    trace_faces(entries(fc.entries), mc_curves(c), d);
     ASSERT_EQ(fc.faces.size(), d.faces.size());
     for (size_t f = 0; f < fc.faces.size(); ++f) {
       EXPECT_DOUBLE_EQ(fc.faces[f].area, face_area(d, d.faces[f])) << f;
@@ -145,7 +145,7 @@ TEST(faces, entries_name_faces_holes_and_problems) {
     for (size_t p = 0; p < fc.problems.size(); ++p) EXPECT_EQ(fc.problems[p], d.problems[p].kind);
     for (const point_in& p : fc.points) {
       const double xy[2] = {p.x, p.y};
-      EXPECT_EQ(p.face, face_holding(c, d, xy)) << p.x << " " << p.y;
+      EXPECT_EQ(p.face, face_holding(mc_curves(c), d, xy)) << p.x << " " << p.y;
     }
   }
 }
@@ -155,14 +155,14 @@ TEST(faces, problems_say_which_entry_and_where_the_walk_stops) {
   const face_case& named_twice = all[4];
   domain_faces d;
   mc_data c = make_polylines(named_twice.xy, named_twice.curves);
-  trace_faces(entries(named_twice.entries), c, d);
+  trace_faces(entries(named_twice.entries), mc_curves(c), d);
   ASSERT_EQ(1u, d.problems.size());
   EXPECT_EQ(2, d.problems[0].entry);
   EXPECT_EQ(0, d.problems[0].face);
 
   const face_case& open = all[6];
   c = make_polylines(open.xy, open.curves);
-  trace_faces(entries(open.entries), c, d);
+  trace_faces(entries(open.entries), mc_curves(c), d);
   ASSERT_EQ(1u, d.problems.size());
   const face_loop& walk = d.loops[d.problems[0].loop];
   EXPECT_TRUE(walk.steps.empty());
@@ -178,13 +178,14 @@ TEST(faces, the_walk_takes_the_curve_that_turns_most_to_the_left) {
   const mc_data c =
       make_polylines({0, 0, 1, 0, 1, 1, 0, 1}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {3, 1}});
   domain_faces d;
-  trace_faces(entries({{1, 1, 1}}), c, d);
+  const face_curves curves = mc_curves(c);
+  trace_faces(entries({{1, 1, 1}}), curves, d);
   ASSERT_EQ(1u, d.faces.size());
   EXPECT_EQ((std::vector<int>{1, 2, 5}), d.loops[d.faces[0].outer].steps);
   EXPECT_DOUBLE_EQ(0.5, d.loops[d.faces[0].outer].area);
   const double inside[2] = {0.75, 0.25}, outside[2] = {0.25, 0.75};
-  EXPECT_TRUE(inside_loop(c, d, d.faces[0].outer, inside));
-  EXPECT_FALSE(inside_loop(c, d, d.faces[0].outer, outside));
+  EXPECT_TRUE(inside_loop(curves, d, d.faces[0].outer, inside));
+  EXPECT_FALSE(inside_loop(curves, d, d.faces[0].outer, outside));
 }
 
 // The even-odd rule over every side of a polygon, for comparison.
@@ -225,7 +226,8 @@ TEST(faces, a_long_loop_answers_as_the_even_odd_rule_over_all_its_sides) {
     ring.push_back(1);
     const mc_data c = make_polylines(xy, {ring});
     domain_faces d;
-    trace_faces(g_data(), c, d);
+    const face_curves curves = mc_curves(c);
+    trace_faces(g_data(), curves, d);
     ASSERT_EQ(2u, d.loops.size());
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-1.2, 1.2);
@@ -236,7 +238,7 @@ TEST(faces, a_long_loop_answers_as_the_even_odd_rule_over_all_its_sides) {
       const bool expected = inside_polygon(xy, p);
       inside += expected;
       for (int l = 0; l < 2; ++l)
-        ASSERT_EQ(expected, inside_loop(c, d, l, p)) << p[0] << " " << p[1];
+        ASSERT_EQ(expected, inside_loop(curves, d, l, p)) << p[0] << " " << p[1];
     }
     EXPECT_GT(inside, 100);
   }
@@ -250,12 +252,15 @@ struct expected_problem {
   std::vector<int> points, curves;
 };
 
-std::vector<subdomain_problem> problems_of(const g_data& g, const mc_data& c) {
+std::vector<subdomain_problem> problems_of(const g_data& g, const face_curves& c) {
   domain_faces d;
   trace_faces(g, c, d);
   std::vector<subdomain_problem> found;
   check_subdomains(g, c, d, found);
   return found;
+}
+std::vector<subdomain_problem> problems_of(const g_data& g, const mc_data& c) {
+  return problems_of(g, mc_curves(c));
 }
 
 void expect_problems(const std::vector<expected_problem>& expected,
@@ -362,11 +367,14 @@ TEST(faces, imposed_points_outside_the_named_faces_or_beside_a_curve_s_nodes) {
   g.domaines = {{}, {1, 1, 3}};
   g.ndomaines = 1;
 
-  mc_data c;
-  g_polylines(g, c);
-  ASSERT_EQ(5, c.nsplines);
-  EXPECT_EQ((std::vector<int>{0, 1, 2}), c.splines[1].points);  // the outer positions left out
-  EXPECT_EQ((std::vector<int>{0, 5, 6, 7, 8, 5}), c.splines[5].points);
+  const face_curves c = g_curves(g);
+  ASSERT_EQ(5, c.ncurves);
+  const auto nodes = [&](int i) {
+    return std::vector<int>(c.curves[i].points + 1, c.curves[i].points + 1 + c.curves[i].count);
+  };
+  EXPECT_EQ((std::vector<int>{1, 2}), nodes(1));  // the outer positions left out
+  EXPECT_EQ((std::vector<int>{5, 6, 7, 8, 5}), nodes(5));
+  EXPECT_EQ(&g.coor[0], c.coor);  // G's coordinates read where they are
   expect_problems({{POINT_OUTSIDE_FACES, 0, 0, {10}, {}},
                    {POINT_OUTSIDE_FACES, 0, 0, {11}, {}},
                    {POINT_ON_CURVE, 0, 0, {12}, {1}},
