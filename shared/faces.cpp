@@ -133,8 +133,10 @@ int band_of(const face_index::bands& b, double y) {
 void index_sides(const face_curves& c, face_index& x, int l, const tq_box& box,
                  std::vector<std::pair<int, int>>& span) {
   const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
-  face_index::bands& b = x.loop_bands[l];
   if (sides < kBandedSides || !(box.height() > 0)) return;
+  x.bands_of[l] = static_cast<int>(x.loop_bands.size());
+  x.loop_bands.emplace_back();
+  face_index::bands& b = x.loop_bands.back();
   span.resize(sides);
   b.y0 = box.y0;
   long long entries = 0;
@@ -264,17 +266,22 @@ void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
   }
 
   const int n = static_cast<int>(d.loops.size());
-  x.loop_bands.assign(n, face_index::bands());
+  x.bands_of.assign(n, -1);
   // room for the bands of every long loop at once: a loop lists each side at
   // most kBandEntriesPerSide times in at most half as many bands as sides
-  size_t banded = 0;  // sides of the loops with bands
-  size_t closed = 0;  // closed loops
+  size_t banded = 0;      // sides of the loops with bands
+  size_t closed = 0;      // closed loops
+  size_t long_loops = 0;  // closed loops of kBandedSides sides or more
   for (int l = 0; l < n; ++l) {
     if (d.loops[l].steps.empty()) continue;
     ++closed;
     const int sides = x.ring_start[l + 1] - x.ring_start[l];
-    if (sides >= kBandedSides) banded += static_cast<size_t>(sides);
+    if (sides >= kBandedSides) {
+      banded += static_cast<size_t>(sides);
+      ++long_loops;
+    }
   }
+  x.loop_bands.reserve(long_loops);
   x.band_sides.reserve(kBandEntriesPerSide * banded);
   x.band_start.reserve(banded / 2 + 1);
   std::vector<grid_box> boxes;
@@ -295,17 +302,17 @@ void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
 bool inside_loop(const face_curves& c, const domain_faces& d, int l, const double p[2]) {
   const face_index& x = d.index;
   const int first = x.ring_start[l], sides = x.ring_start[l + 1] - first;
-  const face_index::bands& b = x.loop_bands[l];
   bool inside = false;
   const auto side = [&](int s) {
     const double* u = node_xy(c, x.ring[first + s]);
     const double* v = node_xy(c, x.ring[first + (s + 1 == sides ? 0 : s + 1)]);
     if (crosses(u, v, p)) inside = !inside;
   };
-  if (b.count == 0) {
+  if (x.bands_of[l] < 0) {
     for (int s = 0; s < sides; ++s) side(s);
     return inside;
   }
+  const face_index::bands& b = x.loop_bands[x.bands_of[l]];
   if (!d.loops[l].box.contains(p)) return false;  // no side straddles p's level there
   const int k = b.first + band_of(b, p[1]);
   for (int e = x.band_start[k]; e < x.band_start[k + 1]; ++e) side(x.band_sides[e]);
@@ -327,6 +334,7 @@ void trace_faces(const g_data& g, const face_curves& c, domain_faces& d) {
     return x.around[l];
   };
   x.face_of_outer.assign(n, -1);
+  d.faces.reserve(static_cast<size_t>(g.ndomaines));
   x.face_of_hole.assign(n, -1);
   for (int e = 1; e <= g.ndomaines; ++e) {
     const g_domain& entry = g.domaines[e];

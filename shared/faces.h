@@ -84,11 +84,12 @@ struct face_index {
   std::vector<int> ring_start;  // loop l's nodes in walking order: ring[ring_start[l]] ..
   std::vector<int> ring;        //   ring[ring_start[l + 1] - 1]; side s joins node s and s + 1
   struct bands {
-    int count = 0;               // horizontal bands (0: the sides are not indexed)
+    int count = 0;               // horizontal bands
     double y0 = 0, inverse = 0;  // lower edge of band 0, 1 / band height
     int first = 0;               // band b's sides: band_sides[band_start[first + b]] ..
   };
-  std::vector<bands> loop_bands;   // per loop
+  std::vector<int> bands_of;       // per loop: its entry in loop_bands (-1: no bands)
+  std::vector<bands> loop_bands;   // per loop with bands
   std::vector<int> band_start;     // per band of every loop, then one past the last
   std::vector<int> band_sides;     // ring positions of the sides crossing each band
   std::vector<int> face_of_outer;  // per loop: the face it bounds outside (-1: none)
