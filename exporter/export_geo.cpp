@@ -179,7 +179,7 @@ void write_geo(tqw& w, FILE* f, const export_input& in, const std::vector<export
     tqs_out_int(o, loops);
     tqs_out_str(o, ") = {");
     bool first = true;
-    for (int step : d.loops[l].steps) {
+    for (int step : loop_steps(d, d.loops[l])) {
       const int i = step > 0 ? step : -step;
       const int n = first_line[i + 1] - first_line[i];
       for (int t = 0; t < n; ++t) {

@@ -94,7 +94,7 @@ void tqexport_s(tqw& w, export_options& o) {
     // the loops a reader counts: the boundaries that close around a region
     // (counter-clockwise walks), not each curve's walk on both sides
     long long loops = 0;
-    for (const face_loop& l : d.loops) loops += !l.steps.empty() && l.area > 0;
+    for (const face_loop& l : d.loops) loops += l.nsteps > 0 && l.area > 0;
     tqs_log(w, "tqexport: %s of %s\n",
             tqs_count(static_cast<long long>(d.faces.size()), "surface", "surfaces").c_str(),
             tqs_count(loops, "loop", "loops").c_str());

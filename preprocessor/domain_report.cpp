@@ -103,7 +103,7 @@ void report_faces(const tqw& w, const data_rec& p, const g_data& g, const run_na
   for (const domain_face& f : d.faces) {
     references.push_back(std::to_string(f.reference));
     for (int h : f.holes) {
-      const int step = d.loops[h].steps.front();
+      const int step = loop_steps(d, d.loops[h]).front();
       holes.push_back(tqs_shown(names.curve_name(step > 0 ? step : -step)));
     }
   }

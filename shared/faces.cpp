@@ -99,8 +99,8 @@ int find(std::vector<int>& parent, int x) {
 // Every node of a loop in walking order (each step's last node is the next
 // step's first and is taken once).
 template <class F>
-void loop_nodes(const walker& wk, const face_loop& l, F f) {
-  for (int step : l.steps) {
+void loop_nodes(const walker& wk, int_run steps, F f) {
+  for (int step : steps) {
     const face_curve& s = wk.c.curves[step > 0 ? step : -step];
     if (step > 0)
       for (int k = 1; k < s.count; ++k) f(s.points[k]);
@@ -219,17 +219,19 @@ void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
   x.ring_start.assign(1, 0);
   x.ring.reserve(walked);
   d.loops.reserve(static_cast<size_t>(halves));  // a loop takes one half-edge at least
+  d.steps.reserve(static_cast<size_t>(halves));  // a half-edge is a step of one walk at most
   x.ring_start.reserve(static_cast<size_t>(halves) + 1);
   for (int h0 = 0; h0 < halves; ++h0) {
     if (loop_of[h0] >= 0 || wk.count(h0) < 2) continue;
     face_loop l;
+    l.first_step = static_cast<int>(d.steps.size());
     const int id = static_cast<int>(d.loops.size());
     int h = h0;
     bool closed = false;
     for (int steps = 0; steps <= halves; ++steps) {
       if (loop_of[h] >= 0) break;  // met another walk: this one does not close
       loop_of[h] = id;
-      l.steps.push_back(along(h) ? curve_of(h) : -curve_of(h));
+      d.steps.push_back(along(h) ? curve_of(h) : -curve_of(h));
       const int next = wk.next(h);
       if (next == (h ^ 1)) l.dead_ends.push_back(wk.node(h, wk.count(h)));
       if (next == h0) {
@@ -242,13 +244,14 @@ void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
     }
     if (closed) {
       l.stop_curve = l.stop_node = 0;
+      l.nsteps = static_cast<int>(d.steps.size()) - l.first_step;
     } else {
-      l.steps.clear();  // marks a walk that does not close
+      d.steps.resize(static_cast<size_t>(l.first_step));  // no steps: a walk that does not close
       l.dead_ends.clear();
     }
     double twice = 0;
     const double *first = nullptr, *p = nullptr;  // the first node's place, the last one's
-    loop_nodes(wk, l, [&](int k) {
+    loop_nodes(wk, loop_steps(d, l), [&](int k) {
       x.ring.push_back(k);
       const double* q = node_xy(c, k);
       if (p != nullptr)
@@ -273,7 +276,7 @@ void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
   size_t closed = 0;      // closed loops
   size_t long_loops = 0;  // closed loops of kBandedSides sides or more
   for (int l = 0; l < n; ++l) {
-    if (d.loops[l].steps.empty()) continue;
+    if (d.loops[l].nsteps == 0) continue;
     ++closed;
     const int sides = x.ring_start[l + 1] - x.ring_start[l];
     if (sides >= kBandedSides) {
@@ -289,7 +292,7 @@ void trace_loops(const face_curves& c, const walker& wk, domain_faces& d,
   x.grid_loop.reserve(closed);
   std::vector<std::pair<int, int>> span;
   for (int l = 0; l < n; ++l) {
-    if (d.loops[l].steps.empty()) continue;
+    if (d.loops[l].nsteps == 0) continue;
     index_sides(c, x, l, d.loops[l].box, span);
     boxes.push_back(d.loops[l].box);
     x.grid_loop.push_back(l);
@@ -343,7 +346,7 @@ void trace_faces(const g_data& g, const face_curves& c, domain_faces& d) {
       continue;
     }
     const int l = loop_of[half(entry.curve, entry.orientation == 1)];
-    if (d.loops[l].steps.empty()) {
+    if (d.loops[l].nsteps == 0) {
       d.problems.push_back({FACE_OPEN_WALK, e, l, -1});
       continue;
     }
@@ -365,7 +368,7 @@ void trace_faces(const g_data& g, const face_curves& c, domain_faces& d) {
   if (d.faces.empty()) return;
   // each closed clockwise loop is a hole of the face its container bounds
   for (int h = 0; h < n; ++h) {
-    if (!(d.loops[h].area < 0) || d.loops[h].steps.empty()) continue;
+    if (!(d.loops[h].area < 0) || d.loops[h].nsteps == 0) continue;
     const int outer = container(h);
     if (outer < 0 || x.face_of_outer[outer] < 0) continue;
     x.face_of_hole[h] = x.face_of_outer[outer];
@@ -416,8 +419,8 @@ face_curves g_curves(const g_data& g) {
 
 namespace {
 // The curve along which the closed walk l reaches node k, or 0.
-int curve_reaching(const face_curves& c, const face_loop& l, int k) {
-  for (int step : l.steps) {
+int curve_reaching(const face_curves& c, const domain_faces& d, const face_loop& l, int k) {
+  for (int step : loop_steps(d, l)) {
     const face_curve& s = c.curves[step > 0 ? step : -step];
     if ((step > 0 ? s.points[s.count] : s.points[1]) == k) return step > 0 ? step : -step;
   }
@@ -425,9 +428,10 @@ int curve_reaching(const face_curves& c, const face_loop& l, int k) {
 }
 
 // The entry's walk does not close, or turns back at free curve ends: which.
-bool open_walk(const face_curves& c, const face_loop& l, subdomain_problem& p) {
+bool open_walk(const face_curves& c, const domain_faces& d, const face_loop& l,
+               subdomain_problem& p) {
   std::vector<int> ends;
-  if (l.steps.empty()) {
+  if (l.nsteps == 0) {
     if (l.stop_node == 0) return false;
     ends.push_back(l.stop_node);
   } else {
@@ -438,7 +442,7 @@ bool open_walk(const face_curves& c, const face_loop& l, subdomain_problem& p) {
   for (int k : ends) {
     if (std::find(p.points.begin(), p.points.end(), k) != p.points.end()) continue;
     p.points.push_back(k);
-    p.curves.push_back(l.steps.empty() ? l.stop_curve : curve_reaching(c, l, k));
+    p.curves.push_back(l.nsteps == 0 ? l.stop_curve : curve_reaching(c, d, l, k));
   }
   return true;
 }
@@ -448,7 +452,7 @@ bool open_walk(const face_curves& c, const face_loop& l, subdomain_problem& p) {
 std::vector<int> walks_of_steps(const face_curves& c, const domain_faces& d) {
   std::vector<int> walk(2 * static_cast<size_t>(c.ncurves), -1);
   for (size_t l = 0; l < d.loops.size(); ++l)
-    for (int step : d.loops[l].steps) walk[half_of_step(step)] = static_cast<int>(l);
+    for (int step : loop_steps(d, d.loops[l])) walk[half_of_step(step)] = static_cast<int>(l);
   return walk;
 }
 
@@ -478,7 +482,7 @@ struct unnamed_parts {
     for (size_t o = 0; o < d.loops.size(); ++o) {
       const face_loop& L = d.loops[o];
       if (x.face_of_outer[o] >= 0 || x.face_of_hole[o] >= 0) named[L.component] = true;
-      if (L.steps.empty() || !(L.area < 0)) continue;
+      if (L.nsteps == 0 || !(L.area < 0)) continue;
       const int m = around_of(c, d, static_cast<int>(o));
       if (m < 0) continue;
       components& h = held[m];
@@ -583,7 +587,7 @@ void check_subdomains(const g_data& g, const face_curves& c, const domain_faces&
     const g_domain& entry = g.domaines[e];
     const int walk =
         fp ? fp->loop : walk_of[half_of_step(entry.orientation == 1 ? entry.curve : -entry.curve)];
-    if (walk >= 0 && open_walk(c, d.loops[walk], p)) {
+    if (walk >= 0 && open_walk(c, d, d.loops[walk], p)) {
       problems.push_back(p);
       continue;
     }
@@ -599,7 +603,7 @@ void check_subdomains(const g_data& g, const face_curves& c, const domain_faces&
       int around = -1;
       if (!inside_unnamed(c, d, parts, d.faces[face_of_entry[e]].outer, &around)) continue;
       p.kind = SUBDOMAIN_INSIDE_UNNAMED;
-      const int step = d.loops[around].steps.front();
+      const int step = loop_steps(d, d.loops[around]).front();
       p.curves = {g.domaines[e].curve, step > 0 ? step : -step};
       problems.push_back(p);
     }

@@ -42,9 +42,20 @@ face_curves mc_curves(const mc_data& c);
 // data file before any curve is cut.
 face_curves g_curves(const g_data& g);
 
+// A run of numbers in a table, for a range-for.
+struct int_run {
+  const int* first = nullptr;
+  const int* last = nullptr;
+  const int* begin() const { return first; }
+  const int* end() const { return last; }
+  bool empty() const { return first == last; }
+  int front() const { return *first; }
+};
+
 // A closed walk along curves: each curve whole, along (+) or against (-) it.
 struct face_loop {
-  std::vector<int> steps;      // +i along curve i, -i against it; empty: the walk does not close
+  int first_step = 0;          // its steps: domain_faces::steps[first_step] ..
+  int nsteps = 0;              //   [first_step + nsteps - 1]; 0: the walk does not close
   double area = 0;             // signed: > 0 counter-clockwise
   int component = 0;           // the connected set of curves it belongs to
   tq_box box;                  // its bounding box (empty for a walk that does not close)
@@ -101,10 +112,18 @@ struct face_index {
 
 struct domain_faces {
   std::vector<face_loop> loops;
+  std::vector<int> steps;              // of every closed loop, loop after loop: +i along curve
+                                       // i, -i against it
   std::vector<domain_face> faces;      // in the order of the entries that name them
   std::vector<face_problem> problems;  // in the order of the entries
   face_index index;
 };
+
+// The steps of loop l of d, in walking order.
+inline int_run loop_steps(const domain_faces& d, const face_loop& l) {
+  const int* first = d.steps.data() + l.first_step;
+  return {first, first + l.nsteps};
+}
 
 // Traces every loop of the curves of c and the faces that g's subdomain
 // entries name (g without entries: loops only).

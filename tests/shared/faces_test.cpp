@@ -165,7 +165,7 @@ TEST(faces, problems_say_which_entry_and_where_the_walk_stops) {
   trace_faces(entries(open.entries), mc_curves(c), d);
   ASSERT_EQ(1u, d.problems.size());
   const face_loop& walk = d.loops[d.problems[0].loop];
-  EXPECT_TRUE(walk.steps.empty());
+  EXPECT_EQ(0, walk.nsteps);
   EXPECT_EQ(3, walk.stop_curve);  // back down curve 3, to V
   EXPECT_EQ(3, walk.stop_node);
   // the closed walk round the free ends A and B turns back at both
@@ -181,7 +181,8 @@ TEST(faces, the_walk_takes_the_curve_that_turns_most_to_the_left) {
   const face_curves curves = mc_curves(c);
   trace_faces(entries({{1, 1, 1}}), curves, d);
   ASSERT_EQ(1u, d.faces.size());
-  EXPECT_EQ((std::vector<int>{1, 2, 5}), d.loops[d.faces[0].outer].steps);
+  const int_run steps = loop_steps(d, d.loops[d.faces[0].outer]);
+  EXPECT_EQ((std::vector<int>{1, 2, 5}), std::vector<int>(steps.begin(), steps.end()));
   EXPECT_DOUBLE_EQ(0.5, d.loops[d.faces[0].outer].area);
   const double inside[2] = {0.75, 0.25}, outside[2] = {0.25, 0.75};
   EXPECT_TRUE(inside_loop(curves, d, d.faces[0].outer, inside));
