@@ -74,14 +74,19 @@ struct walker {
     const int back = h ^ 1;
     int best = back;
     double best_turn = -HUGE_VAL;
-    const int e = start_end[h ^ 1];  // where h ends
+    const int e = start_end[h ^ 1];                               // where h ends
+    const bool alone = leave_start[e + 1] - leave_start[e] == 2;  // one way on besides back
     for (int at = leave_start[e]; at < leave_start[e + 1]; ++at) {
       const int o = leave[at];
       if (o == back) continue;
       double out[2];
       direction(end, node(o, 2), out);
-      const double turn =
-          std::atan2(in[0] * out[1] - in[1] * out[0], in[0] * out[0] + in[1] * out[1]);
+      const double cross = in[0] * out[1] - in[1] * out[0], dot = in[0] * out[0] + in[1] * out[1];
+      if (alone) {  // any turn beats -HUGE_VAL but one that is not a number
+        if (cross == cross && dot == dot) best = o;
+        continue;
+      }
+      const double turn = std::atan2(cross, dot);
       if (turn > best_turn) {
         best_turn = turn;
         best = o;

@@ -187,6 +187,14 @@ TEST(faces, the_walk_takes_the_curve_that_turns_most_to_the_left) {
   const double inside[2] = {0.75, 0.25}, outside[2] = {0.25, 0.75};
   EXPECT_TRUE(inside_loop(curves, d, d.faces[0].outer, inside));
   EXPECT_FALSE(inside_loop(curves, d, d.faces[0].outer, outside));
+
+  // the only way on, straight ahead, with a turn that is not a number (its
+  // cross product inf - inf): the walk turns back there as at a dead end
+  const mc_data straight = make_polylines({-1e300, -1e300, 0, 0, 1e300, 1e300}, {{1, 2}, {2, 3}});
+  trace_faces(g_data(), mc_curves(straight), d);
+  const int_run walk = loop_steps(d, d.loops[0]);
+  EXPECT_EQ((std::vector<int>{1, -1}), std::vector<int>(walk.begin(), walk.end()));
+  EXPECT_EQ((std::vector<int>{2, 1}), d.loops[0].dead_ends);
 }
 
 // The even-odd rule over every side of a polygon, for comparison.
