@@ -44,10 +44,8 @@ inline grid_box unit_box(const mc_data& c, const mc_spline& sp, int j, int step)
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   for (int i = 0; i <= step; ++i) {
     const double* p = node_xy(c, sp.points[j + i]);
-    x0 = p[0] < x0 ? p[0] : x0;
-    x1 = p[0] > x1 ? p[0] : x1;
-    y0 = p[1] < y0 ? p[1] : y0;
-    y1 = p[1] > y1 ? p[1] : y1;
+    x0 = tq_min(x0, p[0]), x1 = tq_max(x1, p[0]);
+    y0 = tq_min(y0, p[1]), y1 = tq_max(y1, p[1]);
   }
   return {x0, y0, x1, y1};
 }
@@ -75,10 +73,9 @@ inline void run_unit_boxes(const mc_data& c, const curve_run& r, int step, doubl
     const double* q = node_xy(c, node[t + 1]);
     const double qx = q[0], qy = q[1];
     // the first node extends an empty box, the second that box
-    const double ax0 = px < HUGE_VAL ? px : HUGE_VAL, ax1 = px > -HUGE_VAL ? px : -HUGE_VAL;
-    const double ay0 = py < HUGE_VAL ? py : HUGE_VAL, ay1 = py > -HUGE_VAL ? py : -HUGE_VAL;
-    out[t] = padded_box(
-        {qx < ax0 ? qx : ax0, qy < ay0 ? qy : ay0, qx > ax1 ? qx : ax1, qy > ay1 ? qy : ay1}, base);
+    const double ax0 = tq_min(HUGE_VAL, px), ax1 = tq_max(-HUGE_VAL, px);
+    const double ay0 = tq_min(HUGE_VAL, py), ay1 = tq_max(-HUGE_VAL, py);
+    out[t] = padded_box({tq_min(ax0, qx), tq_min(ay0, qy), tq_max(ax1, qx), tq_max(ay1, qy)}, base);
     px = qx;
     py = qy;
   }

@@ -3,8 +3,6 @@
 // of one colour bin.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -24,45 +22,23 @@ static_assert(kRatioBins == 11, "a class for each bin");
 const char* const kBinClass[kRatioBins + 1] = {"b0", "b1", "b2", "b3", "b4",  "b5",
                                                "b6", "b7", "b8", "b9", "b10", "b11"};
 
-// The picture's text, written to its stream in pieces of about 1 MiB: the
-// drawing is never held whole.
+// The picture's text, through the suite's output buffer: written to its
+// stream as the buffer fills, the drawing never held whole.
 struct svg_text {
-  static constexpr size_t kPiece = 1 << 20;
-  static constexpr size_t kRoom = 256;  // past a piece: what one point or a short text may take
-  FILE* f;
-  std::unique_ptr<char[]> buf{new char[kPiece + kRoom]};  // not zero-filled
-  char* at = buf.get();
+  tqs_out o;
 
-  explicit svg_text(FILE* stream) : f(stream) {}
-  // Room for kRoom more characters at at.
-  void room() {
-    if (at >= buf.get() + kPiece) flush();
-  }
-  void flush() {
-    std::fwrite(buf.get(), 1, static_cast<size_t>(at - buf.get()), f);
-    at = buf.get();
-  }
-  void append(const char* s, size_t n) {
-    if (n > kRoom) {
-      flush();
-      std::fwrite(s, 1, n, f);
-      return;
-    }
-    std::memcpy(at, s, n);
-    at += n;
-    room();
-  }
+  svg_text(tqw& w, FILE* f) : o(tqs_out_open(w, f)) {}
   svg_text& operator+=(const char* s) {
-    append(s, std::strlen(s));
+    tqs_out_str(o, s);
     return *this;
   }
   svg_text& operator+=(const std::string& s) {
-    append(s.data(), s.size());
+    tqs_out_write(o, s.data(), s.size());
     return *this;
   }
   svg_text& operator+=(char c) {
-    *at++ = c;
-    room();
+    tqs_put_char(o, c);
+    tqs_out_check(o);
     return *this;
   }
 };
@@ -77,11 +53,8 @@ struct picture {
 
   long long X(double x) const { return round_half_away((x - x0) * scale); }
   long long Y(double y) const { return round_half_away(height - (y - y0) * scale) + top; }
-  explicit picture(FILE* f) : out(f) {}
-  void number(long long v) {
-    out.at += tqs_format_int(out.at, v);
-    out.room();
-  }
+  picture(tqw& w, FILE* f) : out(w, f) {}
+  void number(long long v) { tqs_out_int(out.o, v); }
   // Adds a point of a polyline; first starts one.
   void point(const double* xy, bool first, bool last) {
     const long long x = X(xy[0]), y = Y(xy[1]);
@@ -89,14 +62,14 @@ struct picture {
       ++dropped;
       return;
     }
-    static_assert(2 * TQS_INT_CHARS + 2 <= svg_text::kRoom, "a point fits the room");
-    char* e = out.at;  // a blank, x, a comma, y
+    static_assert(2 * TQS_INT_CHARS + 2 <= TQS_OUT_SLACK, "a point fits the buffer's slack");
+    char* e = out.o.at;  // a blank, x, a comma, y
     if (!first) *e++ = ' ';
     e += tqs_format_int(e, x);
     *e++ = ',';
     e += tqs_format_int(e, y);
-    out.at = e;
-    out.room();
+    out.o.at = e;
+    tqs_out_check(out.o);
     lx = x;
     ly = y;
   }
@@ -214,7 +187,7 @@ void draw_size_marks(picture& p, const view_layers& v, const view_quality& q) {
 }  // namespace
 
 void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q) {
-  picture p(f);
+  picture p(w, f);
   const double* box = q.box;
   const double side = std::fmax(box[2] - box[0], box[3] - box[1]);
   p.x0 = box[0];
@@ -346,5 +319,5 @@ void write_picture(tqw& w, FILE* f, const view_layers& v, const view_quality& q)
     p.out += note;
   }
   p.out += "</svg>\n";
-  p.out.flush();
+  tqs_out_spill(p.out.o);  // a failed write shows when the stream is closed
 }
