@@ -1,7 +1,8 @@
 // The one place that formats reals for the exchange files and converts text
 // to numbers. Reals are written by an exact formatter of "%1.16e" and
 // "%1.17e" over most of the double range (below), std::to_chars elsewhere;
-// parsing uses std::from_chars. Both give the same text and values as
+// parsing by an exact fast path for decimals of up to 19 digits (below),
+// std::from_chars for the rest. Both give the same text and values as
 // printf("%1.<d>e") and strtod.
 #include <algorithm>
 #include <cctype>
@@ -347,12 +348,238 @@ double beyond_range(const char* p, const char* e) {
   }
   return exponent + digits > 0 ? HUGE_VAL : 0.0;
 }
+
+// The fast exact path of the reader. A decimal of at most 19 significant
+// digits is w * 10^q with w an integer of 64 bits. When w < 2^53 and
+// |q| <= 22, both w and 10^q are doubles, so one product or quotient rounds
+// the value once, correctly. Otherwise w * 5^q is taken from a 128-bit
+// truncation T of 5^q (T <= 5^q * 2^shift < T + 1): the 192-bit product
+// w * T falls short of the true one by less than 2^64, so its leading 53
+// bits, its rounding bit and whether anything is left below that bit are
+// exact unless a carry or an exact half-way could be hidden there; those
+// rare texts, and every other form, go to from_chars.
+constexpr int kPow5Min = -128, kPow5Max = 128;
+
+// A natural number of 512 bits, only to build the table below when compiling.
+struct wide {
+  uint32_t d[16];
+};
+constexpr int wide_bits(const wide& a) {
+  for (int i = 15; i >= 0; --i)
+    if (a.d[i])
+      for (int b = 31; b >= 0; --b)
+        if (a.d[i] >> b & 1) return 32 * i + b + 1;
+  return 0;
+}
+constexpr bool wide_bit(const wide& a, int i) {
+  return i >= 0 && i < 512 && (a.d[i / 32] >> (i % 32) & 1);
+}
+// The 64 bits of a from bit low up (below bit 0 they are zeros).
+constexpr uint64_t wide_bits64(const wide& a, int low) {
+  uint64_t r = 0;
+  for (int b = 63; b >= 0; --b) r = r << 1 | (wide_bit(a, low + b) ? 1 : 0);
+  return r;
+}
+
+struct pow5_entry {
+  uint64_t hi, lo;  // T, the top 128 bits of 5^q * 2^shift, truncated
+  int shift;
+};
+struct pow5_wide_table {
+  pow5_entry e[kPow5Max - kPow5Min + 1];
+  constexpr pow5_wide_table() : e() {
+    wide p = {};  // 5^n
+    p.d[0] = 1;
+    wide r = {};  // floor(2^511 / 5^n): its top bits are those of 2^k / 5^n for any k
+    r.d[15] = uint32_t{1} << 31;
+    for (int n = 0; n <= 128; ++n) {
+      const int bits = wide_bits(p);
+      if (n <= kPow5Max)  // 5^n, its top 128 bits
+        e[n - kPow5Min] = {wide_bits64(p, bits - 64), wide_bits64(p, bits - 128), 128 - bits};
+      if (n > 0 && -n >= kPow5Min) {  // 2^(127 + bits) / 5^n, the top 128 bits of 2^511 / 5^n
+        uint64_t rest = 0;            // r /= 5
+        for (int k = 15; k >= 0; --k) {
+          const uint64_t t = rest << 32 | r.d[k];
+          r.d[k] = static_cast<uint32_t>(t / 5);
+          rest = t % 5;
+        }
+        const int rbits = wide_bits(r);
+        e[-n - kPow5Min] = {wide_bits64(r, rbits - 64), wide_bits64(r, rbits - 128), 127 + bits};
+      }
+      uint64_t carry = 0;  // p *= 5
+      for (int k = 0; k < 16; ++k) {
+        const uint64_t t = uint64_t{p.d[k]} * 5 + carry;
+        p.d[k] = static_cast<uint32_t>(t);
+        carry = t >> 32;
+      }
+    }
+  }
+};
+constexpr pow5_wide_table kPow5Wide;
+
+constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Eight characters, the first in the low byte: all digits?
+inline bool eight_digits(uint64_t v) {
+  return (((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080) == 0;
+}
+// The value of eight digits, the first in the low byte: pairs, then fours,
+// then the eight, each step by one multiplication.
+inline uint64_t eight_digits_value(uint64_t v) {
+  constexpr uint64_t kLow = 0x000000FF000000FF;
+  v -= 0x3030303030303030;
+  v = v * 10 + (v >> 8);
+  return ((v & kLow) * (100 + (uint64_t{1000000} << 32)) +
+          (v >> 16 & kLow) * (1 + (uint64_t{10000} << 32))) >>
+         32;
+}
+inline uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// w * 10^q when both are doubles: one rounding, the right one.
+inline bool exact_product(uint64_t w, long long q, double* v) {
+  if (w <= uint64_t{1} << 53 && q >= -22 && q <= 22) {
+    const double d = static_cast<double>(w);
+    *v = q < 0 ? d / kPow10[-q] : d * kPow10[q];
+    return true;
+  }
+  return false;
+}
+// The same without the trailing zeros of w, for the values the doubles hold
+// exactly, as 1.0000000000000000e+00, which the path below cannot tell.
+bool exact_without_zeros(uint64_t w, long long q, double* v) {
+  if (w % 10 != 0) return false;
+  do {
+    w /= 10;
+    ++q;
+  } while (w % 10 == 0);
+  return exact_product(w, q, v);
+}
+
+// w * 10^q (w > 0, w < 10^19), correctly rounded, when the fast path can
+// tell it; false leaves the number to from_chars.
+inline bool decimal_value(uint64_t w, long long q, double* v) {
+  if (exact_product(w, q, v)) return true;
+  if (q < kPow5Min || q > kPow5Max) return false;
+  const pow5_entry& t = kPow5Wide.e[q - kPow5Min];
+  const int lz = __builtin_clzll(w);
+  const uint64_t wn = w << lz;
+  const u128 a = static_cast<u128>(wn) * t.lo, b = static_cast<u128>(wn) * t.hi;
+  const u128 mid = static_cast<u128>(static_cast<uint64_t>(b)) + (a >> 64);
+  const uint64_t p0 = static_cast<uint64_t>(a), p1 = static_cast<uint64_t>(mid);
+  const uint64_t p2 = static_cast<uint64_t>(b >> 64) + static_cast<uint64_t>(mid >> 64);
+  const int upper = static_cast<int>(p2 >> 63);  // the product's leading bit: 191 or 190
+  const int under = 9 + upper;                   // bits of p2 below the rounding bit
+  const uint64_t below = p2 & ((uint64_t{1} << under) - 1);
+  const uint64_t round = p2 >> under & 1;
+  if ((below == (uint64_t{1} << under) - 1 && p1 == ~uint64_t{0}) ||  // a carry hidden?
+      (round && below == 0 && p1 == 0 && p0 == 0))                    // half-way, or above?
+    return exact_without_zeros(w, q, v);
+  uint64_t m = (p2 >> (under + 1)) + round;
+  long long power = 190 + upper - 52 + q - lz - t.shift;  // the value is m * 2^power
+  if (m == uint64_t{1} << 53) {
+    m >>= 1;
+    ++power;
+  }
+  const long long biased = power + 52 + 1023;
+  if (biased < 1 || biased > 2046) return false;  // subnormal or beyond the doubles
+  const uint64_t bits = static_cast<uint64_t>(biased) << 52 | (m & ((uint64_t{1} << 52) - 1));
+  std::memcpy(v, &bits, sizeof bits);
+  return true;
+}
+
+// The real at p (p < e) in the layout the exchange files write it: a sign
+// or none, a digit, the point, 16 or 17 digits, e, a sign, 2 or 3 digits,
+// then no digit. False for any other text, or a value the fast path cannot
+// tell.
+inline bool parse_exchange_real(const char* p, const char* e, double* out, const char** end) {
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  if (e - p < 22 || !is_digit(p[0]) || p[1] != '.') return false;
+  const uint64_t a = load8(p + 2), b = load8(p + 10);
+  if (!eight_digits(a) || !eight_digits(b)) return false;
+  uint64_t w = static_cast<uint64_t>(p[0] - '0') * 10000000000000000 +
+               eight_digits_value(a) * 100000000 + eight_digits_value(b);
+  long long q = -16;
+  const char* t = p + 18;
+  if (is_digit(*t)) {
+    w = w * 10 + static_cast<uint64_t>(*t++ - '0');
+    q = -17;
+  }
+  if (e - t < 4 || (t[0] != 'e' && t[0] != 'E') || (t[1] != '-' && t[1] != '+') ||
+      !is_digit(t[2]) || !is_digit(t[3]))
+    return false;
+  long long x = (t[2] - '0') * 10 + (t[3] - '0');
+  const bool minus = t[1] == '-';
+  t += 4;
+  if (t < e && is_digit(*t)) {
+    x = x * 10 + (*t++ - '0');
+    if (t < e && is_digit(*t)) return false;
+  }
+  double v = 0;
+  if (w != 0 && !decimal_value(w, q + (minus ? -x : x), &v)) return false;
+  *out = negative ? -v : v;
+  *end = t;
+  return true;
+}
+
+// The decimal at p (a digit, or a point before one), without its sign: its
+// value, correctly rounded, and its end, when the fast path can tell them;
+// false leaves the number to from_chars.
+bool parse_decimal_fast(const char* p, const char* e, double* v, const char** end) {
+  uint64_t w = 0;
+  int digits = 0;  // digits in w from its first significant one: w < 10^digits
+  long long q = 0;
+  while (p < e && *p == '0') ++p;
+  for (; p < e && is_digit(*p); ++p) {
+    if (digits == 19) return false;
+    w = w * 10 + static_cast<uint64_t>(*p - '0');
+    ++digits;
+  }
+  if (p < e && *p == '.') {
+    const char* point = ++p;
+    if (digits == 0) {
+      while (p + 8 <= e && load8(p) == 0x3030303030303030) p += 8;
+      while (p < e && *p == '0') ++p;
+    }
+    for (; digits <= 11 && p + 8 <= e && eight_digits(load8(p)); p += 8, digits += 8)
+      w = w * 100000000 + eight_digits_value(load8(p));
+    for (; p < e && is_digit(*p); ++p) {
+      if (digits == 19) return false;
+      w = w * 10 + static_cast<uint64_t>(*p - '0');
+      ++digits;
+    }
+    q = point - p;
+  }
+  if (p < e && (*p == 'e' || *p == 'E')) {
+    const char* t = p + 1;
+    const bool minus = t < e && *t == '-';
+    if (t < e && (*t == '-' || *t == '+')) ++t;
+    if (t < e && is_digit(*t)) {  // else the e is not part of the number
+      long long x = 0;
+      for (; t < e && is_digit(*t); ++t)
+        if (x < 100000) x = x * 10 + (*t - '0');
+      q += minus ? -x : x;
+      p = t;
+    }
+  }
+  *v = 0;
+  if (digits != 0 && !decimal_value(w, q, v)) return false;
+  *end = p;
+  return true;
+}
 }  // namespace
 
 // [s, e) holds the text; e must be readable (a terminator or more text).
 bool tqs_parse_real_range(const char* s, const char* e, double* out, const char** end) {
   const char* p = s;
   while (p < e && is_space(*p)) ++p;
+  if (p < e && parse_exchange_real(p, e, out, end)) return true;
   const char* start = p;
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -373,6 +600,10 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
     if (h.ec != std::errc() || h.ptr == p + 2) return parse_real_slow(start, e, out, end);
     *out = negative ? -v : v;
     *end = h.ptr;
+    return true;
+  }
+  if (parse_decimal_fast(p, e, &v, end)) {
+    *out = negative ? -v : v;
     return true;
   }
   std::from_chars_result r = std::from_chars(p, e, v, std::chars_format::general);
@@ -578,7 +809,20 @@ bool tqs_scan_int(tqs_scanner& sc, int* v) {
   return scan_number(sc, v, tqs_parse_int_range);
 }
 
-bool tqs_scan_real(tqs_scanner& sc, double* v) { return scan_number(sc, v, tqs_parse_real_range); }
+bool tqs_scan_real(tqs_scanner& sc, double* v) {
+  // The layout of the exchange files first, as tqs_parse_real_range takes
+  // it; anything else takes the general path.
+  const char* t = sc.text;
+  size_t p = sc.pos;
+  while (is_space(t[p])) ++p;
+  const char* end = nullptr;
+  if (p < sc.size && parse_exchange_real(t + p, t + sc.size, v, &end)) {
+    sc.pos = static_cast<size_t>(end - t);
+    sc.at_end = false;
+    return true;
+  }
+  return scan_number(sc, v, tqs_parse_real_range);
+}
 
 bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max) {
   if (!skip_space(sc)) return false;

@@ -228,7 +228,22 @@ TEST(numbers, real_parse_matches_strtod) {
       "0x00000000000000000000001.8p0",
       // decimals beyond the doubles, above and below
       "0.0001e-320", "1000e-330", "-999e306", "1e99999999999999999999", "1e-99999999999999999999",
-      "0.000e-400", "123.456e-400", "-.5e-330", "99999999999999999999e289", "0.00000000001e319"};
+      "0.000e-400", "123.456e-400", "-.5e-330", "99999999999999999999e289", "0.00000000001e319",
+      // the fast path's edges: 2^53 and 10^22 and past them, 19 and 20 digits, the ends of
+      // its table of powers (10^-128 .. 10^128), half-way cases
+      "9007199254740992e22", "9007199254740993e-22", "1e22", "1e23", "1e-22", "1e-23",
+      "9999999999999999999", "18446744073709551615", "18446744073709551616e-5",
+      "1.2345678901234567e-112", "1.2345678901234567e-113", "1.2345678901234567e144",
+      "1.2345678901234567e145", "8.9884656743115795e307", "2.2250738585072014e-308",
+      "4.9406564584124654e-324", "9007199254740993e3", "18014398509481985e-1",
+      "4.0000000000000002e-01", "0.3000000000000000444089209850062616169452667236328125",
+      // the layout the exchange files write, and its near misses
+      "-4.0000000000000002e-01", "+1.0000000000000000E-05", "-0.0000000000000000e+00",
+      "1.79769313486231571e+308", "4.9406564584124654e-324", "2.2250738585072009e-308",
+      "1.0000000000000000e+0", "1.0000000000000000e+0001", "1.2345678901234567e+0012",
+      "1.0000000000000000e+", "1.0000000000000000x", "1.000000000000000000e+00",
+      "1.00000000000000000e+100", "1.0000000000000000e-10x", "1.00000000000000a0e+00",
+      "12.0000000000000000e+00", "1.0000000000000000 e+00"};
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     char* stop = nullptr;
@@ -269,6 +284,29 @@ TEST(numbers, real_parse_matches_strtod_on_random_texts) {
     double got;
     ASSERT_TRUE(tqs_parse_real(buf, &got, nullptr)) << buf;
     ASSERT_TRUE(same_bits(expected, got)) << buf;
+  }
+}
+
+// Decimals as people and programs write them, half-way cases among them, and
+// reals as the exchange files write them: the reader's value and end are
+// strtod's (bench/format_check compares 10^8).
+TEST(numbers, real_parse_matches_strtod_on_decimal_texts) {
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 300000; ++i) {
+    char t[96];
+    if (i % 3) {
+      random_doubles::draw_decimal_text(rng, t);
+    } else {  // as the exchange files write reals
+      const double v = random_doubles::draw(rng, (i / 3) % random_doubles::KINDS);
+      std::snprintf(t, sizeof t, "%1.*e", i % 2 ? 16 : 17, v);
+    }
+    char* stop = nullptr;
+    const double expected = std::strtod(t, &stop);
+    double got = 0;
+    const char* end = nullptr;
+    ASSERT_TRUE(tqs_parse_real(t, &got, &end)) << t;
+    ASSERT_TRUE(same_bits(expected, got)) << t << ": " << got << " instead of " << expected;
+    ASSERT_EQ(stop - t, end - t) << t;
   }
 }
 

@@ -1,6 +1,7 @@
 // Random finite doubles of every magnitude, for comparing the real formatter
-// with printf: by the unit test on a sample and by bench/format_check on
-// 10^8 of them. Header only, the standard library only.
+// with printf, and random decimal texts, for comparing the real reader with
+// strtod: by the unit tests on a sample and by bench/format_check on 10^8 of
+// them. Header only, the standard library only.
 #pragma once
 
 #include <cmath>
@@ -100,6 +101,63 @@ inline double draw(std::mt19937_64& rng, int k) {
       return from_bits(b & 0x800FFFFFFFFFFFFFULL);
     }
   }
+}
+
+// A decimal text as people and programs write reals, into out (at least 80
+// characters): a sign or none, 1 to 22 significant digits after 0 to 3
+// leading zeros, the point anywhere or nowhere, an exponent or none, most of
+// the values within 10^(+-40) and some out to 10^(+-400); one draw in four is
+// a value half-way between two doubles written exactly (an odd t of 54 bits
+// times 2^k, or divided by 2^k), or its neighbour in the last digit.
+inline void draw_decimal_text(std::mt19937_64& rng, char* out) {
+  char digits[48];
+  int n = 0;           // significant digits
+  long long tens = 0;  // the value is digits * 10^tens
+  if (rng() % 4 == 0) {
+    const uint64_t t = (uint64_t{1} << 53 | rng() >> 11) | 1;
+    const int k = static_cast<int>(rng() % 12);
+    unsigned __int128 v = t;
+    if (rng() & 1) {
+      v <<= k;  // t * 2^k
+    } else {
+      for (int i = 0; i < k; ++i) v *= 5;  // t / 2^k = t * 5^k / 10^k
+      tens = -k;
+    }
+    char rev[48];
+    int r = 0;
+    for (; v; v /= 10) rev[r++] = static_cast<char>('0' + static_cast<int>(v % 10));
+    while (r) digits[n++] = rev[--r];
+    const int step = static_cast<int>(rng() % 3);  // 0: exact; 1, 2: a neighbour
+    for (int i = n - 1; step && i >= 0; --i) {
+      char& c = digits[i];
+      if (step == 1 ? c != '9' : c != '0') {
+        c = static_cast<char>(c + (step == 1 ? 1 : -1));
+        break;
+      }
+      c = step == 1 ? '0' : '9';
+    }
+    if (digits[0] == '0') digits[0] = '1';
+  } else {
+    n = 1 + static_cast<int>(rng() % 22);
+    for (int i = 0; i < n; ++i)
+      digits[i] = static_cast<char>('0' + (i == 0 ? 1 + rng() % 9 : rng() % 10));
+    tens = rng() % 8 == 0 ? static_cast<long long>(rng() % 801) - 400
+                          : static_cast<long long>(rng() % 81) - 40 - n;
+  }
+  char* p = out;
+  if (rng() % 3 == 0) *p++ = rng() & 1 ? '-' : '+';
+  const int zeros = static_cast<int>(rng() % 4);
+  const int point = static_cast<int>(rng() % (n + zeros + 2));  // digits before it
+  const bool has_point = point <= n + zeros;
+  for (int i = 0; i < n + zeros; ++i) {
+    if (has_point && i == point) *p++ = '.';
+    *p++ = i < zeros ? '0' : digits[i - zeros];
+  }
+  if (has_point && point == n + zeros) *p++ = '.';
+  const long long exponent = tens + (has_point ? n + zeros - point : 0);
+  if (exponent != 0 || rng() % 4 == 0)
+    p += std::snprintf(p, 24, "%s%lld", rng() & 1 ? "e" : "E", exponent);
+  *p = 0;
 }
 
 }  // namespace random_doubles
