@@ -495,14 +495,14 @@ inline bool decimal_value(uint64_t w, long long q, double* v) {
 
 // The real at p (p < e) in the layout the exchange files write it: a sign
 // or none, a digit, the point, 16 or 17 digits, e, a sign, 2 or 3 digits,
-// then no digit. False for any other text, or a value the fast path cannot
-// tell.
-inline bool parse_exchange_real(const char* p, const char* e, double* out, const char** end) {
+// then no digit. 1: read; 0: another layout; -1: this layout, but a value
+// the fast path cannot tell.
+inline int parse_exchange_real(const char* p, const char* e, double* out, const char** end) {
   const bool negative = *p == '-';
   if (negative || *p == '+') ++p;
-  if (e - p < 22 || !is_digit(p[0]) || p[1] != '.') return false;
+  if (e - p < 22 || !is_digit(p[0]) || p[1] != '.') return 0;
   const uint64_t a = load8(p + 2), b = load8(p + 10);
-  if (!eight_digits(a) || !eight_digits(b)) return false;
+  if (!eight_digits(a) || !eight_digits(b)) return 0;
   uint64_t w = static_cast<uint64_t>(p[0] - '0') * 10000000000000000 +
                eight_digits_value(a) * 100000000 + eight_digits_value(b);
   long long q = -16;
@@ -513,19 +513,19 @@ inline bool parse_exchange_real(const char* p, const char* e, double* out, const
   }
   if (e - t < 4 || (t[0] != 'e' && t[0] != 'E') || (t[1] != '-' && t[1] != '+') ||
       !is_digit(t[2]) || !is_digit(t[3]))
-    return false;
+    return 0;
   long long x = (t[2] - '0') * 10 + (t[3] - '0');
   const bool minus = t[1] == '-';
   t += 4;
   if (t < e && is_digit(*t)) {
     x = x * 10 + (*t++ - '0');
-    if (t < e && is_digit(*t)) return false;
+    if (t < e && is_digit(*t)) return 0;
   }
   double v = 0;
-  if (w != 0 && !decimal_value(w, q + (minus ? -x : x), &v)) return false;
+  if (w != 0 && !decimal_value(w, q + (minus ? -x : x), &v)) return -1;
   *out = negative ? -v : v;
   *end = t;
-  return true;
+  return 1;
 }
 
 // The decimal at p (a digit, or a point before one), without its sign: its
@@ -579,7 +579,8 @@ bool parse_decimal_fast(const char* p, const char* e, double* v, const char** en
 bool tqs_parse_real_range(const char* s, const char* e, double* out, const char** end) {
   const char* p = s;
   while (p < e && is_space(*p)) ++p;
-  if (p < e && parse_exchange_real(p, e, out, end)) return true;
+  const int layout = p < e ? parse_exchange_real(p, e, out, end) : 0;
+  if (layout > 0) return true;
   const char* start = p;
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -602,7 +603,7 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
     *end = h.ptr;
     return true;
   }
-  if (parse_decimal_fast(p, e, &v, end)) {
+  if (layout == 0 && parse_decimal_fast(p, e, &v, end)) {
     *out = negative ? -v : v;
     return true;
   }
@@ -816,7 +817,7 @@ bool tqs_scan_real(tqs_scanner& sc, double* v) {
   size_t p = sc.pos;
   while (is_space(t[p])) ++p;
   const char* end = nullptr;
-  if (p < sc.size && parse_exchange_real(t + p, t + sc.size, v, &end)) {
+  if (p < sc.size && parse_exchange_real(t + p, t + sc.size, v, &end) > 0) {
     sc.pos = static_cast<size_t>(end - t);
     sc.at_end = false;
     return true;
