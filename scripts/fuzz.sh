@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings data_file g_file h_file mc_file msh_file run)
+[ ${#targets[@]} -gt 0 ] || targets=(settings data_file g_file h_file mc_file msh_file run real_text)
 
 bash scripts/install_deps.sh
 dir=build-fuzz
@@ -47,6 +47,7 @@ seed g_file "" tests/data/formats/*.g $runs/*/*/expected/*.g
 seed h_file "" tests/data/formats/*.h* $runs/*/*/expected/*.h*
 seed mc_file "" tests/data/formats/*.mc $runs/*/*/expected/*.smo $runs/*/*/expected/*.mc
 seed msh_file "" fuzz/regressions/msh_file/*
+seed real_text "" fuzz/regressions/real_text/*
 for example in 0 1; do  # square_with_hole, anisotropic_arcs
   folder=$([ $example = 0 ] && echo square_with_hole || echo anisotropic_arcs)
   expected=$runs/pipeline/example_$folder/expected
@@ -69,6 +70,7 @@ dictionary() {  # the words of a target's inputs
     mc_file) cat fuzz/dict/numbers.dict fuzz/dict/mc_words.dict ;;
     msh_file) cat fuzz/dict/numbers.dict fuzz/dict/msh_words.dict ;;
     run) cat fuzz/dict/*.dict ;;
+    real_text) cat fuzz/dict/numbers.dict ;;
   esac
 }
 

@@ -597,7 +597,14 @@ bool tqs_parse_real_range(const char* s, const char* e, double* out, const char*
       *out = negative ? -v : v;
       return true;
     }
-    const std::from_chars_result h = std::from_chars(p + 2, e, v, std::chars_format::hex);
+    // from_chars would take a sign, inf or nan after the 0x, which strtod
+    // does not: only digits go to it
+    const char* x = p + 2;
+    const bool digits =
+        x < e && (hex_digit(*x) >= 0 || (*x == '.' && x + 1 < e && hex_digit(x[1]) >= 0));
+    const std::from_chars_result h = digits
+                                         ? std::from_chars(x, e, v, std::chars_format::hex)
+                                         : std::from_chars_result{x, std::errc::invalid_argument};
     if (h.ec != std::errc() || h.ptr == p + 2) return parse_real_slow(start, e, out, end);
     *out = negative ? -v : v;
     *end = h.ptr;
