@@ -233,7 +233,7 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
       on_curve[p] = true;
       push_offset(xy, node_xy(c, p), fr);
       if (!sequential) node.push_back(p);
-      size.push_back(page_float(fr.length(q.node_size[p])));
+      size.push_back(page_float(fr.length(q.node_size ? q.node_size[p] : 0.0)));
     }
     start.push_back(static_cast<int>(size.size()));
     unit.push_back(units);

@@ -73,14 +73,15 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
   const int step = q.step;
   q.curve_worst.assign(c.nsplines + 1, NAN);
   const size_t all = (static_cast<size_t>(c.ninterior) + c.nsplines) / step + 1;
-  tqs_room(q.ratio, all);
   tqs_room(q.bin, all);
   struct ranked {
     double bad;  // the badness of e's ratio
     view_edge e;
   };
-  std::vector<ranked> edges;
-  tqs_room(edges, all);
+  struct worse {
+    bool operator()(const ranked& a, const ranked& b) const { return a.bad > b.bad; }
+  };
+  first_of<ranked, kWorstEdges, worse> worst_edges;
   std::vector<double> finite;  // the finite positive ratios
   tqs_room(finite, all);
   for (int is = 1; is <= c.nsplines; ++is) {
@@ -109,7 +110,6 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
     for (int u = 0; u < units; ++u) {
       const int j = 1 + u * step;
       const double r = q.sized ? edge_ratio(w.env.metric_interpol, c, v.hc, sp, j, step) : NAN;
-      q.ratio.push_back(r);
       if (!std::isfinite(r) || r <= 0) {
         q.bin.push_back(kRatioBins);
         continue;
@@ -119,18 +119,16 @@ void measure_edges(tqw& w, const view_layers& v, view_quality& q) {
       ++q.histogram[histogram_bin_of_log2(l)];
       finite.push_back(r);
       const double bad = badness(r);
-      edges.push_back({bad, {is, j, r}});
+      worst_edges.add({bad, {is, j, r}});
       if (std::isnan(worst) || bad > worst_bad) {
         worst = r;
         worst_bad = bad;
       }
     }
   }
-  const size_t keep = std::min<size_t>(kWorstEdges, edges.size());
-  std::partial_sort(edges.begin(), edges.begin() + keep, edges.end(),
-                    [](const ranked& a, const ranked& b) { return a.bad > b.bad; });
+  worst_edges.finish();
   q.worst.clear();
-  for (size_t k = 0; k < keep; ++k) q.worst.push_back(edges[k].e);
+  for (int k = 0; k < worst_edges.count; ++k) q.worst.push_back(worst_edges.heap[k].e);
   ratio_figures(q, finite);
 }
 
@@ -172,7 +170,7 @@ void find_close_nodes(const view_layers& v, const std::vector<grid_box>& run_box
       }
     }
   }
-  const std::vector<double>& size = q.sized ? q.node_size : shortest;
+  const double* size = q.sized ? q.node_size : shortest.data();
   // the blocks, curve after curve, each from segment 1 + b kBlockSegments of
   // its curve: their boxes (of the coordinates read, all finite), curves and
   // first segments; the order of the blocks is the order of the segments
@@ -454,19 +452,13 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q.curves = c.nsplines;
   q.nodes = c.np;
   q.sized = v.has_hc;
-  if (q.sized) {
-    tqs_room(q.node_size, static_cast<size_t>(c.np) + 1);
-    q.node_size.push_back(0);
-    if (v.hc.isotropic()) {  // HC's sizes as they are, from node 1
-      if (c.np > 0) {
-        const double* from = v.hc.carte.data() + 1;
-        q.node_size.insert(q.node_size.end(), from, from + c.np);
-      }
-    } else {
-      for (int k = 1; k <= c.np; ++k) q.node_size.push_back(smallest_size(v.hc.metric(k)));
-    }
-  } else {
-    q.node_size.assign(c.np + 1, 0);
+  if (q.sized && v.hc.isotropic()) {
+    q.node_size = v.hc.carte.data();  // HC's sizes as they are, from node 1
+  } else if (q.sized) {
+    tqs_room(q.smallest, static_cast<size_t>(c.np) + 1);
+    q.smallest.push_back(0);
+    for (int k = 1; k <= c.np; ++k) q.smallest.push_back(smallest_size(v.hc.metric(k)));
+    q.node_size = q.smallest.data();
   }
   measure_edges(w, v, q);
   if (w.status) return;

@@ -3,6 +3,7 @@
 // (include/tqview.h).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,13 +92,15 @@ struct view_sizes {
 
 struct view_quality {
   int curves = 0, nodes = 0, edges = 0, segments = 0;
-  const tq_element* kind = nullptr;  // the curve mesh's element kind; nullptr: no curve mesh
-  int step = 1;                      // segments of one element edge
-  bool sized = false;                // HC was there: the edges have ratios
-  std::vector<double> ratio;         // per element edge, curve after curve; NaN without size
-  std::vector<unsigned char> bin;    // per element edge, its colour bin (ratio_bin)
-  std::vector<double> node_size;     // per node 1..np (the smallest size of a metric); 0: none
-  std::vector<double> curve_worst;   // per curve 1..nsplines, the ratio farthest from 1 (NaN: none)
+  const tq_element* kind = nullptr;   // the curve mesh's element kind; nullptr: no curve mesh
+  int step = 1;                       // segments of one element edge
+  bool sized = false;                 // HC was there: the edges have ratios
+  std::vector<unsigned char> bin;     // per element edge, curve after curve: its colour bin
+                                      // (ratio_bin)
+  const double* node_size = nullptr;  // per node 1..np (the smallest size of a metric), in HC or
+                                      // in smallest; nullptr: no sizes
+  std::vector<double> smallest;       // per node 1..np, the smallest size of HC's metric
+  std::vector<double> curve_worst;  // per curve 1..nsplines, the ratio farthest from 1 (NaN: none)
   double min = 0, median = 0, max = 0;  // of the ratios
   std::vector<int> histogram;           // counts of log2(ratio) in kHistogramBins bins
   std::vector<view_edge> worst;         // the edges farthest from 1, worst first
@@ -110,6 +113,37 @@ struct view_quality {
   double box[4] = {0, 0, 0, 0};  // of every layer that is there (layers_box), for the drawings
 };
 constexpr int kWorstEdges = 20;
+
+// The n first of a sequence by before, in that order, as a partial sort of
+// the whole sequence puts them (equal ones too), from one element at a time
+// without keeping the sequence: its first n make a heap, and each later one
+// that comes before the heap's top takes the top's place, as that sort does.
+template <class T, int n, class Before>
+struct first_of {
+  T heap[n + 1];  // the last place takes each newcomer
+  int count = 0;
+  bool made = false;  // heap[0 .. n) is a heap
+  Before before;
+
+  void add(const T& x) {
+    if (count < n) {
+      heap[count++] = x;
+      return;
+    }
+    if (!made) {
+      std::make_heap(heap, heap + n, before);
+      made = true;
+    }
+    if (!before(x, heap[0])) return;
+    heap[n] = x;
+    std::pop_heap(heap, heap + n + 1, before);  // x in the heap, its old top out
+  }
+  // The first ones in order, heap[0 .. count); add no more after it.
+  void finish() {
+    if (!made) std::make_heap(heap, heap + count, before);
+    std::sort_heap(heap, heap + count, before);
+  }
+};
 constexpr int kProblemsKept = 500;
 
 // Measures the edges of v.mc against v.hc (metric_interpol law, or the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -64,8 +65,7 @@ TEST_F(quality_test, each_element_kind_measures_whole_element_edges_against_thei
     measure();
     EXPECT_EQ(r.edges, q.edges);
     EXPECT_EQ(4, q.segments);
-    ASSERT_EQ(static_cast<size_t>(r.edges), q.ratio.size());
-    for (double ratio : q.ratio) EXPECT_NEAR(1.0, ratio, 1e-15);
+    ASSERT_EQ(static_cast<size_t>(r.edges), q.bin.size());
     EXPECT_EQ(1.0, q.min);
     EXPECT_EQ(1.0, q.max);
     EXPECT_EQ(r.edges, q.histogram[kHistogramBins / 2]);  // log2(1) = 0: the middle bin
@@ -77,11 +77,12 @@ TEST_F(quality_test, ratios_follow_the_size_law_and_name_the_worst_edges) {
   // sizes 1, 2, 1 on two unit segments: linear law, metric length ln 2
   mesh(line(2), {nodes(1, 3)}, "p1", {1, 2, 1});
   measure();
-  ASSERT_EQ(2u, q.ratio.size());
-  EXPECT_NEAR(std::log(2.0), q.ratio[0], 1e-15);
+  EXPECT_NEAR(std::log(2.0), q.min, 1e-15);  // both edges
+  EXPECT_NEAR(std::log(2.0), q.max, 1e-15);
   w.env.metric_interpol = 3;  // the smaller end: ratio 1
   measure();
-  EXPECT_NEAR(1.0, q.ratio[0], 1e-15);
+  EXPECT_NEAR(1.0, q.min, 1e-15);
+  EXPECT_NEAR(1.0, q.max, 1e-15);
   // a short edge among good ones is the worst, and its curve's worst
   mesh({0, 0, 1, 0, 2, 0, 2.25, 0}, {{1, 2, 3, 4}}, "p1", {1, 1, 1, 1});
   measure();
@@ -93,6 +94,38 @@ TEST_F(quality_test, ratios_follow_the_size_law_and_name_the_worst_edges) {
   EXPECT_EQ(1.0, q.median);
 }
 
+// The worst edges are kept as they come, without the whole sequence: the
+// same ones in the same order as a partial sort of all of them, ties too
+// (many equal ratios: curves alike, as most meshes have).
+TEST(first_of, keeps_what_a_partial_sort_of_the_whole_sequence_puts_first) {
+  struct item {
+    int key, at;
+  };
+  struct before {
+    bool operator()(const item& a, const item& b) const { return a.key > b.key; }
+  };
+  std::mt19937 random(7);
+  for (int length : {0, 1, 5, 19, 20, 21, 40, 1000}) {
+    for (int keys : {1, 3, 50}) {
+      SCOPED_TRACE(std::to_string(length) + " items, " + std::to_string(keys) + " keys");
+      std::vector<item> all;
+      first_of<item, 20, before> kept;
+      for (int k = 0; k < length; ++k) {
+        all.push_back({static_cast<int>(random() % keys), k});
+        kept.add(all.back());
+      }
+      kept.finish();
+      const size_t n = std::min<size_t>(20, all.size());
+      std::partial_sort(all.begin(), all.begin() + n, all.end(), before());
+      ASSERT_EQ(static_cast<int>(n), kept.count);
+      for (size_t k = 0; k < n; ++k) {
+        EXPECT_EQ(all[k].key, kept.heap[k].key) << k;
+        EXPECT_EQ(all[k].at, kept.heap[k].at) << k;
+      }
+    }
+  }
+}
+
 TEST_F(quality_test, a_metric_map_measures_lengths_in_the_metric) {
   // along x the metric asks for size 0.5, along y for size 1
   mesh({0, 0, 1, 0, 1, 1}, {{1, 2, 3}});
@@ -102,9 +135,11 @@ TEST_F(quality_test, a_metric_map_measures_lengths_in_the_metric) {
   v.hc.carte.clear();
   for (int k = 0; k < 3; ++k) v.hc.carte.insert(v.hc.carte.end(), {4, 0, 1});
   measure();
-  ASSERT_EQ(2u, q.ratio.size());
-  EXPECT_NEAR(2.0, q.ratio[0], 1e-15);
-  EXPECT_NEAR(1.0, q.ratio[1], 1e-15);
+  ASSERT_EQ(2u, q.worst.size());
+  EXPECT_EQ(1, q.worst[0].position);  // along x: twice its size
+  EXPECT_NEAR(2.0, q.worst[0].ratio, 1e-15);
+  EXPECT_EQ(2, q.worst[1].position);
+  EXPECT_NEAR(1.0, q.worst[1].ratio, 1e-15);
   EXPECT_NEAR(0.5, q.node_size[1], 1e-15);  // the smallest size of the metric
 }
 
