@@ -423,4 +423,37 @@ TEST_F(outputs_test, the_manifest_lists_each_output_as_its_file_reads_whatever_t
   }
 }
 
+TEST_F(outputs_test, the_pair_check_hashes_each_file_as_the_manifest_lists_it) {
+  // lengths around the words of the hash and the pages of a mapping (a file
+  // that fills its last page is read, not mapped), either of the two longer
+  struct row {
+    size_t mc, hc;
+  };
+  const row rows[] = {{0, 0}, {1, 9}, {8, 16}, {4096, 13}, {8192, 4097}, {(1 << 20) + 5, 100}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.mc) + " and " + std::to_string(r.hc) + " bytes");
+    for (const char* ext : {"mc", "hc"}) {
+      const size_t n = std::string(ext) == "mc" ? r.mc : r.hc;
+      ASSERT_TRUE(tqs_write_part(w, "test", 1, 0, ext, [&](FILE* f) {
+        for (size_t i = 0; i < n; ++i) std::fputc('a' + static_cast<int>(i * 7 % 26), f);
+      })) << w.text;
+    }
+    tqs_finish_outputs(w);
+    ASSERT_EQ(0, w.status) << w.text;
+    tqs_check_pair(w, "test", 1, 0, "mc", "hc");
+    EXPECT_EQ(0, w.status) << w.text;
+    // one byte of the longer file changed, its length kept: that one is not as listed
+    const char* changed = r.mc >= r.hc ? "x.0.0.mc" : "x.0.0.hc";
+    std::string text = read_file(changed);
+    if (text.empty()) continue;
+    text[text.size() / 2] = 'Z';
+    write_file(changed, text);
+    tqs_check_pair(w, "test", 1, 0, "mc", "hc");
+    EXPECT_EQ(4, w.status);
+    EXPECT_NE(std::string::npos, std::string(w.text).find(std::string("and not ") + changed))
+        << w.text;
+    w.status = 0;
+  }
+}
+
 }  // namespace
