@@ -77,7 +77,31 @@ struct json {
     start(key);
     raw(v);
   }
-  // A binary array as a base64 string, encoded in slices.
+  // A binary array as a base64 string, its values given one at a time by
+  // fill(put) and encoded in slices of whole groups of 3 bytes as they come:
+  // the text of the whole array, never held whole.
+  template <class T, class Fill>
+  void stream(const char* key, Fill fill) {
+    constexpr size_t slice = 3 << 14;  // bytes
+    static_assert(slice % sizeof(T) == 0, "a slice of whole values");
+    start(key);
+    raw("\"");
+    T held[slice / sizeof(T)];
+    size_t n = 0;
+    char t[slice / 3 * 4];
+    const auto encode = [&] {
+      const char* end = base64_to(t, held, n * sizeof(T));
+      std::fwrite(t, 1, static_cast<size_t>(end - t), f);
+      n = 0;
+    };
+    fill([&](T x) {
+      held[n++] = x;
+      if (n == slice / sizeof(T)) encode();
+    });
+    if (n > 0) encode();
+    raw("\"");
+  }
+  // A binary array held whole, encoded in the same slices.
   template <class T>
   void array(const char* key, const std::vector<T>& v) {
     start(key);
@@ -127,6 +151,11 @@ inline void push_offset(std::vector<float>& out, const double* xy, const page_fr
   out.push_back(static_cast<float>(fr.x(xy[0])));
   out.push_back(static_cast<float>(fr.y(xy[1])));
 }
+template <class Put>
+inline void put_offset(const Put& put, const double* xy, const page_frame& fr) {
+  put(static_cast<float>(fr.x(xy[0])));
+  put(static_cast<float>(fr.y(xy[1])));
+}
 
 // A size or a ratio as float32; -1 (shown as none) when it has none or
 // float32 cannot hold it.
@@ -136,45 +165,50 @@ float page_float(double v) {
 
 void geometry_layer(json& j, const view_layers& v, const page_frame& fr) {
   const g_data& g = v.g;
-  std::vector<float> xy, poly;
   std::vector<unsigned char> type(g.np, 0);  // 0 inside a curve, 1 imposed, 2 end, 3 outer control
   std::vector<int> start(1, 0);
-  size_t points = 0;
-  for (int i = 1; i <= g.nsplines; ++i)
-    points += static_cast<size_t>(std::max(0, g.splines[i].count));
-  tqs_room(xy, 2 * static_cast<size_t>(g.np));
-  tqs_room(poly, 2 * points);
   tqs_room(start, static_cast<size_t>(g.nsplines) + 1);
-  for (int k = 1; k <= g.np; ++k) push_offset(xy, &g.coor[2 * (k - 1)], fr);
+  int points = 0;
   for (int i = 1; i <= g.nsplines; ++i) {
     const g_spline& s = g.splines[i];
     for (int k = 1; k <= s.count; ++k) {
       const int p = s.points[k];
       if (p < 1 || p > g.np) continue;
       if ((k == 1 || k == s.count) && type[p - 1] == 0) type[p - 1] = 3;
-      push_offset(poly, &g.coor[2 * (p - 1)], fr);
+      ++points;
     }
-    start.push_back(static_cast<int>(poly.size() / 2));
+    start.push_back(points);
   }
   for (int i = 1; i <= g.nextremites; ++i) type[g.extremites[i].point - 1] = 2;
   for (int i = 1; i <= g.nimposes; ++i) type[g.imposes[i].point - 1] = 1;
   j.open("g", "{");
-  j.array("xy", xy);
+  j.stream<float>("xy", [&](const auto& put) {
+    for (int k = 1; k <= g.np; ++k) put_offset(put, &g.coor[2 * (k - 1)], fr);
+  });
   j.array("type", type);
   j.array("start", start);
-  j.array("poly", poly);
+  j.stream<float>("poly", [&](const auto& put) {
+    for (int i = 1; i <= g.nsplines; ++i) {
+      const g_spline& s = g.splines[i];
+      for (int k = 1; k <= s.count; ++k) {
+        const int p = s.points[k];
+        if (p >= 1 && p <= g.np) put_offset(put, &g.coor[2 * (p - 1)], fr);
+      }
+    }
+  });
   j.close("}");
 }
 
 // SMO is the densest layer and only a backdrop: each curve is stored as
 // 16-bit steps of its own box (finer than the sampling tolerance).
 void smo_layer(json& j, const mc_data& smo, const double box[4], const page_frame& fr) {
+  std::vector<double> curve_box;  // x0, y0, x1, y1 of each curve
   std::vector<float> boxes;
-  std::vector<unsigned short> q;
   std::vector<int> start(1, 0);
-  tqs_room(q, 2 * static_cast<size_t>(smo.np + 2 * smo.nsplines));
+  tqs_room(curve_box, 4 * static_cast<size_t>(smo.nsplines));
   tqs_room(boxes, 4 * static_cast<size_t>(smo.nsplines));
   tqs_room(start, static_cast<size_t>(smo.nsplines) + 1);
+  int nodes = 0;
   for (int i = 1; i <= smo.nsplines; ++i) {
     const mc_spline& s = smo.splines[i];
     tq_box curve;
@@ -184,30 +218,37 @@ void smo_layer(json& j, const mc_data& smo, const double box[4], const page_fram
       b[0] = b[2] = box[0];
       b[1] = b[3] = box[1];
     }
+    curve_box.insert(curve_box.end(), b, b + 4);
     boxes.insert(boxes.end(), {static_cast<float>(fr.x(b[0])), static_cast<float>(fr.y(b[1])),
                                static_cast<float>(fr.x(b[2])), static_cast<float>(fr.y(b[3]))});
-    const double sx = b[2] > b[0] ? 65535 / (b[2] - b[0]) : 0;
-    const double sy = b[3] > b[1] ? 65535 / (b[3] - b[1]) : 0;
-    for (int k = 1; k <= s.count; ++k) {
-      const double* p = node_xy(smo, s.points[k]);
-      q.push_back(static_cast<unsigned short>(round_half_away((p[0] - b[0]) * sx)));
-      q.push_back(static_cast<unsigned short>(round_half_away((p[1] - b[1]) * sy)));
-    }
-    start.push_back(static_cast<int>(q.size() / 2));
+    nodes += std::max(0, s.count);
+    start.push_back(nodes);
   }
   j.open("smo", "{");
   j.array("start", start);
   j.array("box", boxes);
-  j.array("q", q);
+  j.stream<unsigned short>("q", [&](const auto& put) {
+    for (int i = 1; i <= smo.nsplines; ++i) {
+      const mc_spline& s = smo.splines[i];
+      const double* b = &curve_box[4 * static_cast<size_t>(i - 1)];
+      const double sx = b[2] > b[0] ? 65535 / (b[2] - b[0]) : 0;
+      const double sy = b[3] > b[1] ? 65535 / (b[3] - b[1]) : 0;
+      for (int k = 1; k <= s.count; ++k) {
+        const double* p = node_xy(smo, s.points[k]);
+        put(static_cast<unsigned short>(round_half_away((p[0] - b[0]) * sx)));
+        put(static_cast<unsigned short>(round_half_away((p[1] - b[1]) * sy)));
+      }
+    }
+  });
   j.close("}");
 }
 
 void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {
   const mc_data& c = v.mc;
-  std::vector<float> xy, size, worst, loose;
-  std::vector<int> start(1, 0), node, unit, ref, loose_node;
+  std::vector<float> worst, loose;
+  std::vector<int> start(1, 0), unit, ref, loose_node;
   std::vector<bool> on_curve(c.np + 1, false);
-  int units = 0;
+  int units = 0, nodes = 0;
   // the node numbers: each curve's ends and first inside node, when the
   // inside nodes are numbered along the curve (as tqmc writes them), else
   // every number
@@ -219,8 +260,6 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
     seq.insert(seq.end(), {s.count >= 1 ? s.points[1] : 0, s.count >= 1 ? s.points[s.count] : 0,
                            s.count >= 3 ? s.points[2] : 0});
   }
-  tqs_room(xy, 2 * static_cast<size_t>(c.np + 2 * c.nsplines));
-  tqs_room(size, static_cast<size_t>(c.np + 2 * c.nsplines));
   const size_t curves = static_cast<size_t>(c.nsplines);
   tqs_room(start, curves + 1);
   tqs_room(unit, curves);
@@ -228,14 +267,9 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
   tqs_room(worst, curves);
   for (int i = 1; i <= c.nsplines; ++i) {
     const mc_spline& s = c.splines[i];
-    for (int k = 1; k <= s.count; ++k) {
-      const int p = s.points[k];
-      on_curve[p] = true;
-      push_offset(xy, node_xy(c, p), fr);
-      if (!sequential) node.push_back(p);
-      size.push_back(page_float(fr.length(q.node_size ? q.node_size[p] : 0.0)));
-    }
-    start.push_back(static_cast<int>(size.size()));
+    for (int k = 1; k <= s.count; ++k) on_curve[s.points[k]] = true;
+    nodes += std::max(0, s.count);
+    start.push_back(nodes);
     unit.push_back(units);
     units += s.count >= 2 ? (s.count - 1) / q.step : 0;
     const bool named = v.has_g && i <= v.g.nsplines;
@@ -247,14 +281,25 @@ void mesh_layer(json& j, const view_layers& v, const view_quality& q, const page
     push_offset(loose, node_xy(c, p), fr);
     loose_node.push_back(p);
   }
+  // each node of each curve, curve after curve
+  const auto curve_nodes = [&](const auto& each) {
+    for (int i = 1; i <= c.nsplines; ++i) {
+      const mc_spline& s = c.splines[i];
+      for (int k = 1; k <= s.count; ++k) each(s.points[k]);
+    }
+  };
   j.open("mc", "{");
   j.array("start", start);
-  j.array("xy", xy);
+  j.stream<float>("xy", [&](const auto& put) {
+    curve_nodes([&](int p) { put_offset(put, node_xy(c, p), fr); });
+  });
   if (sequential)
     j.array("seq", seq);
   else
-    j.array("node", node);
-  j.array("size", size);
+    j.stream<int>("node", [&](const auto& put) { curve_nodes(put); });
+  j.stream<float>("size", [&](const auto& put) {
+    curve_nodes([&](int p) { put(page_float(fr.length(q.node_size ? q.node_size[p] : 0.0))); });
+  });
   j.array("bin", q.bin);
   j.array("unit", unit);
   j.array("ref", ref);
@@ -343,21 +388,18 @@ void labels_data(json& j, const view_layers& v, const view_quality& q) {
 // The faces: each one's rings (its outer loop, then its holes) as offsets.
 void faces_layer(json& j, const view_layers& v, const view_quality& q, const page_frame& fr) {
   const domain_faces& d = q.faces;
+  const face_index& x = d.index;
   std::vector<int> ref, entry, curve, rings(1, 0), ring_start(1, 0);
-  std::vector<float> xy;
-  tqs_room(xy, 2 * d.index.ring.size());
-  const auto ring = [&](int l) {
-    const face_index& x = d.index;
-    for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)
-      push_offset(xy, node_xy(*q.face_mesh, x.ring[k]), fr);
-    ring_start.push_back(static_cast<int>(xy.size() / 2));
-  };
+  int nodes = 0;
   for (const domain_face& f : d.faces) {
     ref.push_back(f.reference);
     entry.push_back(f.entry);
     curve.push_back(v.g.domaines[f.entry].curve);
-    ring(f.outer);
-    for (int h : f.holes) ring(h);
+    for (size_t r = 0; r <= f.holes.size(); ++r) {
+      const int l = r == 0 ? f.outer : f.holes[r - 1];
+      nodes += std::max(0, x.ring_start[l + 1] - x.ring_start[l]);
+      ring_start.push_back(nodes);
+    }
     rings.push_back(static_cast<int>(ring_start.size()) - 1);
   }
   j.open("faces", "{");
@@ -366,7 +408,16 @@ void faces_layer(json& j, const view_layers& v, const view_quality& q, const pag
   j.array("curve", curve);
   j.array("rings", rings);
   j.array("ringStart", ring_start);
-  j.array("xy", xy);
+  j.stream<float>("xy", [&](const auto& put) {
+    const auto ring = [&](int l) {
+      for (int k = x.ring_start[l]; k < x.ring_start[l + 1]; ++k)
+        put_offset(put, node_xy(*q.face_mesh, x.ring[k]), fr);
+    };
+    for (const domain_face& f : d.faces) {
+      ring(f.outer);
+      for (int h : f.holes) ring(h);
+    }
+  });
   j.close("}");
 }
 }  // namespace
