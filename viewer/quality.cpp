@@ -175,14 +175,16 @@ void find_close_nodes(const view_layers& v, const std::vector<grid_box>& run_box
   // its curve: their boxes (of the coordinates read, all finite), curves and
   // first segments; the order of the blocks is the order of the segments
   std::vector<grid_box> blocks;
-  std::vector<int> block_curve, block_first;
+  struct block_start {
+    int curve, first;
+  };
+  std::vector<block_start> block_at;
   size_t nblocks = 0;
   for (int is = 1; is <= c.nsplines; ++is)
     nblocks += static_cast<size_t>(std::max(0, c.splines[is].count - 1) + kBlockSegments - 1) /
                kBlockSegments;
   tqs_room(blocks, nblocks);
-  tqs_room(block_curve, nblocks);
-  tqs_room(block_first, nblocks);
+  tqs_room(block_at, nblocks);
   for (int is = 1; is <= c.nsplines; ++is) {
     const mc_spline& sp = c.splines[is];
     for (int k = 1; k < sp.count; k += kBlockSegments) {
@@ -190,16 +192,15 @@ void find_close_nodes(const view_layers& v, const std::vector<grid_box>& run_box
       for (int i = k; i <= std::min(k + kBlockSegments, sp.count); ++i)
         b.extend(node_xy(c, sp.points[i]));
       blocks.push_back(b);
-      block_curve.push_back(is);
-      block_first.push_back(k);
+      block_at.push_back({is, k});
     }
   }
   box_grid grid;
   grid_build(grid, blocks);
-  double largest = 0;  // of the coordinates of the runs' boxes
+  double largest = 0;  // of the coordinates of the runs' boxes (finite, as every coordinate)
   for (const grid_box& b : run_boxes)
-    largest = std::fmax(largest, std::fmax(std::fmax(std::fabs(b.x0), std::fabs(b.x1)),
-                                           std::fmax(std::fabs(b.y0), std::fabs(b.y1))));
+    largest = std::max(largest, std::max(std::max(std::fabs(b.x0), std::fabs(b.x1)),
+                                         std::max(std::fabs(b.y0), std::fabs(b.y1))));
   // the blocks listed in the cells a query meets depend on those cells only:
   // a node whose query meets the cells of the last one takes its blocks
   std::vector<int> found;
@@ -209,7 +210,7 @@ void find_close_nodes(const view_layers& v, const std::vector<grid_box>& run_box
     if (!(tol > 0)) continue;
     const double* x = node_xy(c, N);
     const double reach =
-        tol * (1 + 1e-9) + 1e-12 * std::fmax(largest, std::fmax(std::fabs(x[0]), std::fabs(x[1])));
+        tol * (1 + 1e-9) + 1e-12 * std::max(largest, std::max(std::fabs(x[0]), std::fabs(x[1])));
     // a segment with both ends beyond one of these lies beyond reach
     const double left = x[0] - reach, right = x[0] + reach;
     const double below = x[1] - reach, above = x[1] + reach;
@@ -227,9 +228,9 @@ void find_close_nodes(const view_layers& v, const std::vector<grid_box>& run_box
     for (size_t fi = 0; fi < found.size() && !near; ++fi) {
       const grid_box& bb = blocks[found[fi]];
       if (bb.x1 < left || bb.x0 > right || bb.y1 < below || bb.y0 > above) continue;
-      const int curve = block_curve[found[fi]];
+      const int curve = block_at[found[fi]].curve;
       const mc_spline& sp = c.splines[curve];
-      const int first = block_first[found[fi]];
+      const int first = block_at[found[fi]].first;
       const int stop = std::min(first + kBlockSegments, sp.count);
       for (int k = first; k < stop && !near; ++k) {
         const int A = sp.points[k], B = sp.points[k + 1];
