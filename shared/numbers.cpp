@@ -499,7 +499,7 @@ inline bool decimal_value(uint64_t w, long long q, double* v) {
 // the fast path cannot tell.
 inline int parse_exchange_real(const char* p, const char* e, double* out, const char** end) {
   const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
+  p += negative | (*p == '+');  // no branch: the signs of a file's reals come in any order
   if (e - p < 22 || !is_digit(p[0]) || p[1] != '.') return 0;
   const uint64_t a = load8(p + 2), b = load8(p + 10);
   if (!eight_digits(a) || !eight_digits(b)) return 0;
@@ -523,7 +523,10 @@ inline int parse_exchange_real(const char* p, const char* e, double* out, const 
   }
   double v = 0;
   if (w != 0 && !decimal_value(w, q + (minus ? -x : x), &v)) return -1;
-  *out = negative ? -v : v;
+  uint64_t bits;  // the sign put in without a branch either
+  std::memcpy(&bits, &v, sizeof bits);
+  bits ^= static_cast<uint64_t>(negative) << 63;
+  std::memcpy(out, &bits, sizeof bits);
   *end = t;
   return 1;
 }
