@@ -68,12 +68,22 @@ void h_create(tqw& w, const data_rec& p, h_data& h) {
 void names_create(const data_rec& p, run_names& n) {
   n = run_names();
   n.present = true;
+  // the points' names are views into the record's name blocks, which the
+  // names keep; the segments' names are copied into one block
+  n.kept.assign(p.name_blocks.begin(), p.name_blocks.end());
   tqs_room(n.points, p.np + 1);
-  n.points.resize(p.np + 1);
-  for (int i = 1; i <= p.np; ++i) {
-    n.points[i].name.assign(p.points[i].id.data(), p.points[i].id.size());
-    n.points[i].line = p.points[i].line;
-  }
+  n.points.emplace_back();
+  for (int i = 1; i <= p.np; ++i) n.points.push_back({p.points[i].id, p.points[i].line});
+  size_t characters = 0;
+  for (int s = 1; s <= p.nsplines; ++s) characters += p.splines[s].id.size();
+  std::shared_ptr<char[]> block(new char[characters + 1]);
+  n.kept.push_back(block);
+  char* at = block.get();
   n.curves.resize(p.nsplines + 1);
-  for (int s = 1; s <= p.nsplines; ++s) n.curves[s] = {p.splines[s].id, p.splines[s].line};
+  for (int s = 1; s <= p.nsplines; ++s) {
+    const std::string& id = p.splines[s].id;
+    std::memcpy(at, id.data(), id.size());
+    n.curves[s] = {std::string_view(at, id.size()), p.splines[s].line};
+    at += id.size();
+  }
 }

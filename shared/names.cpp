@@ -2,6 +2,8 @@
 // back to the numbers.
 #include "names.h"
 
+#include <cstring>
+
 #include "context.h"
 #include "g_file.h"
 #include "numbers.h"
@@ -17,7 +19,7 @@ const run_name* entry(const std::vector<run_name>& v, int k) {
 
 std::string name_or_number(const std::vector<run_name>& v, int k) {
   const run_name* e = entry(v, k);
-  return e && !e->name.empty() ? e->name : std::to_string(k);
+  return e && !e->name.empty() ? std::string(e->name) : std::to_string(k);
 }
 
 std::string shown(const std::vector<run_name>& v, int k) {
@@ -48,22 +50,24 @@ void write_list(tqs_out& o, const char* title, const std::vector<run_name>& v) {
     tqs_out_str(o, " ");
     tqs_out_int(o, v[k].line);
     tqs_out_str(o, " ");
-    const std::string& name = v[k].name;
+    const std::string_view name = v[k].name;
     if (4 * name.size() + 3 <= static_cast<size_t>(o.end - o.at)) {  // straight into the buffer
       o.at += tqs_file_text_to(o.at, name);
       *o.at++ = '\n';
       continue;
     }
-    const std::string text = tqs_file_text(name);
+    const std::string text = tqs_file_text(std::string(name));
     tqs_out_write(o, text.data(), text.size());
     tqs_out_str(o, "\n");
   }
 }
 
-// Reads "<title> <count>" and count entries into v; false with why.
-bool read_list(tqs_scanner& sc, const char* title, int count, std::vector<run_name>& v,
+// Reads "<title> <count>" and count entries into v, their names written
+// from *text on (the names are never longer than the words that hold
+// them); false with why.
+bool read_list(tqs_scanner& sc, const char* title, int count, std::vector<run_name>& v, char** text,
                std::string& why) {
-  std::string word;
+  std::string word, name;
   int n = 0;
   if (!tqs_scan_word(sc, &word, 16) || word != title || !tqs_scan_int(sc, &n)) {
     why = std::string("'") + title + " <count>' is expected";
@@ -77,11 +81,14 @@ bool read_list(tqs_scanner& sc, const char* title, int count, std::vector<run_na
   for (int k = 1; k <= count; ++k) {
     int number = 0;
     if (!tqs_scan_int(sc, &number) || number != k || !tqs_scan_int(sc, &v[k].line) ||
-        v[k].line < 0 || !tqs_scan_word(sc, &word) || !tqs_file_text_read(word, &v[k].name)) {
+        v[k].line < 0 || !tqs_scan_word(sc, &word) || !tqs_file_text_read(word, &name)) {
       why = std::string("entry ") + std::to_string(k) + " of the " + title +
             " is not '<number> <line> \"<name>\"'";
       return false;
     }
+    std::memcpy(*text, name.data(), name.size());
+    v[k].name = std::string_view(*text, name.size());
+    *text += name.size();
   }
   return true;
 }
@@ -96,6 +103,13 @@ int run_names::point_line(int k) const {
 int run_names::curve_line(int k) const {
   const run_name* e = entry(curves, k);
   return e ? e->line : 0;
+}
+
+std::string_view tqs_keep_name(run_names& n, std::string_view name) {
+  std::shared_ptr<char[]> block(new char[name.size() + 1]);
+  std::memcpy(block.get(), name.data(), name.size());
+  n.kept.push_back(block);
+  return std::string_view(block.get(), name.size());
 }
 
 std::string shown_point(const run_names& n, int k) { return shown(n.points, k); }
@@ -115,8 +129,12 @@ bool read_names(tqw& w, FILE* f, int np, int nsplines, run_names& n, std::string
   tqs_scanner sc;
   if (!tqs_scan_load(w, f, sc)) return false;
   run_names read;
-  if (!read_list(sc, "points", np, read.points, why) ||
-      !read_list(sc, "curves", nsplines, read.curves, why))
+  // the names in one block: all of them together are shorter than the file
+  std::shared_ptr<char[]> block(new char[sc.size + 1]);
+  read.kept.push_back(block);
+  char* text = block.get();
+  if (!read_list(sc, "points", np, read.points, &text, why) ||
+      !read_list(sc, "curves", nsplines, read.curves, &text, why))
     return false;
   std::string word;
   if (tqs_scan_word(sc, &word, 16)) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct tqw;
@@ -15,14 +17,18 @@ struct g_data;
 // a point that an [ARC] or a [CIRCLE] adds has no name and the line of its
 // segment.
 struct run_name {
-  std::string name;  // whole, as the data file spells it; may hold any byte
-  int line = 0;      // 0: not known
+  std::string_view name;  // whole, as the data file spells it; may hold any byte; its
+                          // characters are a literal's or kept by the run_names
+  int line = 0;           // 0: not known
 };
 
 struct run_names {
   bool present = false;          // read from a names file that matches G
   std::vector<run_name> points;  // np + 1, entry 0 empty
   std::vector<run_name> curves;  // nsplines + 1, entry 0 empty
+  // The characters of the names, in blocks that never move and that the
+  // copies of the names share.
+  std::vector<std::shared_ptr<const char[]>> kept;
 
   // The name of point k, or its number in decimal when it has none (no
   // names file, or a point without a name).
@@ -33,6 +39,9 @@ struct run_names {
   int point_line(int k) const;
   int curve_line(int k) const;
 };
+
+// A copy of name that n keeps, for a name whose characters do not last.
+std::string_view tqs_keep_name(run_names& n, std::string_view name);
 
 // Point k or curve k as a log line shows it: "C (line 4)" with the name
 // escaped as tqs_shown does, or the number alone when the name is not known.

@@ -29,7 +29,7 @@ g_data three_points_two_curves() {
 run_names some_names() {
   run_names n;
   n.present = true;
-  n.points = {{}, {"A", 3}, {std::string("we ird\"\\\x01\xc3\xa9\0z", 13), 4}, {"", 9}};
+  n.points = {{}, {"A", 3}, {std::string_view("we ird\"\\\x01\xc3\xa9\0z", 13), 4}, {"", 9}};
   n.curves = {{}, {"BOTTOM", 8}, {"ARC", 9}};
   return n;
 }
@@ -93,8 +93,9 @@ TEST_F(names_test, names_of_any_length_read_back_across_the_writers_buffer) {
   n.points.resize(1);
   n.curves.resize(1);
   for (int k = 1; n.points.size() < 60000; ++k)
-    n.points.push_back({std::string(static_cast<size_t>(k % 97), k % 5 ? 'n' : ' '), k});
-  n.curves.push_back({std::string(300000, '\x01'), 1});  // 1.2 MB once escaped
+    n.points.push_back(
+        {tqs_keep_name(n, std::string(static_cast<size_t>(k % 97), k % 5 ? 'n' : ' ')), k});
+  n.curves.push_back({tqs_keep_name(n, std::string(300000, '\x01')), 1});  // 1.2 MB once escaped
   n.curves.push_back({"LAST", 2});
   const std::string text = captured([&](FILE* f) { write_names(w, f, n); });
   ASSERT_EQ(0, w.status) << w.text;
