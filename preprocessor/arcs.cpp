@@ -46,9 +46,10 @@ bool add_circle_points(tqw& w, data_rec& p, int s, const char* name, const char*
     return false;
   }
   for (int i = 0; i < n; ++i) {
-    data_point& q = new_point(p);
-    q.x = xy[2 * i];
-    q.y = xy[2 * i + 1];
+    new_point(p);
+    double* to = point_xy(p, p.np);
+    to[0] = xy[2 * i];
+    to[1] = xy[2 * i + 1];
   }
   return true;
 }
@@ -125,9 +126,9 @@ void treat_arc3points(tqw& w, data_rec& p, int s, const std::vector<std::string_
              at(p, s).c_str());
     return;
   }
-  const double x1 = p.points[n[0]].x, y1 = p.points[n[0]].y;
-  const double x2 = p.points[n[1]].x, y2 = p.points[n[1]].y;
-  const double x3 = p.points[n[2]].x, y3 = p.points[n[2]].y;
+  const double x1 = point_xy(p, n[0])[0], y1 = point_xy(p, n[0])[1];
+  const double x2 = point_xy(p, n[1])[0], y2 = point_xy(p, n[1])[1];
+  const double x3 = point_xy(p, n[2])[0], y3 = point_xy(p, n[2])[1];
   const double D = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
   const double l12 = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   const double l13 = std::sqrt((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1));
@@ -180,8 +181,8 @@ void treat_circle2points(tqw& w, data_rec& p, int s, const std::vector<std::stri
              at(p, s).c_str());
     return;
   }
-  const double x1 = p.points[n[0]].x, y1 = p.points[n[0]].y;
-  const double cx = (x1 + p.points[n[1]].x) / 2, cy = (y1 + p.points[n[1]].y) / 2;
+  const double x1 = point_xy(p, n[0])[0], y1 = point_xy(p, n[0])[1];
+  const double cx = (x1 + point_xy(p, n[1])[0]) / 2, cy = (y1 + point_xy(p, n[1])[1]) / 2;
   const double r = std::sqrt((x1 - cx) * (x1 - cx) + (y1 - cy) * (y1 - cy));
   const double t1 = std::atan2(y1 - cy, x1 - cx);
   const int N = p.np;

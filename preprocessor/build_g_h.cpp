@@ -9,7 +9,7 @@ constexpr const char* kModule = "tqg_m";
 constexpr int kSite = 50000;
 }  // namespace
 
-void g_create(tqw& w, const data_rec& p, g_data& g) {
+void g_create(tqw& w, data_rec& p, g_data& g) {
   g = g_data();
   g.np = p.np;
   for (int i = 1; i <= p.np; ++i) {
@@ -20,16 +20,15 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
   g.nsplines = p.nsplines;
   g.ndomaines = p.ndomaines;
   // the arrays filled in order get their room only: no zeros written first
-  if (!TQ_ALLOC_ROOM(w, g.coor, 2LL * g.np, "x_g->coor")) return;
   if (!TQ_ALLOC(w, g.imposes, g.nimposes + 1LL, "x_g->imposes")) return;
   if (!TQ_ALLOC(w, g.extremites, g.nextremites + 1LL, "x_g->extremites")) return;
   if (!TQ_ALLOC(w, g.splines, g.nsplines + 1LL, "x_g->splines")) return;
   if (!TQ_ALLOC(w, g.domaines, g.ndomaines + 1LL, "x_g->domaines")) return;
+  g.coor = std::move(p.coor);  // laid out as G lays it out
+  p.coor.clear();
   int ni = 0, ne = 0;
   for (int i = 1; i <= p.np; ++i) {
     const data_point& q = p.points[i];
-    g.coor.push_back(q.x);
-    g.coor.push_back(q.y);
     if (q.category == CAT_ISOLATED) g.imposes[++ni] = {i, q.ref};
     if (q.category == CAT_END) g.extremites[++ne] = {i, q.ref};
   }
@@ -49,20 +48,17 @@ void g_create(tqw& w, const data_rec& p, g_data& g) {
   }
 }
 
-void h_create(tqw& w, const data_rec& p, h_data& h) {
+void h_create(tqw& w, data_rec& p, h_data& h) {
   h = h_data();
-  const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
-  h.imax_carte = iso ? 1 : 3;
+  h.imax_carte = p.sizemap == SIZE_MAP_ISOTROPIC ? 1 : 3;
   h.np = p.np;
-  if (!TQ_ALLOC_ROOM(w, h.carte, h_layout_size(h.imax_carte, p.np), "x_h->carte")) return;
-  // filled in order: sizes from 1 (entry 0 empty), or metrics from 0
-  if (iso) {
-    h.carte.push_back(0);
-    for (int i = 1; i <= p.np; ++i) h.carte.push_back(p.points[i].size[0]);
-  } else {
-    for (int i = 1; i <= p.np; ++i)
-      h.carte.insert(h.carte.end(), p.points[i].size, p.points[i].size + 3);
+  if (!p.sizes.empty()) {  // the size map's entries, laid out as HG lays them out
+    h.carte = std::move(p.sizes);
+    p.sizes.clear();
+    return;
   }
+  // no entry: no size anywhere
+  TQ_ALLOC(w, h.carte, h_layout_size(h.imax_carte, p.np), "x_h->carte");
 }
 
 void names_create(const data_rec& p, run_names& n) {

@@ -325,7 +325,9 @@ bool read_header(reader& r) {
   // grows if more come.
   if (r.text.size > 0) {
     const long long size = static_cast<long long>(r.text.size);
-    tqs_room(p.points, static_cast<size_t>(std::min(p.np_max + 1LL, size / 6 + 2)));
+    const size_t points = static_cast<size_t>(std::min(p.np_max + 1LL, size / 6 + 2));
+    tqs_room(p.points, points);
+    tqs_room(p.coor, 2 * points);
     tqs_room(p.splines, static_cast<size_t>(std::min(p.nsplines_max + 1LL, size / 12 + 2)));
     reserve_point_names(p, static_cast<size_t>(std::min<long long>(p.np_max, size / 24 + 2)));
   }
@@ -356,10 +358,11 @@ bool read_points(reader& r) {
     r.echo("%s", q.id);
     r.next();
     r.echo(" %s", r.token);
-    if (!r.coordinate(&q.x)) return false;
+    double* xy = point_xy(p, p.np);
+    if (!r.coordinate(&xy[0])) return false;
     r.next();
     r.echo(" %s\n", r.token);
-    if (!r.coordinate(&q.y)) return false;
+    if (!r.coordinate(&xy[1])) return false;
     r.index_ahead();
   }
   r.index_point();
@@ -600,6 +603,8 @@ bool read_size_map(reader& r) {
     tqs_log(r.w, "Warning: the size map kind '%s' is read as anisotropic (angle and two sizes)\n",
             tqs_shown(r.token).c_str());
   const bool iso = p.sizemap == SIZE_MAP_ISOTROPIC;
+  // the map as HG lays it out, 0 for the points it does not name
+  if (!TQ_ALLOC(r.w, p.sizes, h_layout_size(iso ? 1 : 3, p.np), "x_h->carte")) return false;
   for (r.next(); !r.at_end_of_section(); r.next()) {
     chercher_point(p, r.word, &r.hint);
     if (r.hint == 0) {
@@ -608,16 +613,18 @@ bool read_size_map(reader& r) {
                r.at(r.number, r.token == "<EOF>").c_str());
       return false;
     }
-    data_point& q = p.points[r.hint];
+    const data_point& q = p.points[r.hint];
     if (iso) {
-      if (!r.real(&q.size[0])) return false;
-      if (q.size[0] < 0) {  // 0 is no size
+      double& size = p.sizes[r.hint];
+      if (!r.real(&size)) return false;
+      if (size < 0) {  // 0 is no size
         TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)%s\n",
-                 tqs_shown(q.id).c_str(), q.size[0], r.at(r.number).c_str());
+                 tqs_shown(q.id).c_str(), size, r.at(r.number).c_str());
         return false;
       }
       continue;
     }
+    double* met = &p.sizes[3 * static_cast<size_t>(r.hint - 1)];
     double theta, h1, h2;
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
     if (h1 < 0 || h2 < 0) {  // the metric squares them: the sign would be lost
@@ -625,8 +632,8 @@ bool read_size_map(reader& r) {
                tqs_shown(q.id).c_str(), h1, h2, r.at(r.number).c_str());
       return false;
     }
-    theta_to_met(theta * kRadiansPerDegree, h1, h2, q.size);
-    if (!std::isfinite(q.size[0]) || !std::isfinite(q.size[1]) || !std::isfinite(q.size[2])) {
+    theta_to_met(theta * kRadiansPerDegree, h1, h2, met);
+    if (!std::isfinite(met[0]) || !std::isfinite(met[1]) || !std::isfinite(met[2])) {
       TQ_RAISE(r.w, TQ_DATA,
                "point %s: sizes %g and %g give a metric that is not finite (in size map)%s\n",
                tqs_shown(q.id).c_str(), h1, h2, r.at(r.number).c_str());

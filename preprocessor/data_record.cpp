@@ -98,6 +98,13 @@ void grow_names(std::vector<data_rec::name_entry>& table, size_t n) {
 
 void reserve_point_names(data_rec& p, size_t n) { reserve_names(p.point_names, n); }
 
+void drop_name_indexes(data_rec& p) {
+  std::vector<data_rec::name_entry>().swap(p.point_names);
+  std::vector<std::vector<int>>().swap(p.point_groups);
+  std::vector<data_rec::name_entry>().swap(p.spline_names);
+  p.names_used = p.spline_names_used = 0;
+}
+
 namespace {
 // A copy of name in the record's name blocks.
 std::string_view keep_name(data_rec& p, std::string_view name) {
@@ -136,6 +143,8 @@ data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* ha
     if (p.points.size() < static_cast<size_t>(p.np)) p.points.resize(p.np + 1);
     p.points[p.np] = data_point();
   }
+  p.coor.push_back(0);  // its coordinates, set next
+  p.coor.push_back(0);
   data_point& q = p.points[p.np];
   q.id = name.empty() ? std::string_view() : keep_name(p, name);
   return q;

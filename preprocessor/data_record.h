@@ -26,14 +26,14 @@ enum point_category {
   CAT_COUNT = 5
 };
 
+// A point of the data file; its coordinates and its size are in the
+// record's arrays coor and sizes.
 struct data_point {
-  std::string_view id;  // name in the data file, whole (kept by the record's name blocks, or a
-                        // literal); empty for points of arcs and circles
-  double x, y;          // coordinates
-  int category;         // a point_category
-  int ref;              // physical reference; 0 = none
-  double size[3];       // isotropic size in size[0], or the metric; size[0] == 0: no size
-  int line = 0;         // of the data file: where it is named, or its arc's or circle's segment
+  std::string_view id;      // name in the data file, whole (kept by the record's name blocks, or a
+                            // literal); empty for points of arcs and circles
+  int category = CAT_NONE;  // a point_category
+  int ref = 0;              // physical reference; 0 = none
+  int line = 0;             // of the data file: where it is named, or its arc's or circle's segment
   int role_spline = 0;  // the segment whose list gave the present category; 0: the imposed points
   int role_line = 0;    // the line of that segment, or of the imposed name
 };
@@ -58,8 +58,15 @@ struct data_domain {
 enum size_map_kind { SIZE_MAP_ISOTROPIC, SIZE_MAP_ANISOTROPIC };
 
 struct data_rec {
-  std::vector<data_point> points;    // 0..np, entry 0 empty; grows as points come (new_point)
-  int np = 0;                        // points in use
+  std::vector<data_point> points;  // 0..np, entry 0 empty; grows as points come (new_point)
+  int np = 0;                      // points in use
+  std::vector<double> coor;        // x and y of point i at 2(i-1) and 2(i-1)+1, as G lays
+                                   // them out; grows with the points
+  // The size map as HG lays it out (h_layout_size of the map's kind): an
+  // isotropic size per point from entry 1, or the metric of point i from
+  // entry 3(i-1); 0 for a point without a size. Made when the size map's
+  // entries begin; empty: no point has a size.
+  std::vector<double> sizes;
   int np_max = 0;                    // declared maximum of points + 1
   std::vector<data_spline> splines;  // 0..nsplines, entry 0 empty; grows as segments come
                                      // (new_spline)
@@ -98,9 +105,24 @@ struct data_rec {
 
 // Room in the index of the names for n names.
 void reserve_point_names(data_rec& p, size_t n);
+// The record read: its name indexes go (no name is looked up any more), so
+// that their memory serves what comes next.
+void drop_name_indexes(data_rec& p);
 // Point number np + 1 named name (empty: a point of an arc or a circle,
-// never looked up), with room for it (np counts it).
+// never looked up), with room for it and its coordinates (np counts it).
 data_point& new_point(data_rec& p, std::string_view name = {});
+// The coordinates of point i (1..np).
+inline double* point_xy(data_rec& p, int i) { return &p.coor[2 * static_cast<size_t>(i - 1)]; }
+inline const double* point_xy(const data_rec& p, int i) {
+  return &p.coor[2 * static_cast<size_t>(i - 1)];
+}
+// The first value of point i's entry in the size map (its size, or the
+// metric's first value): 0 when it has no size.
+inline double point_size(const data_rec& p, int i) {
+  if (p.sizes.empty()) return 0;
+  return p.sizes[p.sizemap == SIZE_MAP_ISOTROPIC ? static_cast<size_t>(i)
+                                                 : 3 * static_cast<size_t>(i - 1)];
+}
 // The same for a named point that the index of the names does not hold
 // yet: *hash receives the hash of its name for index_point_name, and the
 // slot of the index where the name goes is fetched into the cache
@@ -167,8 +189,10 @@ bool size_map_kind_of(std::string_view word, size_map_kind* kind);
 // ---------------------------------------------------------------------------
 // G and HG from the data record (build_g_h.cpp)
 // ---------------------------------------------------------------------------
-void g_create(tqw& w, const data_rec& p, g_data& g);
-void h_create(tqw& w, const data_rec& p, h_data& h);
+// Each takes its array from the record (the coordinates, the size map),
+// which no longer holds it after.
+void g_create(tqw& w, data_rec& p, g_data& g);
+void h_create(tqw& w, data_rec& p, h_data& h);
 // The names of G's points and curves, which G numbers as the record does.
 void names_create(const data_rec& p, run_names& n);
 
@@ -179,6 +203,7 @@ void names_create(const data_rec& p, run_names& n);
 // each entry and imposed point that is surely a mistake, then the line
 // "faces: <n> named (references ...), <m> holes (inside ...)".
 void report_faces(const tqw& w, const data_rec& p, const g_data& g, const run_names& names);
-// A warning when curve end points have no size while other points have
-// one: tqmc then sets the whole size map aside.
-void warn_end_points_without_size(const tqw& w, const data_rec& p, const run_names& names);
+// A warning when curve end points have no size in h while other points
+// have one: tqmc then sets the whole size map aside.
+void warn_end_points_without_size(const tqw& w, const data_rec& p, const h_data& h,
+                                  const run_names& names);

@@ -116,12 +116,13 @@ void report_faces(const tqw& w, const data_rec& p, const g_data& g, const run_na
   tqs_log(w, "%s\n", line.c_str());
 }
 
-void warn_end_points_without_size(const tqw& w, const data_rec& p, const run_names& names) {
+void warn_end_points_without_size(const tqw& w, const data_rec& p, const h_data& h,
+                                  const run_names& names) {
   bool sized = false;
   std::vector<std::string> bare;
   for (int i = 1; i <= p.np; ++i) {
     const data_point& q = p.points[i];
-    if (q.size[0] != 0)
+    if ((h.isotropic() ? h.size(i) : h.metric(i)[0]) != 0)
       sized = true;
     else if (q.category == CAT_END)
       bare.push_back(shown_point(names, i));

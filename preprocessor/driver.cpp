@@ -12,6 +12,7 @@ void tqg_s(tqw& w) {
   data_rec p;
   init_cat(p);
   if (!TQ_READ_PART(w, 0, "data", read_data, p)) return;
+  drop_name_indexes(p);
 
   g_data g;
   g_create(w, p, g);
@@ -25,7 +26,7 @@ void tqg_s(tqw& w) {
 
   run_names names;
   names_create(p, names);
-  warn_end_points_without_size(w, p, names);
+  warn_end_points_without_size(w, p, h, names);
   // the names only help: a run whose names file's name would not fit goes
   // without it, as it goes without its manifest
   std::string names_file;

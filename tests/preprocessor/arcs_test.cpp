@@ -17,9 +17,9 @@ class arcs_test : public workspace_test {
     p.np_max = max + 1;
     new_spline(p, "S");
     for (const auto& q : xy) {
-      data_point& d = new_point(p, "P" + std::to_string(p.np + 1));
-      d.x = q.first;
-      d.y = q.second;
+      new_point(p, "P" + std::to_string(p.np + 1));
+      point_xy(p, p.np)[0] = q.first;
+      point_xy(p, p.np)[1] = q.second;
     }
   }
   std::vector<std::string_view> list(std::initializer_list<const char*> tokens) {
@@ -29,7 +29,7 @@ class arcs_test : public workspace_test {
   }
   // Polar angle in degrees of point i seen from (cx, cy).
   double angle(int i, double cx = 0, double cy = 0) {
-    return std::atan2(p.points[i].y - cy, p.points[i].x - cx) * 180 / kPi;
+    return std::atan2(point_xy(p, i)[1] - cy, point_xy(p, i)[0] - cx) * 180 / kPi;
   }
   data_rec p;
 };
@@ -69,7 +69,7 @@ TEST_F(arcs_test, arcs_sweep_through_their_middle_point_in_either_direction) {
       double got = angle(4 + k);
       double d = std::remainder(got - a, 360.0);
       EXPECT_NEAR(0, d, 1e-9) << k;
-      EXPECT_NEAR(1.0, std::hypot(p.points[4 + k].x, p.points[4 + k].y), 1e-12);
+      EXPECT_NEAR(1.0, std::hypot(point_xy(p, 4 + k)[0], point_xy(p, 4 + k)[1]), 1e-12);
     }
     EXPECT_NEAR(0, std::remainder(angle(4) - (r.first_inner - 2 * r.step), 360.0), 1e-9);
     EXPECT_NEAR(0, std::remainder(angle(20) - (r.first_inner + 16 * r.step), 360.0), 1e-9);
@@ -106,7 +106,7 @@ TEST_F(arcs_test, a_circle_starts_opposite_its_second_point_and_closes) {
             p.splines[1].points);
   for (int k = 1; k <= 15; ++k)
     EXPECT_NEAR(0, std::remainder(angle(2 + k, 1, 0) - 22.5 * k, 360.0), 1e-9) << k;
-  EXPECT_NEAR(0.0, p.points[10].x, 1e-15);  // k = 8 lies on P2
+  EXPECT_NEAR(0.0, point_xy(p, 10)[0], 1e-15);  // k = 8 lies on P2
   EXPECT_EQ(3, p.points[17].category);
   EXPECT_EQ(2, p.points[1].category);
   EXPECT_EQ(0, p.points[2].category);

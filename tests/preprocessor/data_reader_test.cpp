@@ -68,7 +68,7 @@ TEST_F(data_reader_test, the_square_example_is_read_whole) {
   EXPECT_EQ(1, p.points[1].ref);
   EXPECT_EQ(10, p.splines[1].ref);
   EXPECT_EQ(7, p.domaines[1].ref);
-  EXPECT_EQ(0.05, p.points[5].size[0]);
+  EXPECT_EQ(0.05, p.sizes[5]);
   EXPECT_EQ(SIZE_MAP_ISOTROPIC, p.sizemap);
   EXPECT_EQ("", logged());
 }
@@ -90,7 +90,7 @@ TEST_F(data_reader_test, a_coordinate_with_a_d_exponent_reads_as_with_e) {
     SCOPED_TRACE(r.text);
     const data_rec p = read("1 0 0\nA " + r.text + " 0. ;\n; ; ; ; ; ;");
     ASSERT_EQ(0, w.status) << w.text;
-    EXPECT_EQ(r.value, p.points[1].x);
+    EXPECT_EQ(r.value, point_xy(p, 1)[0]);
   }
 }
 
@@ -106,18 +106,18 @@ TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
        "S NULL A B C;\n;\n;\n;\n;\n;\n",
        [](const data_rec& p) {
          EXPECT_EQ(3, p.np);
-         EXPECT_EQ(1.5, p.points[2].x);
-         EXPECT_EQ(2.0, p.points[3].x);
-         EXPECT_EQ(0.0, p.points[3].y);
+         EXPECT_EQ(1.5, point_xy(p, 2)[0]);
+         EXPECT_EQ(2.0, point_xy(p, 3)[0]);
+         EXPECT_EQ(0.0, point_xy(p, 3)[1]);
          EXPECT_EQ(4, p.splines[1].npoints);
          EXPECT_EQ(3, p.splines[1].points[4]);
        }},
       {"exponents with a point, e or d", "2 0 0 A 1.e5 1.d5 B 2.D-1 -.5E1 ; ; ; ; ; ; ;",
        [](const data_rec& p) {
-         EXPECT_EQ(100000.0, p.points[1].x);
-         EXPECT_EQ(100000.0, p.points[1].y);
-         EXPECT_EQ(0.2, p.points[2].x);
-         EXPECT_EQ(-5.0, p.points[2].y);
+         EXPECT_EQ(100000.0, point_xy(p, 1)[0]);
+         EXPECT_EQ(100000.0, point_xy(p, 1)[1]);
+         EXPECT_EQ(0.2, point_xy(p, 2)[0]);
+         EXPECT_EQ(-5.0, point_xy(p, 2)[1]);
        }},
       {"names are read whole, of any length",
        "3 1 0 ABCDEFGHIJKLMNOPQ 0. 0. B 1. 0. C 2. 0. ; ABCDEFGHIJKLMNOPQ ; ; ; ; ; ;",
@@ -136,20 +136,23 @@ TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
       {"an empty size map is isotropic without sizes", "1 0 0 A 0. 0. ; ; ; ; ; ; ;",
        [](const data_rec& p) {
          EXPECT_EQ(SIZE_MAP_ISOTROPIC, p.sizemap);
-         EXPECT_EQ(0.0, p.points[1].size[0]);
+         EXPECT_TRUE(p.sizes.empty());
        }},
       {"an anisotropic entry becomes a metric", "1 0 0 A 0. 0. ; ; ; ; ; ; aniso A 90 0.1 0.2 ;",
        [](const data_rec& p) {
          EXPECT_EQ(SIZE_MAP_ANISOTROPIC, p.sizemap);
-         EXPECT_NEAR(25.0, p.points[1].size[0], 1e-9);  // size 0.2 along x
-         EXPECT_NEAR(0.0, p.points[1].size[1], 1e-9);
-         EXPECT_NEAR(100.0, p.points[1].size[2], 1e-9);  // size 0.1 along y
+         EXPECT_NEAR(25.0, p.sizes[0], 1e-9);  // size 0.2 along x
+         EXPECT_NEAR(0.0, p.sizes[1], 1e-9);
+         EXPECT_NEAR(100.0, p.sizes[2], 1e-9);  // size 0.1 along y
        }},
       {"isotrop is isotropic, a later entry replaces an earlier one",
        "1 0 0 A 0. 0. ; ; ; ; ; ; isotrop A 0.5 A 1e-1 ;",
-       [](const data_rec& p) { EXPECT_EQ(0.1, p.points[1].size[0]); }},
+       [](const data_rec& p) { EXPECT_EQ(0.1, p.sizes[1]); }},
       {"a zero size is kept as no size", "2 0 0 A 0. 0. B 1. 1. ; ; ; ; ; ; isotropic A 0 B 2 ;",
-       [](const data_rec& p) { EXPECT_EQ(0.0, p.points[1].size[0]); }},
+       [](const data_rec& p) {
+         EXPECT_EQ(0.0, p.sizes[1]);
+         EXPECT_EQ(2.0, p.sizes[2]);
+       }},
       {"an imposed point inside a spline stays isolated",
        "9 1 0 A 0. 0. B 1. 0. C 2. 0. ; B ; S NULL A B C NULL ; ; ; ; ; ; ;",
        [](const data_rec& p) { EXPECT_EQ(1, p.points[2].category); }},
@@ -411,7 +414,7 @@ TEST_F(data_reader_test, a_size_map_kind_of_neither_name_is_read_as_anisotropic_
   EXPECT_EQ(0, w.status) << w.text;
   EXPECT_EQ("Warning: the size map kind 'isotopic' is read as anisotropic (angle and two sizes)\n",
             logged());
-  EXPECT_NEAR(100.0, p.points[1].size[0], 1e-9);  // size 0.1 along x
+  EXPECT_NEAR(100.0, p.sizes[0], 1e-9);  // size 0.1 along x
   EXPECT_EQ(SIZE_MAP_ANISOTROPIC, p.sizemap);
 }
 
@@ -471,7 +474,7 @@ TEST_F(data_reader_test, verbose_logs_echo_the_file_and_list_the_categories) {
 }
 
 TEST_F(data_reader_test, g_and_hg_of_the_square_example) {
-  const data_rec p = read(kSquare);
+  data_rec p = read(kSquare);
   g_data g;
   g_create(w, p, g);
   h_data h;
@@ -484,7 +487,7 @@ TEST_F(data_reader_test, g_and_hg_of_the_square_example) {
 }
 
 TEST_F(data_reader_test, arcs_and_circles_add_their_points_to_g) {
-  const data_rec p = read(
+  data_rec p = read(
       "20 1 0 P1 1. 0. P2 0. 1. P3 -1. 0. Z 5. 5. ; ; S [ARC] P1 P2 P3 ; ; ; ; ; aniso P1 0 1 1 ;");
   ASSERT_EQ(0, w.status) << w.text;
   g_data g;
