@@ -61,15 +61,15 @@ void h_create(tqw& w, data_rec& p, h_data& h) {
   TQ_ALLOC(w, h.carte, h_layout_size(h.imax_carte, p.np), "x_h->carte");
 }
 
-void names_create(const data_rec& p, run_names& n) {
+void names_create(data_rec& p, run_names& n) {
   n = run_names();
   n.present = true;
   // the points' names are views into the record's name blocks, which the
   // names keep; the segments' names are copied into one block
   n.kept.assign(p.name_blocks.begin(), p.name_blocks.end());
-  tqs_room(n.points, p.np + 1);
-  n.points.emplace_back();
-  for (int i = 1; i <= p.np; ++i) n.points.push_back({p.points[i].id, p.points[i].line});
+  n.points = std::move(p.ids);
+  p.ids.clear();
+  n.points.resize(p.np + 1);
   size_t characters = 0;
   for (int s = 1; s <= p.nsplines; ++s) characters += p.splines[s].id.size();
   std::shared_ptr<char[]> block(new char[characters + 1]);

@@ -47,20 +47,22 @@ void init_cat(data_rec& p) {
 
 namespace {
 // The refusal of a role: status 4, with both roles in words.
-void refuse_category(tqw& w, const data_rec& p, const data_point& point, int present, int required,
-                     int s, int line) {
+void refuse_category(tqw& w, const data_rec& p, int ip, int present, int required, int s,
+                     int line) {
+  const data_point& point = p.points[ip];
+  const std::string_view id = p.ids[ip].name;
   const bool known =
       present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE && required < CAT_COUNT;
   std::string words;
   if (known && present != CAT_NONE && required != CAT_NONE) {
-    words = ": " + tqs_shown(point.id) + " " +
+    words = ": " + tqs_shown(id) + " " +
             role(p, present, point.role_spline, point.role_line, false) + " and " +
             role(p, required, s, line, true);
   } else if (line > 0) {
     words = " (line " + std::to_string(line) + ")";
   }
   TQ_RAISE(w, TQ_DATA, "point id \"%s\" old category %d required category %d%s\n",
-           tqs_shown(point.id).c_str(), present, required, words.c_str());
+           tqs_shown(id).c_str(), present, required, words.c_str());
 }
 }  // namespace
 
@@ -71,7 +73,7 @@ void set_category(tqw& w, data_rec& p, int ip, int required, int s, int line) {
       present >= CAT_NONE && present < CAT_COUNT && required >= CAT_NONE && required < CAT_COUNT;
   point.category = known ? p.cat_table[present][required] : CAT_NONE;
   if (point.category == CAT_NONE) {
-    refuse_category(w, p, point, present, required, s, line);
+    refuse_category(w, p, ip, present, required, s, line);
     return;
   }
   if (point.category != present) {  // the request that gave the role
@@ -80,14 +82,15 @@ void set_category(tqw& w, data_rec& p, int ip, int required, int s, int line) {
   }
 }
 
-void set_physique(const tqw& w, data_point& point, int v, int line) {
+void set_physique(const tqw& w, data_rec& p, int ip, int v, int line) {
+  data_point& point = p.points[ip];
+  const std::string_view id = p.ids[ip].name;
   const std::string at = line > 0 ? " (line " + std::to_string(line) + ")" : std::string();
   if (point.ref != 0) {
     tqs_log(w, "Warning: cannot set ref. %d to point %s (phys. %d categ. %d)%s\n", v,
-            tqs_shown(point.id).c_str(), point.ref, point.category, at.c_str());
+            tqs_shown(id).c_str(), point.ref, point.category, at.c_str());
   } else if (point.category != CAT_ISOLATED && point.category != CAT_END) {
-    tqs_log(w, "Warning: cannot set ref. %d to point %s%s\n", v, tqs_shown(point.id).c_str(),
-            at.c_str());
+    tqs_log(w, "Warning: cannot set ref. %d to point %s%s\n", v, tqs_shown(id).c_str(), at.c_str());
   } else {
     point.ref = v;
   }

@@ -269,16 +269,16 @@ struct reader {
   // is a warning: both stay, and a list that names them takes the next one
   // of that name after the point it named before.
   void index_one(int i) {
-    const data_point& q = p.points[i];
+    const run_name& q = p.ids[i];
     named_again = !index_point_name(p, i, unindexed_hash[i % kAhead]);
     if (!named_again) return;
     int first = 0;
-    chercher_point(p, up_to_nul(q.id), &first);
+    chercher_point(p, up_to_nul(q.name), &first);
     tqs_log(w,
             "Warning: point %s on line %d has the name of the point on line %d; a name in a list "
             "goes to the next point of that name after the point named before it, so either may "
             "be meant: rename one\n",
-            tqs_shown(q.id).c_str(), q.line, p.points[first].line);
+            tqs_shown(q.name).c_str(), q.line, p.ids[first].line);
   }
   // a word of the file, as messages show it
   void echo(const char* fmt, std::string_view word) {
@@ -315,6 +315,7 @@ bool read_header(reader& r) {
   p.nsplines_max = max[1] + 1;
   p.ndomaines_max = max[2] + 1;
   p.points.assign(1, data_point());
+  p.ids.assign(1, run_name());
   p.splines.assign(1, data_spline());
   // Room ahead for the points the file can hold (a point takes 6 bytes at
   // least), within the maximum: the vector then never moves while the
@@ -327,6 +328,7 @@ bool read_header(reader& r) {
     const long long size = static_cast<long long>(r.text.size);
     const size_t points = static_cast<size_t>(std::min(p.np_max + 1LL, size / 6 + 2));
     tqs_room(p.points, points);
+    tqs_room(p.ids, points);
     tqs_room(p.coor, 2 * points);
     tqs_room(p.splines, static_cast<size_t>(std::min(p.nsplines_max + 1LL, size / 12 + 2)));
     reserve_point_names(p, static_cast<size_t>(std::min<long long>(p.np_max, size / 24 + 2)));
@@ -347,7 +349,8 @@ bool read_points(reader& r) {
     }
     if (i == p.np_max) break;  // more points than declared
     uint32_t hash;
-    data_point& q = new_point_unindexed(p, r.token, &hash);
+    new_point_unindexed(p, r.token, &hash);
+    run_name& q = p.ids[p.np];
     q.line = r.number;
     r.unindexed_hash[p.np % reader::kAhead] = hash;
     if (r.unindexed == 0) r.unindexed = p.np;
@@ -355,7 +358,7 @@ bool read_points(reader& r) {
     // this point and the next are read; the words of the file logged come
     // after the name's warning
     if (r.w.env.verb >= kVerbAll) r.index_point();
-    r.echo("%s", q.id);
+    r.echo("%s", q.name);
     r.next();
     r.echo(" %s", r.token);
     double* xy = point_xy(p, p.np);
@@ -495,7 +498,7 @@ bool read_segments(reader& r) {
     else
       read_spline_points(r, s, buf, words, K);
     if (r.w.status) return false;
-    for (int i = points_before + 1; i <= p.np; ++i) p.points[i].line = line;  // an arc's points
+    for (int i = points_before + 1; i <= p.np; ++i) p.ids[i].line = line;  // an arc's points
     sp.ref = 0;
   }
   // a segment more than declared, or the references of points read as segments
@@ -515,7 +518,7 @@ void list_categories(reader& r) {
     int total = 0;
     for (int i = 1; i <= r.p.np; ++i) {
       if (r.p.points[i].category != c) continue;
-      tqs_log(r.w, "%s %d\n", tqs_shown(r.p.points[i].id).c_str(), i);
+      tqs_log(r.w, "%s %d\n", tqs_shown(r.p.ids[i].name).c_str(), i);
       ++total;
     }
     tqs_log(r.w, "%s: total %d\n", titles[c - 1], total);
@@ -537,7 +540,7 @@ bool read_point_references(reader& r) {
     const int ip = r.hint;
     int v;
     if (!r.integer(&v)) return false;
-    set_physique(r.w, r.p.points[ip], v, r.number);
+    set_physique(r.w, r.p, ip, v, r.number);
   }
   return true;
 }
@@ -613,13 +616,13 @@ bool read_size_map(reader& r) {
                r.at(r.number, r.token == "<EOF>").c_str());
       return false;
     }
-    const data_point& q = p.points[r.hint];
+    const std::string_view id = p.ids[r.hint].name;
     if (iso) {
       double& size = p.sizes[r.hint];
       if (!r.real(&size)) return false;
       if (size < 0) {  // 0 is no size
         TQ_RAISE(r.w, TQ_DATA, "point %s: size %g is negative (in size map)%s\n",
-                 tqs_shown(q.id).c_str(), size, r.at(r.number).c_str());
+                 tqs_shown(id).c_str(), size, r.at(r.number).c_str());
         return false;
       }
       continue;
@@ -629,14 +632,14 @@ bool read_size_map(reader& r) {
     if (!r.real(&theta) || !r.real(&h1) || !r.real(&h2)) return false;
     if (h1 < 0 || h2 < 0) {  // the metric squares them: the sign would be lost
       TQ_RAISE(r.w, TQ_DATA, "point %s: sizes %g and %g must be positive (in size map)%s\n",
-               tqs_shown(q.id).c_str(), h1, h2, r.at(r.number).c_str());
+               tqs_shown(id).c_str(), h1, h2, r.at(r.number).c_str());
       return false;
     }
     theta_to_met(theta * kRadiansPerDegree, h1, h2, met);
     if (!std::isfinite(met[0]) || !std::isfinite(met[1]) || !std::isfinite(met[2])) {
       TQ_RAISE(r.w, TQ_DATA,
                "point %s: sizes %g and %g give a metric that is not finite (in size map)%s\n",
-               tqs_shown(q.id).c_str(), h1, h2, r.at(r.number).c_str());
+               tqs_shown(id).c_str(), h1, h2, r.at(r.number).c_str());
       return false;
     }
   }

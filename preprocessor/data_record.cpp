@@ -61,7 +61,7 @@ size_t name_slot(const std::vector<data_rec::name_entry>& table, std::string_vie
 
 size_t point_slot(const data_rec& p, std::string_view name, uint32_t h) {
   return name_slot(p.point_names, name, h,
-                   [&p](const data_rec::name_entry& e) { return p.points[first_point(p, e)].id; });
+                   [&p](const data_rec::name_entry& e) { return p.ids[first_point(p, e)].name; });
 }
 
 size_t spline_slot(const data_rec& p, std::string_view name, uint32_t h) {
@@ -145,14 +145,14 @@ data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* ha
   }
   p.coor.push_back(0);  // its coordinates, set next
   p.coor.push_back(0);
-  data_point& q = p.points[p.np];
-  q.id = name.empty() ? std::string_view() : keep_name(p, name);
-  return q;
+  if (p.ids.size() != static_cast<size_t>(p.np)) p.ids.resize(p.np);
+  p.ids.push_back({name.empty() ? std::string_view() : keep_name(p, name), 0});
+  return p.points[p.np];
 }
 
 bool index_point_name(data_rec& p, int i, uint32_t hash) {
   reserve_names(p.point_names, static_cast<size_t>(p.names_used) + 1);
-  data_rec::name_entry& e = p.point_names[point_slot(p, p.points[i].id, hash)];
+  data_rec::name_entry& e = p.point_names[point_slot(p, p.ids[i].name, hash)];
   if (e.points == 0) {
     e = data_rec::name_entry{hash, i};
     ++p.names_used;

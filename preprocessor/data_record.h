@@ -26,14 +26,11 @@ enum point_category {
   CAT_COUNT = 5
 };
 
-// A point of the data file; its coordinates and its size are in the
-// record's arrays coor and sizes.
+// A point of the data file; its name and line, its coordinates and its
+// size are in the record's arrays ids, coor and sizes.
 struct data_point {
-  std::string_view id;      // name in the data file, whole (kept by the record's name blocks, or a
-                            // literal); empty for points of arcs and circles
   int category = CAT_NONE;  // a point_category
   int ref = 0;              // physical reference; 0 = none
-  int line = 0;             // of the data file: where it is named, or its arc's or circle's segment
   int role_spline = 0;  // the segment whose list gave the present category; 0: the imposed points
   int role_line = 0;    // the line of that segment, or of the imposed name
 };
@@ -60,8 +57,13 @@ enum size_map_kind { SIZE_MAP_ISOTROPIC, SIZE_MAP_ANISOTROPIC };
 struct data_rec {
   std::vector<data_point> points;  // 0..np, entry 0 empty; grows as points come (new_point)
   int np = 0;                      // points in use
-  std::vector<double> coor;        // x and y of point i at 2(i-1) and 2(i-1)+1, as G lays
-                                   // them out; grows with the points
+  // The name of each point, whole (kept by the record's name blocks, or a
+  // literal; empty for the points of arcs and circles), and its line of the
+  // data file (where it is named, or its arc's or circle's segment), as the
+  // names file gives them: 0..np, entry 0 empty; grows with the points.
+  std::vector<run_name> ids;
+  std::vector<double> coor;  // x and y of point i at 2(i-1) and 2(i-1)+1, as G lays
+                             // them out; grows with the points
   // The size map as HG lays it out (h_layout_size of the map's kind): an
   // isotropic size per point from entry 1, or the metric of point i from
   // entry 3(i-1); 0 for a point without a size. Made when the size map's
@@ -146,8 +148,8 @@ int chercher_point_indexed(const data_rec& p, std::string_view name, int start);
 // after the hint is looked at first.
 inline void chercher_point(const data_rec& p, std::string_view name, int* hint) {
   const int start = *hint >= 0 && *hint <= p.np ? *hint : 0;
-  *hint = start < p.np && p.points[start + 1].id == name ? start + 1
-                                                         : chercher_point_indexed(p, name, start);
+  *hint = start < p.np && p.ids[start + 1].name == name ? start + 1
+                                                        : chercher_point_indexed(p, name, start);
 }
 // The first segment named name, or 0.
 int chercher_spline(const data_rec& p, std::string_view name);
@@ -162,7 +164,7 @@ void init_cat(data_rec& p);
 void set_category(tqw& w, data_rec& p, int ip, int required, int s = 0, int line = 0);
 // Gives the point the reference v if its role allows it, else a warning
 // that names the line of the reference (0: none).
-void set_physique(const tqw& w, data_point& point, int v, int line = 0);
+void set_physique(const tqw& w, data_rec& p, int ip, int v, int line = 0);
 
 // ---------------------------------------------------------------------------
 // Arcs and circles (arcs.cpp). words[1..K]: the keyword, then the names, as
@@ -193,8 +195,9 @@ bool size_map_kind_of(std::string_view word, size_map_kind* kind);
 // which no longer holds it after.
 void g_create(tqw& w, data_rec& p, g_data& g);
 void h_create(tqw& w, data_rec& p, h_data& h);
-// The names of G's points and curves, which G numbers as the record does.
-void names_create(const data_rec& p, run_names& n);
+// The names of G's points and curves, which G numbers as the record does;
+// the points' names and lines are taken from the record.
+void names_create(data_rec& p, run_names& n);
 
 // ---------------------------------------------------------------------------
 // What tqg says of the domain (domain_report.cpp), in the data file's words

@@ -78,7 +78,7 @@ TEST_F(arcs_test, arcs_sweep_through_their_middle_point_in_either_direction) {
     EXPECT_EQ(3, p.points[10].category);
     EXPECT_EQ(2, p.points[3].category);
     EXPECT_EQ(0, p.points[2].category);  // the middle point is no position of the spline
-    EXPECT_EQ("", p.points[10].id);
+    EXPECT_EQ("", p.ids[10].name);
   }
 }
 

@@ -122,7 +122,7 @@ TEST_F(data_reader_test, lines_and_tokens_are_free_form) {
       {"names are read whole, of any length",
        "3 1 0 ABCDEFGHIJKLMNOPQ 0. 0. B 1. 0. C 2. 0. ; ABCDEFGHIJKLMNOPQ ; ; ; ; ; ;",
        [](const data_rec& p) {
-         EXPECT_EQ("ABCDEFGHIJKLMNOPQ", p.points[1].id);
+         EXPECT_EQ("ABCDEFGHIJKLMNOPQ", p.ids[1].name);
          EXPECT_EQ(1, p.points[1].category);
        }},
       {"a list names the point it spells, not one whose name it starts with",

@@ -48,7 +48,7 @@ TEST_F(categories_test, the_table_decides_every_role_change) {
   data_rec p;
   init_cat(p);
   p.points.resize(2);
-  p.points[1].id = "A";
+  p.ids = {{}, {"A", 0}};
   // present category, requested, resulting (0 = refused)
   const int rows[][3] = {{0, 1, 1}, {0, 4, 4}, {1, 3, 1}, {1, 2, 0}, {2, 2, 2},
                          {2, 4, 0}, {3, 1, 1}, {3, 4, 3}, {3, 2, 0}, {4, 3, 3},
@@ -64,18 +64,17 @@ TEST_F(categories_test, the_table_decides_every_role_change) {
 }
 
 TEST_F(categories_test, references_go_to_isolated_and_end_points_once) {
-  data_point a = {};
-  a.id = "A";
-  a.category = 2;
-  set_physique(w, a, 0);  // no reference: a later one may still be set
-  set_physique(w, a, 5);
-  set_physique(w, a, 6);
-  EXPECT_EQ(5, a.ref);
-  data_point b = {};
-  b.id = "B";
-  b.category = 3;
-  set_physique(w, b, 4, 12);
-  EXPECT_EQ(0, b.ref);
+  data_rec p;
+  p.points.resize(3);
+  p.ids = {{}, {"A", 0}, {"B", 0}};
+  p.points[1].category = 2;
+  set_physique(w, p, 1, 0);  // no reference: a later one may still be set
+  set_physique(w, p, 1, 5);
+  set_physique(w, p, 1, 6);
+  EXPECT_EQ(5, p.points[1].ref);
+  p.points[2].category = 3;
+  set_physique(w, p, 2, 4, 12);
+  EXPECT_EQ(0, p.points[2].ref);
   EXPECT_EQ(
       "Warning: cannot set ref. 6 to point A (phys. 5 categ. 2)\n"
       "Warning: cannot set ref. 4 to point B (line 12)\n",

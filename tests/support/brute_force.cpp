@@ -142,13 +142,13 @@ void brute_force_closeness(const tqw& w, mc_data& c) {
 void plain_chercher_point(const data_rec& p, const char* name, int* hint) {
   const int start = *hint >= 0 && *hint <= p.np ? *hint : 0;
   for (int i = start + 1; i <= p.np; ++i) {
-    if (p.points[i].id == name) {
+    if (p.ids[i].name == name) {
       *hint = i;
       return;
     }
   }
   for (int i = 1; i <= start; ++i) {
-    if (p.points[i].id == name) {
+    if (p.ids[i].name == name) {
       *hint = i;
       return;
     }
