@@ -33,12 +33,17 @@ void g_create(tqw& w, data_rec& p, g_data& g) {
     if (q.category == CAT_END) g.extremites[++ne] = {i, q.ref};
   }
   for (int s = 1; s <= p.nsplines; ++s) {
-    const data_spline& from = p.splines[s];
+    data_spline& from = p.splines[s];
     g_spline& to = g.splines[s];
-    if (!TQ_ALLOC_ROOM(w, to.points, from.npoints + 1LL, "x_g->splines[i].points")) return;
     const size_t n = static_cast<size_t>(from.npoints) + 1;  // entry 0 empty
-    to.points.assign(from.points.begin(), from.points.begin() + std::min(n, from.points.size()));
-    to.points.resize(n);  // within the room
+    if (from.points.size() == n) {                           // the list whole, as G holds it
+      to.points = std::move(from.points);
+      from.points.clear();
+    } else {
+      if (!TQ_ALLOC_ROOM(w, to.points, from.npoints + 1LL, "x_g->splines[i].points")) return;
+      to.points.assign(from.points.begin(), from.points.begin() + std::min(n, from.points.size()));
+      to.points.resize(n);  // within the room
+    }
     to.count = from.npoints;
     to.reference = from.ref;
   }

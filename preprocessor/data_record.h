@@ -191,8 +191,8 @@ bool size_map_kind_of(std::string_view word, size_map_kind* kind);
 // ---------------------------------------------------------------------------
 // G and HG from the data record (build_g_h.cpp)
 // ---------------------------------------------------------------------------
-// Each takes its array from the record (the coordinates, the size map),
-// which no longer holds it after.
+// Each takes its arrays from the record (the coordinates and the segments'
+// lists, the size map), which no longer holds them after.
 void g_create(tqw& w, data_rec& p, g_data& g);
 void h_create(tqw& w, data_rec& p, h_data& h);
 // The names of G's points and curves, which G numbers as the record does;
