@@ -70,17 +70,17 @@ size_t spline_slot(const data_rec& p, std::string_view name, uint32_t h) {
   });
 }
 
-// A table for n names at most half full: a larger table, the entries
+// A table for n names at most three quarters full: a larger table, the entries
 // moved in by their hashes (the names differ: no comparison).
 void grow_names(std::vector<data_rec::name_entry>& table, size_t n);
 // Room in a table for n names, the check inline.
 inline void reserve_names(std::vector<data_rec::name_entry>& table, size_t n) {
-  if (2 * n > table.size()) grow_names(table, n);
+  if (4 * n > 3 * table.size()) grow_names(table, n);
 }
 
 void grow_names(std::vector<data_rec::name_entry>& table, size_t n) {
   size_t size = 64;
-  while (size < 2 * n) size *= 2;
+  while (3 * size < 4 * n) size *= 2;
   std::vector<data_rec::name_entry> old;
   tqs_room(old, size);  // a large table in huge pages
   old.assign(size, data_rec::name_entry{0, 0});

@@ -90,7 +90,7 @@ struct data_rec {
   };
 
   // Open-addressed tables of the names, by hash of the id, with linear
-  // probing; their sizes are powers of two, at most half full. A slot of
+  // probing; their sizes are powers of two, at most three quarters full. A slot of
   // spline_names holds the first segment of its name (points > 0).
   std::vector<name_entry> point_names;
   std::vector<std::vector<int>> point_groups;
