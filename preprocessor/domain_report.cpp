@@ -16,11 +16,23 @@ std::string counted(size_t count, const char* word, const char* plural) {
   return std::to_string(count) + " " + (count == 1 ? word : plural);
 }
 
-// The names of a list, ", " between them, the first kListed and "..." after.
-std::string listed(const std::vector<std::string>& names) {
+// A list as a message shows it: its first words, made only for those
+// shown, and how many there are.
+struct listing {
+  std::vector<std::string> first;  // at most kListed + 1
+  size_t count = 0;
+  template <class Word>
+  void add(Word word) {
+    if (first.size() <= kListed) first.push_back(word());
+    ++count;
+  }
+};
+
+// The words of a list, ", " between them, the first kListed and "..." after.
+std::string listed(const listing& names) {
   std::string out;
-  for (size_t k = 0; k < names.size() && k <= kListed; ++k)
-    out += (k ? ", " : "") + (k < kListed ? names[k] : std::string("..."));
+  for (size_t k = 0; k < names.first.size(); ++k)
+    out += (k ? ", " : "") + (k < kListed ? names.first[k] : std::string("..."));
   return out;
 }
 
@@ -44,9 +56,11 @@ void warn(const tqw& w, const data_rec& p, const g_data& g, const run_names& nam
               e.name.c_str(), e.line, e.name.c_str(), e.line);
       break;
     case SUBDOMAIN_OPEN_WALK: {
-      std::vector<std::string> ends;
+      listing ends;
       for (size_t k = 0; k < q.points.size(); ++k)
-        ends.push_back(shown_point(names, q.points[k]) + " on " + shown_curve(names, q.curves[k]));
+        ends.add([&] {
+          return shown_point(names, q.points[k]) + " on " + shown_curve(names, q.curves[k]);
+        });
       tqs_log(w,
               "Warning: subdomain entry %s (line %d): the boundary on its left does not close, it "
               "turns back at the free curve ends %s; join the curves there (is a segment "
@@ -99,39 +113,40 @@ void report_faces(const tqw& w, const data_rec& p, const g_data& g, const run_na
     check_subdomains(g, c, d, problems);
     for (const subdomain_problem& q : problems) warn(w, p, g, names, q);
   }
-  std::vector<std::string> references, holes;
+  listing references, holes;
   for (const domain_face& f : d.faces) {
-    references.push_back(std::to_string(f.reference));
+    references.add([&] { return std::to_string(f.reference); });
     for (int h : f.holes) {
-      const int step = loop_steps(d, d.loops[h]).front();
-      holes.push_back(tqs_shown(names.curve_name(step > 0 ? step : -step)));
+      holes.add([&] {
+        const int step = loop_steps(d, d.loops[h]).front();
+        return tqs_shown(names.curve_name(step > 0 ? step : -step));
+      });
     }
   }
   std::string line = "faces: " + std::to_string(d.faces.size()) + " named";
-  if (!references.empty())
-    line += std::string(" (") + (references.size() == 1 ? "reference " : "references ") +
+  if (references.count > 0)
+    line += std::string(" (") + (references.count == 1 ? "reference " : "references ") +
             listed(references) + ")";
-  line += ", " + counted(holes.size(), "hole", "holes");
-  if (!holes.empty()) line += " (inside " + listed(holes) + ")";
+  line += ", " + counted(holes.count, "hole", "holes");
+  if (holes.count > 0) line += " (inside " + listed(holes) + ")";
   tqs_log(w, "%s\n", line.c_str());
 }
 
 void warn_end_points_without_size(const tqw& w, const data_rec& p, const h_data& h,
                                   const run_names& names) {
   bool sized = false;
-  std::vector<std::string> bare;
+  listing bare;
   for (int i = 1; i <= p.np; ++i) {
     const data_point& q = p.points[i];
     if ((h.isotropic() ? h.size(i) : h.metric(i)[0]) != 0)
       sized = true;
     else if (q.category == CAT_END)
-      bare.push_back(shown_point(names, i));
+      bare.add([&] { return shown_point(names, i); });
   }
-  if (!sized || bare.empty()) return;
+  if (!sized || bare.count == 0) return;
   tqs_log(w,
           "Warning: %s without a size in the size map while other points have one: %s; tqmc "
           "will set the size map aside and take the sizes from the curvature of the curves for "
           "the whole map (give each curve end point a size)\n",
-          counted(bare.size(), "curve end point", "curve end points").c_str(),
-          listed(bare).c_str());
+          counted(bare.count, "curve end point", "curve end points").c_str(), listed(bare).c_str());
 }

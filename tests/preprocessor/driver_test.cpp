@@ -121,6 +121,23 @@ std::string square_with_hole(const char* imposed, const char* left, const char* 
          sizes + "\n";                                                        // 17
 }
 
+// A square A B C D around seven round holes H1 .. H7 (through Lk and Rk),
+// the square and each disc named by an entry of its own reference, L1 the
+// only point with a size: lists longer than a message shows.
+std::string square_with_seven_holes() {
+  std::string points, circles, entries = "BOT 1 1";
+  for (int k = 1; k <= 7; ++k) {
+    const std::string n = std::to_string(k);
+    points += "L" + n + " " + std::to_string(2 * k) + ".2 10.\nR" + n + " " +
+              std::to_string(2 * k + 1) + ".0 10.\n";
+    circles += "H" + n + " [CIRCLE] L" + n + " R" + n + " ;\n";
+    entries += " H" + n + " 1 " + std::to_string(k + 1);
+  }
+  return "200 12 10\nA 0. 0.\nB 20. 0.\nC 20. 20.\nD 0. 20.\n" + points + ";\n;\n" +
+         "BOT NULL A B NULL ; RIGHT NULL B C NULL ; TOP NULL C D NULL ; LEFT NULL D A NULL ;\n" +
+         circles + "; ; ;\n" + entries + " ;\nisotropic L1 0.1 ;\n";
+}
+
 TEST_F(tqg_driver_test, the_faces_and_the_mistakes_of_the_entries_in_the_data_file_s_words) {
   const char* left = "LEFT NULL D A NULL ;";
   struct row {
@@ -174,6 +191,14 @@ TEST_F(tqg_driver_test, the_faces_and_the_mistakes_of_the_entries_in_the_data_fi
         "and take the sizes from the curvature of the curves for the whole map (give each curve "
         "end point a size)",
         "faces: 1 named (reference 1), 1 hole (inside HOLE)"}},
+      {"lists longer than shown",
+       square_with_seven_holes(),
+       {"Warning: 10 curve end points without a size in the size map while other points have "
+        "one: A (line 2), B (line 3), C (line 4), D (line 5), L2 (line 8), ...; tqmc will set "
+        "the size map aside and take the sizes from the curvature of the curves for the whole "
+        "map (give each curve end point a size)",
+        "faces: 8 named (references 1, 2, 3, 4, 5, ...), 7 holes (inside H1, H2, H3, H4, H5, "
+        "...)"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
