@@ -27,6 +27,9 @@ void tqg_s(tqw& w) {
   run_names names;
   names_create(p, names);
   warn_end_points_without_size(w, p, h, names);
+  // HG and the points' roles are done with: their memory serves the faces
+  h = h_data();
+  std::vector<data_point>().swap(p.points);
   // the names only help: a run whose names file's name would not fit goes
   // without it, as it goes without its manifest
   std::string names_file;

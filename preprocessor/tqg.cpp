@@ -1,4 +1,6 @@
 // Entry of tqg: the command line, then the common program flow.
+#include <malloc.h>
+
 #include "tqg.h"
 
 namespace {
@@ -23,5 +25,10 @@ const tqs_program kProgram = {TQ_DIALECT_TQG,
 int tqg_run(tqw& w, FILE* log) { return tqs_run_program(w, log, kProgram); }
 
 int tqg_main(tqw& w, int argc, char** argv) {
+  // Large blocks from the heap, kept there when freed: the memory of the
+  // name indexes, of HG and of the points' roles, freed once done with,
+  // then serves the writers and the faces without a fresh page each page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   return tqs_main(w, argc, argv, "tqg", kUsage, kProgram);
 }
