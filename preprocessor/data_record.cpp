@@ -146,7 +146,8 @@ data_point& new_point_unindexed(data_rec& p, std::string_view name, uint32_t* ha
   p.coor.push_back(0);  // its coordinates, set next
   p.coor.push_back(0);
   if (p.ids.size() != static_cast<size_t>(p.np)) p.ids.resize(p.np);
-  p.ids.push_back({name.empty() ? std::string_view() : keep_name(p, name), 0});
+  run_name& id = p.ids.emplace_back();
+  if (!name.empty()) id.name = keep_name(p, name);
   return p.points[p.np];
 }
 
