@@ -90,8 +90,8 @@ struct data_rec {
   };
 
   // Open-addressed tables of the names, by hash of the id, with linear
-  // probing; their sizes are powers of two, at most three quarters full. A slot of
-  // spline_names holds the first segment of its name (points > 0).
+  // probing; their sizes are powers of two, at most three quarters full. A
+  // slot of spline_names holds the first segment of its name (points > 0).
   std::vector<name_entry> point_names;
   std::vector<std::vector<int>> point_groups;
   int names_used = 0;  // slots of point_names in use
@@ -117,13 +117,6 @@ data_point& new_point(data_rec& p, std::string_view name = {});
 inline double* point_xy(data_rec& p, int i) { return &p.coor[2 * static_cast<size_t>(i - 1)]; }
 inline const double* point_xy(const data_rec& p, int i) {
   return &p.coor[2 * static_cast<size_t>(i - 1)];
-}
-// The first value of point i's entry in the size map (its size, or the
-// metric's first value): 0 when it has no size.
-inline double point_size(const data_rec& p, int i) {
-  if (p.sizes.empty()) return 0;
-  return p.sizes[p.sizemap == SIZE_MAP_ISOTROPIC ? static_cast<size_t>(i)
-                                                 : 3 * static_cast<size_t>(i - 1)];
 }
 // The same for a named point that the index of the names does not hold
 // yet: *hash receives the hash of its name for index_point_name, and the
