@@ -277,6 +277,20 @@ struct hex_table {
 constexpr hex_table kHex;
 inline int hex_digit(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
 
+// The exponent at p, after its letter: a sign or none, then digits (their
+// value held at 100000 and above, beyond any double). Where it ends, or
+// nullptr when no digit comes, the letter then being no part of the number.
+const char* exponent_after(const char* p, const char* e, long long* exponent) {
+  const bool minus = p < e && *p == '-';
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  if (!(p < e && is_digit(*p))) return nullptr;
+  long long x = 0;
+  for (; p < e && is_digit(*p); ++p)
+    if (x < 100000) x = x * 10 + (*p - '0');
+  *exponent = minus ? -x : x;
+  return p;
+}
+
 // The hexadecimal real [p, e) after its 0x, when its digits fit in 53 bits
 // and its value is a normal double: then ldexp is exact, the value strtod
 // gives. False for any other text (the caller rounds it).
@@ -297,14 +311,9 @@ bool parse_hex_exact(const char* p, const char* e, double* v, const char** end) 
   }
   if (!any) return false;
   if (p < e && (*p == 'p' || *p == 'P')) {
-    const char* q = p + 1;
-    const bool minus = q < e && *q == '-';
-    if (q < e && (*q == '-' || *q == '+')) ++q;
-    if (q < e && is_digit(*q)) {  // else the p is not part of the number
-      long long exponent = 0;
-      for (; q < e && is_digit(*q); ++q)
-        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
-      shift += minus ? -exponent : exponent;
+    long long exponent = 0;
+    if (const char* q = exponent_after(p + 1, e, &exponent)) {  // else the p is not part of it
+      shift += exponent;
       p = q;
     }
   }
@@ -560,14 +569,9 @@ bool parse_decimal_fast(const char* p, const char* e, double* v, const char** en
     q = point - p;
   }
   if (p < e && (*p == 'e' || *p == 'E')) {
-    const char* t = p + 1;
-    const bool minus = t < e && *t == '-';
-    if (t < e && (*t == '-' || *t == '+')) ++t;
-    if (t < e && is_digit(*t)) {  // else the e is not part of the number
-      long long x = 0;
-      for (; t < e && is_digit(*t); ++t)
-        if (x < 100000) x = x * 10 + (*t - '0');
-      q += minus ? -x : x;
+    long long x = 0;
+    if (const char* t = exponent_after(p + 1, e, &x)) {  // else the e is not part of the number
+      q += x;
       p = t;
     }
   }
