@@ -5,6 +5,7 @@
 // std::from_chars for the rest. Both give the same text and values as
 // printf("%1.<d>e") and strtod.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <sys/mman.h>
@@ -668,24 +670,33 @@ bool tqs_parse_real(const char* s, double* out, const char** end) {
 // ---------------------------------------------------------------------------
 namespace {
 // The inputs mapped now. A file cut while it is read makes a read of its
-// lost pages fault (SIGBUS): the handler puts zeros there, which read as
-// the end of the text, and notes the cut for tqs_input_was_cut.
+// lost pages fault (SIGBUS), in the thread that reads it: the handler puts
+// zeros there, which read as the end of the text, and notes the cut for
+// that thread's tqs_input_was_cut. Two threads may map files at once: the
+// slots change under a lock, and a slot's start is set after its length
+// and cleared first, so that the handler never sees a range half made.
 constexpr int kMapSlots = 16;
 struct mapped_range {
-  const char* start;
-  size_t length;
+  std::atomic<const char*> start{nullptr};
+  std::atomic<size_t> length{0};
 };
+static_assert(std::atomic<const char*>::is_always_lock_free &&
+                  std::atomic<size_t>::is_always_lock_free,
+              "the handler reads the slots");
 mapped_range g_mapped[kMapSlots];
-volatile sig_atomic_t g_cut = 0;
+std::mutex g_mapped_lock;
+thread_local volatile sig_atomic_t g_cut = 0;
 uintptr_t g_page = 4096;
 
 extern "C" void zeros_where_the_file_was_cut(int sig, siginfo_t* info, void*) {
   const char* at = static_cast<const char*>(info->si_addr);
   for (const mapped_range& m : g_mapped) {
-    if (m.start == nullptr || at < m.start || at >= m.start + m.length) continue;
+    const char* start = m.start.load();
+    const size_t length = m.length.load();
+    if (start == nullptr || at < start || at >= start + length) continue;
     const uintptr_t from = reinterpret_cast<uintptr_t>(at) & ~(g_page - 1);
     const uintptr_t end =
-        (reinterpret_cast<uintptr_t>(m.start) + m.length + g_page - 1) & ~(g_page - 1);
+        (reinterpret_cast<uintptr_t>(start) + length + g_page - 1) & ~(g_page - 1);
     if (mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
       g_cut = 1;
@@ -695,9 +706,10 @@ extern "C" void zeros_where_the_file_was_cut(int sig, siginfo_t* info, void*) {
   std::signal(sig, SIG_DFL);  // not a mapped input: the fault ends the process as usual
 }
 
-// A slot for a new mapping, the handler set up with the first; -1 when all
-// are taken (the file is then read as a stream).
-int map_slot() {
+// Notes a new mapping in a free slot, the handler set up with the first;
+// -1 when all are taken (the file is then read as a stream).
+int note_mapping(const char* start, size_t length) {
+  std::lock_guard<std::mutex> hold(g_mapped_lock);
   static bool handler = false;
   if (!handler) {
     handler = true;
@@ -708,9 +720,20 @@ int map_slot() {
     sigemptyset(&a.sa_mask);
     sigaction(SIGBUS, &a, nullptr);
   }
-  for (int i = 0; i < kMapSlots; ++i)
-    if (g_mapped[i].start == nullptr) return i;
+  for (int i = 0; i < kMapSlots; ++i) {
+    if (g_mapped[i].start.load() != nullptr) continue;
+    g_mapped[i].length.store(length);
+    g_mapped[i].start.store(start);
+    return i;
+  }
   return -1;
+}
+
+// Frees the slot of a mapping that is about to end.
+void forget_mapping(int slot) {
+  std::lock_guard<std::mutex> hold(g_mapped_lock);
+  g_mapped[slot].start.store(nullptr);
+  g_mapped[slot].length.store(0);
 }
 }  // namespace
 
@@ -727,15 +750,15 @@ bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   // file fills its last page, which is then read as any other stream.
   struct stat st;
   const long page = sysconf(_SC_PAGESIZE);
-  const int slot = map_slot();
   if (std::ftell(f) == 0 && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-      page > 0 && st.st_size % page != 0 && slot >= 0) {
+      page > 0 && st.st_size % page != 0) {
     const size_t length = static_cast<size_t>(st.st_size);
     void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
-    if (map != MAP_FAILED) {
-      g_mapped[slot] = {static_cast<const char*>(map), length};
+    const int slot = map == MAP_FAILED ? -1 : note_mapping(static_cast<const char*>(map), length);
+    if (map != MAP_FAILED && slot < 0) munmap(map, length);
+    if (slot >= 0) {
       sc.hold.reset(static_cast<const char*>(map), [length, slot](const char* p) {
-        g_mapped[slot] = {nullptr, 0};
+        forget_mapping(slot);
         munmap(const_cast<char*>(p), length);
       });
       sc.text = sc.hold.get();

@@ -2,6 +2,13 @@
 // reads one file or makes one check, in the order the program gives.
 #include "run_files.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "context.h"
 #include "outputs.h"
 #include "text.h"
@@ -18,6 +25,131 @@ bool read_file(tqw& w, const run_reading& r, int line, int iteration, const char
   if (!required && !tqs_part_exists(w, iteration, ext)) return false;
   return tqs_read_part(w, r.module, line, iteration, ext, reader, record);
 }
+
+// Takes one step of r.
+void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
+  const int adapt = w.env.adapt;
+  switch (step) {
+    case RUN_G:
+      run.has_g = read_file(w, r, kSite + __LINE__, 0, "g", false, read_g, run.g);
+      if (run.has_g) tqs_read_run_names(w, r.module, run.g, run.names);
+      break;
+    case RUN_HG:
+      run.has_hg = read_file(w, r, kSite + __LINE__, 0, "hg", false, read_h, run.hg);
+      // refused when the run's manifest shows that G and HG come from different runs
+      if (run.has_g && run.has_hg) tqs_check_pair(w, r.module, kSite + __LINE__, 0, "g", "hg");
+      break;
+    case RUN_H:
+      run.has_h =
+          adapt > 0 && read_file(w, r, kSite + __LINE__, adapt - 1, "h", false, read_h, run.h);
+      break;
+    case RUN_SMO:
+      run.has_smo = read_file(w, r, kSite + __LINE__, 0, "smo", false, read_mc, run.smo);
+      break;
+    case RUN_MC:
+    case RUN_MC_REQUIRED:
+      run.has_mc = read_file(w, r, kSite + __LINE__, adapt, "mc", step == RUN_MC_REQUIRED,
+                             read_mc, run.mc);
+      break;
+    case RUN_HC:
+      run.has_hc =
+          run.has_mc && read_file(w, r, kSite + __LINE__, adapt, "hc", false, read_h, run.hc);
+      if (!run.has_hc) break;
+      tqs_check_pair(w, r.module, kSite + __LINE__, adapt, "mc", "hc");  // from one run
+      if (w.status) break;
+      tqs_part_name(w, adapt, "hc", run.hc_name);
+      if (run.hc.np != run.mc.np) {
+        tqs_log(w, "Warning: %s has %s for the %s of the curve mesh; sizes not used\n",
+                run.hc_name.c_str(), tqs_count(run.hc.np, "size", "sizes").c_str(),
+                tqs_count(run.mc.np, "node", "nodes").c_str());
+        run.has_hc = false;
+      }
+      break;
+    case RUN_ANY_LAYER:
+      if (!run.has_g && !run.has_smo && !run.has_mc) {
+        std::string g_name;
+        tqs_part_name(w, 0, "g", g_name);  // it fits: the reading above composed it
+        tqs_raise(w, r.module, kSite + __LINE__, TQ_DATA,
+                  "%s: none of %s, .0.smo or .%d.mc is here: nothing to draw (run tqg, "
+                  "tqsmo and tqmc first, in this folder)\n",
+                  r.program, g_name.c_str(), w.env.adapt);
+      }
+      break;
+  }
+}
+
+// The messages of a workspace kept in memory for a while, then written to
+// its log in their turn.
+struct kept_log {
+  tqw* owner = nullptr;  // the workspace whose messages are kept
+  FILE* log = nullptr;   // its log while they are
+  char* text = nullptr;
+  size_t size = 0;
+  // Keeps w's messages from now on; false when that cannot be done.
+  bool keep(tqw& w) {
+    if (w.log == nullptr) return true;
+    FILE* memory = open_memstream(&text, &size);
+    if (memory == nullptr) return false;
+    owner = &w;
+    log = w.log;
+    w.log = memory;
+    return true;
+  }
+  // Gives the workspace its log back and returns the messages kept.
+  std::string give_back() {
+    if (owner == nullptr) return std::string();
+    std::fclose(owner->log);
+    owner->log = log;
+    owner = nullptr;
+    std::string kept(text, size);
+    std::free(text);
+    text = nullptr;
+    return kept;
+  }
+  ~kept_log() { give_back(); }
+};
+
+// SMO, the largest file, which no step but the last check depends on, read
+// on a second thread while this one takes the steps after it: the thread
+// sets the record's SMO and has_smo, which nothing else touches until then.
+struct aside_reading {
+  tqw w;  // its own workspace: the error record and the messages of SMO's reading
+  kept_log messages;
+  std::exception_ptr failure;  // what escaped the reader (memory), thrown again here
+  std::thread thread;
+  ~aside_reading() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Starts reading SMO aside; false when no thread could take it (SMO is then
+// read here, in its turn).
+bool start_aside(tqw& w, const run_reading& r, run_files& run, aside_reading& aside) {
+  aside.w = w;
+  if (!aside.messages.keep(aside.w)) return false;
+  try {
+    aside.thread = std::thread([&r, &run, &aside] {
+      try {
+        take_step(aside.w, r, RUN_SMO, run);
+      } catch (...) {
+        aside.failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    aside.messages.give_back();
+    return false;
+  }
+  return true;
+}
+
+// Copies the error record of from into w.
+void take_error(tqw& w, const tqw& from) {
+  std::memcpy(w.module, from.module, sizeof w.module);
+  w.line = from.line;
+  w.status = from.status;
+  std::memcpy(w.text, from.text, sizeof w.text);
+  std::memcpy(w.filename, from.filename, sizeof w.filename);
+}
 }  // namespace
 
 void read_run(tqw& w, const run_reading& r, run_files& run) {
@@ -27,53 +159,35 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
               "%s: adapt %d: the iteration cannot be negative\n", r.program, adapt);
     return;
   }
-  for (int s = 0; s < r.nsteps && w.status == 0; ++s) {
-    switch (r.steps[s]) {
-      case RUN_G:
-        run.has_g = read_file(w, r, kSite + __LINE__, 0, "g", false, read_g, run.g);
-        if (run.has_g) tqs_read_run_names(w, r.module, run.g, run.names);
-        break;
-      case RUN_HG:
-        run.has_hg = read_file(w, r, kSite + __LINE__, 0, "hg", false, read_h, run.hg);
-        // refused when the run's manifest shows that G and HG come from different runs
-        if (run.has_g && run.has_hg) tqs_check_pair(w, r.module, kSite + __LINE__, 0, "g", "hg");
-        break;
-      case RUN_H:
-        run.has_h =
-            adapt > 0 && read_file(w, r, kSite + __LINE__, adapt - 1, "h", false, read_h, run.h);
-        break;
-      case RUN_SMO:
-        run.has_smo = read_file(w, r, kSite + __LINE__, 0, "smo", false, read_mc, run.smo);
-        break;
-      case RUN_MC:
-      case RUN_MC_REQUIRED:
-        run.has_mc = read_file(w, r, kSite + __LINE__, adapt, "mc", r.steps[s] == RUN_MC_REQUIRED,
-                               read_mc, run.mc);
-        break;
-      case RUN_HC:
-        run.has_hc =
-            run.has_mc && read_file(w, r, kSite + __LINE__, adapt, "hc", false, read_h, run.hc);
-        if (!run.has_hc) break;
-        tqs_check_pair(w, r.module, kSite + __LINE__, adapt, "mc", "hc");  // from one run
-        if (w.status) break;
-        tqs_part_name(w, adapt, "hc", run.hc_name);
-        if (run.hc.np != run.mc.np) {
-          tqs_log(w, "Warning: %s has %s for the %s of the curve mesh; sizes not used\n",
-                  run.hc_name.c_str(), tqs_count(run.hc.np, "size", "sizes").c_str(),
-                  tqs_count(run.mc.np, "node", "nodes").c_str());
-          run.has_hc = false;
-        }
-        break;
-      case RUN_ANY_LAYER:
-        if (!run.has_g && !run.has_smo && !run.has_mc) {
-          std::string g_name;
-          tqs_part_name(w, 0, "g", g_name);  // it fits: the reading above composed it
-          tqs_raise(w, r.module, kSite + __LINE__, TQ_DATA,
-                    "%s: none of %s, .0.smo or .%d.mc is here: nothing to draw (run tqg, "
-                    "tqsmo and tqmc first, in this folder)\n",
-                    r.program, g_name.c_str(), w.env.adapt);
-        }
-        break;
+  // While SMO is read aside, the messages of the steps after it are kept;
+  // when SMO's reading ends, its messages come first, and its error ends the
+  // reading as if the steps had been taken one after the other.
+  aside_reading aside;
+  kept_log later;
+  bool aside_running = false;
+  auto join_aside = [&] {
+    if (!aside_running) return;
+    aside_running = false;
+    aside.thread.join();
+    const std::string smo_messages = aside.messages.give_back();
+    const std::string later_messages = later.give_back();
+    if (aside.failure) std::rethrow_exception(aside.failure);
+    if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
+    if (aside.w.status) {
+      take_error(w, aside.w);
+      return;
     }
+    if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
+  };
+  for (int s = 0; s < r.nsteps && w.status == 0; ++s) {
+    const run_step step = r.steps[s];
+    if (step == RUN_ANY_LAYER) join_aside();  // the one step that looks at SMO
+    if (step == RUN_SMO && tqs_part_exists(w, 0, "smo") && later.keep(w)) {
+      aside_running = start_aside(w, r, run, aside);
+      if (aside_running) continue;
+      later.give_back();
+    }
+    take_step(w, r, step, run);
   }
+  join_aside();
 }

@@ -123,4 +123,57 @@ TEST_F(run_files_test, errors_name_the_program_and_sign_with_its_module) {
   }
 }
 
+TEST_F(run_files_test, the_smoothing_mesh_read_beside_later_files_keeps_the_order_of_steps) {
+  // The smoothing mesh is read while the files after it are; its messages
+  // and its error still come where they would one file after the other.
+  const std::string smo = read_file(data_path("formats/no_supplement.mc"));  // logs as read
+  const std::string no_supplement = "read_mc: no supplement\n";
+  const std::string hc_warning =
+      "Warning: ./x.0.0.hc has 3 sizes for the 2 nodes of the curve mesh; sizes not used\n";
+  struct row {
+    const char* name;
+    bool bad_g, bad_smo;
+    const char* mc_kind;  // nullptr: no curve mesh
+    int status;
+    std::string text;  // the error's, when status is not 0
+    std::string log;
+  };
+  const row rows[] = {
+      {"both read: the smoothing mesh's message first", false, false, "p1", 0, "",
+       no_supplement + hc_warning},
+      {"the curve mesh refused after the smoothing mesh's message", false, false, "p3", 4,
+       "set_element_numbers: unknown element 'p3'\n", no_supplement},
+      {"the smoothing mesh refused: its error, not the curve mesh's", false, true, "p3", 4,
+       "set_element_numbers: unknown element 'p7'\n", ""},
+      {"the smoothing mesh refused, the curve mesh not", false, true, "p1", 4,
+       "set_element_numbers: unknown element 'p7'\n", ""},
+      {"the smoothing mesh alone is a layer to draw", false, false, nullptr, 0, "",
+       no_supplement},
+      {"the geometry refused first: the smoothing mesh is not read", true, true, "p3", 4,
+       "read_g: 'x' is not a number where count 1 of the header is expected\n", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::remove("x.0.0.g");
+    if (r.bad_g) write_file("x.0.0.g", "x\n");
+    std::string s = smo;
+    if (r.bad_smo) s.replace(s.find("p2"), 2, "p7");
+    write_file("x.0.0.smo", s);
+    std::remove("x.0.0.mc");
+    if (r.mc_kind) write_mesh(r.mc_kind);
+    write_h_file("x.0.0.hc", make_h({0.5, 0.5, 0.5}));
+    log_.clear();
+    read(kEveryLayer);
+    EXPECT_EQ(r.status, w.status);
+    if (r.status) {
+      EXPECT_EQ(r.text, w.text);
+    }
+    EXPECT_EQ(r.log, logged());
+    EXPECT_EQ(r.status == 0 || (!r.bad_smo && !r.bad_g), run.has_smo);
+    if (!r.bad_smo && !r.bad_g) {
+      EXPECT_EQ(3, run.smo.np);
+    }
+  }
+}
+
 }  // namespace
