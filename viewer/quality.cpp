@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "curve_runs.h"
 #include "mesh_quality.h"
@@ -441,11 +444,9 @@ int fixed_point(const view_layers& v, const mc_data& c, int k) {
   return fixed <= g.nimposes ? g.imposes[fixed].point : g.extremites[fixed - g.nimposes].point;
 }
 
-void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
-  q = view_quality();
-  layers_box(v, q.box);
-  q.histogram.assign(kHistogramBins, 0);
-  trace_view_faces(v, q);
+namespace {
+// Measures the edges of the curve mesh and finds its problems.
+void measure_mesh(tqw& w, const view_layers& v, view_quality& q) {
   if (!v.has_mc) return;
   const mc_data& c = v.mc;
   q.kind = c.kind;
@@ -470,6 +471,52 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   find_crossings(v, runs, boxes, grid, q);
   find_close_nodes(v, boxes, q);
   compare_asked_sizes(w, v, q);
+}
+
+// Puts the faces traced into q, their problems before q's own, as if they
+// had been traced first (their kinds are theirs alone: the caps of kept
+// problems stay as they were).
+void take_faces(view_quality& q, view_quality& traced) {
+  q.face_mesh = traced.face_mesh;
+  q.faces = std::move(traced.faces);
+  q.entry_problems = std::move(traced.entry_problems);
+  std::vector<view_problem>& problems = traced.problems;
+  problems.insert(problems.end(), std::make_move_iterator(q.problems.begin()),
+                  std::make_move_iterator(q.problems.end()));
+  q.problems = std::move(problems);
+  for (int k = 0; k < PROBLEM_KINDS; ++k) q.problem_count[k] += traced.problem_count[k];
+}
+}  // namespace
+
+void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
+  q = view_quality();
+  layers_box(v, q.box);
+  q.histogram.assign(kHistogramBins, 0);
+  // The faces are traced on a second thread while the mesh is measured here.
+  view_quality traced;
+  std::exception_ptr failure;  // what escaped the tracing (memory), thrown again here
+  std::thread tracer;
+  try {
+    tracer = std::thread([&v, &traced, &failure] {
+      try {
+        trace_view_faces(v, traced);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {  // no thread to be had: traced here
+    trace_view_faces(v, traced);
+  }
+  try {
+    measure_mesh(w, v, q);
+  } catch (...) {
+    if (tracer.joinable()) tracer.join();
+    throw;
+  }
+  if (tracer.joinable()) tracer.join();
+  if (failure) std::rethrow_exception(failure);
+  take_faces(q, traced);
+  if (!v.has_mc || w.status) return;  // the faces' problems alone stay in finding order
   // the kept problems in the order of the report, each kind in finding order
   std::stable_sort(q.problems.begin(), q.problems.end(),
                    [](const view_problem& a, const view_problem& b) { return a.kind < b.kind; });
