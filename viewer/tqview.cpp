@@ -1,6 +1,11 @@
 // Entry of tqview: the command line, the layers of the run and the driver.
 #include "tqview.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
 #include "view.h"
 
 namespace {
@@ -32,6 +37,39 @@ const char* const kUsage =
 // The run's steps of reading: every layer that is there, then the checks.
 const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_H, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER};
 
+// The picture drawn into memory on a second thread while the page is
+// written. A drawing that fails there (memory) is drawn again in its turn,
+// into its file, and fails there as it would have.
+struct drawn_aside {
+  char* text = nullptr;
+  size_t size = 0;
+  bool whole = false;  // the text is the whole picture
+  std::thread thread;
+
+  void start(const tqw& w, const view_layers& v, const view_quality& q) {
+    try {
+      thread = std::thread([this, run = w, &v, &q]() mutable {
+        FILE* memory = open_memstream(&text, &size);
+        if (memory == nullptr) return;
+        try {
+          write_picture(run, memory, v, q);
+          whole = std::fflush(memory) == 0 && !std::ferror(memory);
+        } catch (...) {  // drawn again in its turn
+        }
+        std::fclose(memory);
+      });
+    } catch (const std::system_error&) {  // no thread to be had: drawn in its turn
+    }
+  }
+  void join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~drawn_aside() {
+    join();
+    std::free(text);
+  }
+};
+
 void tqview_s(tqw& w, view_options& options) {
   view_layers v;
   read_layers(w, v);
@@ -45,8 +83,17 @@ void tqview_s(tqw& w, view_options& options) {
   std::string page, picture;
   tqs_part_name(w, w.env.adapt, "html", page);
   tqs_part_name(w, w.env.adapt, "svg", picture);
+  drawn_aside drawing;
+  drawing.start(w, v, q);
   if (!TQ_WRITE_PART(w, w.env.adapt, "html", [&](FILE* f) { write_page(w, f, v, q); })) return;
-  if (!TQ_WRITE_PART(w, w.env.adapt, "svg", [&](FILE* f) { write_picture(w, f, v, q); })) return;
+  drawing.join();
+  if (!TQ_WRITE_PART(w, w.env.adapt, "svg", [&](FILE* f) {
+        if (drawing.whole)
+          std::fwrite(drawing.text, 1, drawing.size, f);
+        else
+          write_picture(w, f, v, q);
+      }))
+    return;
   tqs_log(w, "page: %s\npicture: %s\n", page.c_str(), picture.c_str());
 }
 }  // namespace
