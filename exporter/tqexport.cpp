@@ -78,19 +78,24 @@ void tqexport_s(tqw& w, export_options& o) {
   const export_groups groups = group_names(in, o.geo ? &d : nullptr);
   std::vector<export_line> lines;  // made once for every file
   export_lines(in, lines);
-  if (o.msh && !TQ_WRITE_PART(w, w.env.adapt, "msh",
-                              [&](FILE* f) { write_msh(w, f, in, lines, groups, pair, false); }))
-    return;
-  if (o.msh2 && !TQ_WRITE_PART(w, w.env.adapt, "v2.msh",
-                               [&](FILE* f) { write_msh(w, f, in, lines, groups, pair, true); }))
-    return;
-  if (o.vtu &&
-      !TQ_WRITE_PART(w, w.env.adapt, "vtu", [&](FILE* f) { write_vtu(w, f, in, lines, groups); }))
-    return;
+  // the four files written two at a time
+  tqs_part_writer writers[4];
+  int n = 0;
+  if (o.msh)
+    writers[n++] = {"msh", [&](tqw& run, FILE* f) {
+                      write_msh(run, f, in, lines, groups, pair, false);
+                    }};
+  if (o.msh2)
+    writers[n++] = {"v2.msh", [&](tqw& run, FILE* f) {
+                      write_msh(run, f, in, lines, groups, pair, true);
+                    }};
+  if (o.vtu)
+    writers[n++] = {"vtu", [&](tqw& run, FILE* f) { write_vtu(run, f, in, lines, groups); }};
+  if (o.geo)
+    writers[n++] = {"geo",
+                    [&](tqw& run, FILE* f) { write_geo(run, f, in, lines, d, groups, pair); }};
+  if (!TQ_WRITE_PARTS(w, w.env.adapt, writers, n)) return;
   if (o.geo) {
-    if (!TQ_WRITE_PART(w, w.env.adapt, "geo",
-                       [&](FILE* f) { write_geo(w, f, in, lines, d, groups, pair); }))
-      return;
     // the loops a reader counts: the boundaries that close around a region
     // (counter-clockwise walks), not each curve's walk on both sides
     long long loops = 0;

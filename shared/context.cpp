@@ -241,6 +241,14 @@ bool tqs_part_exists(const tqw& w, int iteration, const char* ext) {
   return tqs_part_name(w, iteration, ext, name) && access(name.c_str(), F_OK) == 0;
 }
 
+void tqs_take_error(tqw& w, const tqw& from) {
+  std::memcpy(w.module, from.module, sizeof w.module);
+  w.line = from.line;
+  w.status = from.status;
+  std::memcpy(w.text, from.text, sizeof w.text);
+  std::memcpy(w.filename, from.filename, sizeof w.filename);
+}
+
 void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
   // errno still holds the reason of a write that failed before the close
   const bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;

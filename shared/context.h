@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -197,6 +198,11 @@ void tqs_print_error(const tqw& w);
 // printf-style text, cut to the 255 characters of the field.
 void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt, ...)
     __attribute__((format(printf, 5, 6)));
+
+// Copies the error record of from (module, statement, status, text and the
+// file it names) into w: an error met in a workspace of its own, on another
+// thread, reported as w's.
+void tqs_take_error(tqw& w, const tqw& from);
 
 // Each source file defines kModule and kSite (a per-file offset that keeps
 // statement numbers unique inside a module spanning several files).
@@ -378,3 +384,19 @@ bool tqs_write_part(tqw& w, const char* module, int line, int iteration, const c
 }
 #define TQ_WRITE_PART(w, iteration, ext, write) \
   tqs_write_part((w), kModule, kSite + __LINE__, (iteration), (ext), (write))
+
+// One output of a part for tqs_write_parts: its extension and what writes
+// it, given a workspace of its own (a copy of the run's) and the stream.
+struct tqs_part_writer {
+  const char* ext;
+  std::function<void(tqw&, FILE*)> write;
+};
+// Writes the n outputs of this part as tqs_write_part would one after the
+// other, two at a time: they are opened in order, written on two threads
+// and closed in order; the first that fails in that order is the error
+// reported, and the run's failure then removes them all. False after a
+// failure.
+bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
+                     const tqs_part_writer* parts, int n);
+#define TQ_WRITE_PARTS(w, iteration, parts, n) \
+  tqs_write_parts((w), kModule, kSite + __LINE__, (iteration), (parts), (n))

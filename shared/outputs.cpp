@@ -2,6 +2,7 @@
 // that give the outputs their names together, the manifest and the
 // clean-up of temporaries on a signal or after a process that died.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -698,6 +701,75 @@ FILE* tqs_open_output(tqw& w, const char* module, int line, int iteration, const
     tqs_raise(w, module, line, TQ_FILE, "fopen failed: filename %s (mode w): %s\n", name.c_str(),
               std::strerror(reason));
   return f;
+}
+
+namespace {
+// One output being written by tqs_write_parts.
+struct part_in_writing {
+  FILE* f = nullptr;
+  tqw run;         // the writer's workspace: a copy of the run's, naming the file
+  int reason = 0;  // errno of a write that failed, for the report of the close
+  std::exception_ptr failure;  // what escaped the writer (memory), thrown again in turn
+};
+
+// Writes the parts from next on, one after the other, until none is left.
+void write_parts(const tqs_part_writer* parts, std::vector<part_in_writing>& out,
+                 std::atomic<int>& next) {
+  for (int k; (k = next++) < static_cast<int>(out.size());) {
+    part_in_writing& p = out[k];
+    try {
+      parts[k].write(p.run, p.f);
+    } catch (...) {
+      p.failure = std::current_exception();
+    }
+    if (std::fflush(p.f) != 0 || std::ferror(p.f)) p.reason = errno != 0 ? errno : EIO;
+  }
+}
+}  // namespace
+
+bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
+                     const tqs_part_writer* parts, int n) {
+  // Opened in order; an open that fails leaves the later ones unopened and
+  // stands as the error unless a part before it fails.
+  std::vector<part_in_writing> out;
+  out.reserve(static_cast<size_t>(n));
+  tqw failed_open;
+  for (int k = 0; k < n; ++k) {
+    FILE* f = tqs_open_output(w, module, line, iteration, parts[k].ext);
+    if (f == nullptr) {
+      tqs_take_error(failed_open, w);
+      w.status = 0;
+      break;
+    }
+    out.emplace_back();
+    out.back().f = f;
+    out.back().run = w;  // names the file opened last: this one
+    out.back().run.log = nullptr;
+  }
+  std::atomic<int> next{0};
+  std::thread helper;
+  try {
+    helper = std::thread([&] { write_parts(parts, out, next); });
+  } catch (const std::system_error&) {  // no thread to be had: all written here
+  }
+  write_parts(parts, out, next);
+  if (helper.joinable()) helper.join();
+  // Closed in order; the first failure is the error, the others close quietly.
+  std::exception_ptr failure;
+  for (part_in_writing& p : out) {
+    if (w.status != 0 || failure || p.failure) {
+      if (w.status == 0 && !failure) failure = p.failure;
+      std::fclose(p.f);
+      continue;
+    }
+    if (p.run.status != 0) tqs_take_error(w, p.run);  // the writer's own report
+    std::memcpy(w.filename, p.run.filename, sizeof w.filename);
+    errno = p.reason;
+    tqs_close_written(w, module, line, p.f);
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (w.status == 0 && failed_open.status != 0) tqs_take_error(w, failed_open);
+  return w.status == 0;
 }
 
 void tqs_finish_outputs(tqw& w) {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -142,14 +141,6 @@ bool start_aside(tqw& w, const run_reading& r, run_files& run, aside_reading& as
   return true;
 }
 
-// Copies the error record of from into w.
-void take_error(tqw& w, const tqw& from) {
-  std::memcpy(w.module, from.module, sizeof w.module);
-  w.line = from.line;
-  w.status = from.status;
-  std::memcpy(w.text, from.text, sizeof w.text);
-  std::memcpy(w.filename, from.filename, sizeof w.filename);
-}
 }  // namespace
 
 void read_run(tqw& w, const run_reading& r, run_files& run) {
@@ -174,7 +165,7 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
     if (aside.failure) std::rethrow_exception(aside.failure);
     if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
     if (aside.w.status) {
-      take_error(w, aside.w);
+      tqs_take_error(w, aside.w);
       return;
     }
     if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);

@@ -9,9 +9,11 @@
 
 #include "curve_cases.h"
 #include "run_folder.h"
+#include "tqexport.h"
 #include "tqg.h"
 #include "tqmc.h"
 #include "tqsmo.h"
+#include "tqview.h"
 
 namespace {
 
@@ -31,25 +33,42 @@ std::string read_file_names() {
   return out;
 }
 
+int view(tqw& w, FILE* log) {
+  view_options options;
+  return tqview_run(w, log, options);
+}
+int export_all(tqw& w, FILE* log) {
+  export_options options;
+  return tqexport_run(w, log, options);
+}
+
 TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_failed) {
   struct row {
     const char* program;
     int (*run)(tqw&, FILE*);
     program_entry before;  // the pipeline runs first up to it without a limit
-    const char* file;
+    const char* file;      // the file the report names: the first in order that fails
+    long limit;            // of a file's bytes
   };
+  // tqview draws its picture while it writes its page, and tqexport writes
+  // its files two at a time; the report names the same file as when they
+  // were written one after the other (at 15,000 bytes, only the .geo, the
+  // last, cannot be written)
   const row rows[] = {
-      {"tqg", tqg_run, nullptr, "./x.0.0.g"},
-      {"tqsmo", tqsmo_run, tqg_run, "./x.0.0.smo"},
-      {"tqmc", tqmc_run, tqsmo_run, "./x.0.0.mc"},
+      {"tqg", tqg_run, nullptr, "./x.0.0.g", 512},
+      {"tqsmo", tqsmo_run, tqg_run, "./x.0.0.smo", 512},
+      {"tqmc", tqmc_run, tqsmo_run, "./x.0.0.mc", 512},
+      {"tqview", view, tqmc_run, "./x.0.0.html", 512},
+      {"tqexport", export_all, tqmc_run, "./x.0.0.msh", 512},
+      {"tqexport", export_all, tqmc_run, "./x.0.0.geo", 15000},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(r.program);
+    SCOPED_TRACE(std::string(r.program) + " " + r.file);
     scratch_dir dir;
     ASSERT_TRUE(run_folder("square_with_hole").settings("hmin 1e-4\nhmax 10\n").through(r.before));
     const std::string before = read_file_names();
     std::string log;
-    EXPECT_EQ(1, run_program_with_file_limit(r.run, 512, &log));
+    EXPECT_EQ(1, run_program_with_file_limit(r.run, r.limit, &log));
     EXPECT_EQ(before, read_file_names());  // no temporary file stays, nothing replaced
     EXPECT_NE(std::string::npos, log.find("status 3\n")) << log;
     const std::string text = std::string("write failed: filename ") + r.file + ": File too large\n";

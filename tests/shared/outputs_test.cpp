@@ -3,6 +3,7 @@
 // the outputs, and readers that refuse two files of different runs.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -454,6 +455,38 @@ TEST_F(outputs_test, the_pair_check_hashes_each_file_as_the_manifest_lists_it) {
         << w.text;
     w.status = 0;
   }
+}
+
+TEST_F(outputs_test, parts_written_two_at_a_time_report_the_first_that_fails_in_order) {
+  // Raw writes, whose failure shows when the file is closed; under a limit of
+  // 1,000 bytes, b and d cannot be written, whichever thread writes them.
+  auto raw = [](size_t bytes) {
+    return [bytes](tqw&, FILE* f) { std::fwrite(std::string(bytes, 'x').data(), 1, bytes, f); };
+  };
+  const tqs_part_writer parts[] = {{"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000)}};
+  std::string said;
+  run_in_child(
+      [&](FILE* out) {
+        tqs_outputs_setup();  // a write past the limit fails rather than ends the process
+        const rlimit r = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &r);
+        const bool written = tqs_write_parts(w, "test_m", 7, 0, parts, 4);
+        std::fprintf(out, "%d %d %s", written, w.status, w.text);
+        tqs_finish_outputs(w);
+        return 0;
+      },
+      &said);
+  EXPECT_EQ("0 3 write failed: filename ./x.0.0.b: File too large\n", said);
+  EXPECT_EQ("", hidden_files());  // the run's failure removed every part
+  EXPECT_EQ(0u, folder_files().size());
+
+  // without the limit: each part whole, in the manifest in order
+  ASSERT_TRUE(tqs_write_parts(w, "test_m", 7, 0, parts, 4)) << w.text;
+  tqs_finish_outputs(w);
+  EXPECT_EQ(std::string(5000, 'x'), read_file("x.0.0.b"));
+  EXPECT_EQ(std::string(9000, 'x'), read_file("x.0.0.d"));
+  const std::string manifest = read_file("x.0.0.manifest");
+  EXPECT_LT(manifest.find("x.0.0.a "), manifest.find("x.0.0.d ")) << manifest;
 }
 
 }  // namespace
