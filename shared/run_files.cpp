@@ -140,7 +140,6 @@ bool start_aside(tqw& w, const run_reading& r, run_files& run, aside_reading& as
   }
   return true;
 }
-
 }  // namespace
 
 void read_run(tqw& w, const run_reading& r, run_files& run) {
