@@ -82,13 +82,11 @@ void tqexport_s(tqw& w, export_options& o) {
   tqs_part_writer writers[4];
   int n = 0;
   if (o.msh)
-    writers[n++] = {"msh", [&](tqw& run, FILE* f) {
-                      write_msh(run, f, in, lines, groups, pair, false);
-                    }};
+    writers[n++] = {"msh",
+                    [&](tqw& run, FILE* f) { write_msh(run, f, in, lines, groups, pair, false); }};
   if (o.msh2)
-    writers[n++] = {"v2.msh", [&](tqw& run, FILE* f) {
-                      write_msh(run, f, in, lines, groups, pair, true);
-                    }};
+    writers[n++] = {"v2.msh",
+                    [&](tqw& run, FILE* f) { write_msh(run, f, in, lines, groups, pair, true); }};
   if (o.vtu)
     writers[n++] = {"vtu", [&](tqw& run, FILE* f) { write_vtu(run, f, in, lines, groups); }};
   if (o.geo)

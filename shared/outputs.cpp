@@ -707,8 +707,8 @@ namespace {
 // One output being written by tqs_write_parts.
 struct part_in_writing {
   FILE* f = nullptr;
-  tqw run;         // the writer's workspace: a copy of the run's, naming the file
-  int reason = 0;  // errno of a write that failed, for the report of the close
+  tqw run;                     // the writer's workspace: a copy of the run's, naming the file
+  int reason = 0;              // errno of a write that failed, for the report of the close
   std::exception_ptr failure;  // what escaped the writer (memory), thrown again in turn
 };
 

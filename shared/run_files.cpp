@@ -47,8 +47,8 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
       break;
     case RUN_MC:
     case RUN_MC_REQUIRED:
-      run.has_mc = read_file(w, r, kSite + __LINE__, adapt, "mc", step == RUN_MC_REQUIRED,
-                             read_mc, run.mc);
+      run.has_mc =
+          read_file(w, r, kSite + __LINE__, adapt, "mc", step == RUN_MC_REQUIRED, read_mc, run.mc);
       break;
     case RUN_HC:
       run.has_hc =

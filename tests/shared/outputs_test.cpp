@@ -463,7 +463,8 @@ TEST_F(outputs_test, parts_written_two_at_a_time_report_the_first_that_fails_in_
   auto raw = [](size_t bytes) {
     return [bytes](tqw&, FILE* f) { std::fwrite(std::string(bytes, 'x').data(), 1, bytes, f); };
   };
-  const tqs_part_writer parts[] = {{"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000)}};
+  const tqs_part_writer parts[] = {
+      {"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000)}};
   std::string said;
   run_in_child(
       [&](FILE* out) {
