@@ -2,9 +2,11 @@
 #include "tqview.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "view.h"
 
@@ -38,18 +40,29 @@ const char* const kUsage =
 const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_H, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER};
 
 // The picture drawn into memory on a second thread while the page is
-// written. A drawing that fails there (memory) is drawn again in its turn,
-// into its file, and fails there as it would have.
+// written, kept in the pieces its writer hands over (a text that grew in
+// one block would be copied and its pages touched again at each growth). A
+// drawing that fails there (memory) is drawn again in its turn, into its
+// file, and fails there as it would have.
 struct drawn_aside {
-  char* text = nullptr;
-  size_t size = 0;
-  bool whole = false;  // the text is the whole picture
+  std::vector<std::string> pieces;
+  bool whole = false;  // the pieces are the whole picture
   std::thread thread;
 
+  static ssize_t keep(void* cookie, const char* buf, size_t n) {
+    try {
+      static_cast<drawn_aside*>(cookie)->pieces.emplace_back(buf, n);
+    } catch (const std::exception&) {  // no memory: the stream fails
+      return -1;
+    }
+    return static_cast<ssize_t>(n);
+  }
   void start(const tqw& w, const view_layers& v, const view_quality& q) {
     try {
       thread = std::thread([this, run = w, &v, &q]() mutable {
-        FILE* memory = open_memstream(&text, &size);
+        cookie_io_functions_t io = {};
+        io.write = keep;
+        FILE* memory = fopencookie(this, "w", io);
         if (memory == nullptr) return;
         try {
           write_picture(run, memory, v, q);
@@ -64,10 +77,7 @@ struct drawn_aside {
   void join() {
     if (thread.joinable()) thread.join();
   }
-  ~drawn_aside() {
-    join();
-    std::free(text);
-  }
+  ~drawn_aside() { join(); }
 };
 
 void tqview_s(tqw& w, view_options& options) {
@@ -89,7 +99,8 @@ void tqview_s(tqw& w, view_options& options) {
   drawing.join();
   if (!TQ_WRITE_PART(w, w.env.adapt, "svg", [&](FILE* f) {
         if (drawing.whole)
-          std::fwrite(drawing.text, 1, drawing.size, f);
+          for (const std::string& piece : drawing.pieces)
+            std::fwrite(piece.data(), 1, piece.size(), f);
         else
           write_picture(w, f, v, q);
       }))
