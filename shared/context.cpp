@@ -2,6 +2,7 @@
 // the raise / alloc / open helpers. Everything else of the library stands on
 // this file; it calls nothing above it.
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -239,6 +240,27 @@ bool tqs_check_input_whole(tqw& w, const char* module, int line) {
 bool tqs_part_exists(const tqw& w, int iteration, const char* ext) {
   std::string name;
   return tqs_part_name(w, iteration, ext, name) && access(name.c_str(), F_OK) == 0;
+}
+
+bool tqs_kept_log::keep(tqw& w) {
+  if (w.log == nullptr) return true;
+  FILE* memory = open_memstream(&text, &size);
+  if (memory == nullptr) return false;
+  owner = &w;
+  log = w.log;
+  w.log = memory;
+  return true;
+}
+
+std::string tqs_kept_log::give_back() {
+  if (owner == nullptr) return std::string();
+  std::fclose(owner->log);
+  owner->log = log;
+  owner = nullptr;
+  std::string kept(text, size);
+  std::free(text);
+  text = nullptr;
+  return kept;
 }
 
 void tqs_take_error(tqw& w, const tqw& from) {

@@ -204,6 +204,22 @@ void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt
 // thread, reported as w's.
 void tqs_take_error(tqw& w, const tqw& from);
 
+// The messages of a workspace kept in memory for a while (work done on a
+// second thread, or ahead of its turn), then written to its log in their
+// turn by whoever took them back.
+struct tqs_kept_log {
+  tqw* owner = nullptr;  // the workspace whose messages are kept
+  FILE* log = nullptr;   // its log while they are
+  char* text = nullptr;
+  size_t size = 0;
+  // Keeps w's messages from now on; false when that cannot be done (they
+  // then go to the log as they come).
+  bool keep(tqw& w);
+  // Gives the workspace its log back and returns the messages kept.
+  std::string give_back();
+  ~tqs_kept_log() { give_back(); }
+};
+
 // Each source file defines kModule and kSite (a per-file offset that keeps
 // statement numbers unique inside a module spanning several files).
 #define TQ_RAISE(w, status, ...) tqs_raise((w), kModule, kSite + __LINE__, (status), __VA_ARGS__)
@@ -386,7 +402,8 @@ bool tqs_write_part(tqw& w, const char* module, int line, int iteration, const c
   tqs_write_part((w), kModule, kSite + __LINE__, (iteration), (ext), (write))
 
 // One output of a part for tqs_write_parts: its extension and what writes
-// it, given a workspace of its own (a copy of the run's) and the stream.
+// it, given a workspace of its own (a copy of the run's, without a log: a
+// writer reports through its error record) and the stream.
 struct tqs_part_writer {
   const char* ext;
   std::function<void(tqw&, FILE*)> write;

@@ -3,9 +3,7 @@
 #include "run_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <system_error>
 #include <thread>
 
 #include "context.h"
@@ -77,43 +75,12 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
   }
 }
 
-// The messages of a workspace kept in memory for a while, then written to
-// its log in their turn.
-struct kept_log {
-  tqw* owner = nullptr;  // the workspace whose messages are kept
-  FILE* log = nullptr;   // its log while they are
-  char* text = nullptr;
-  size_t size = 0;
-  // Keeps w's messages from now on; false when that cannot be done.
-  bool keep(tqw& w) {
-    if (w.log == nullptr) return true;
-    FILE* memory = open_memstream(&text, &size);
-    if (memory == nullptr) return false;
-    owner = &w;
-    log = w.log;
-    w.log = memory;
-    return true;
-  }
-  // Gives the workspace its log back and returns the messages kept.
-  std::string give_back() {
-    if (owner == nullptr) return std::string();
-    std::fclose(owner->log);
-    owner->log = log;
-    owner = nullptr;
-    std::string kept(text, size);
-    std::free(text);
-    text = nullptr;
-    return kept;
-  }
-  ~kept_log() { give_back(); }
-};
-
 // SMO, the largest file, which no step but the last check depends on, read
 // on a second thread while this one takes the steps after it: the thread
 // sets the record's SMO and has_smo, which nothing else touches until then.
 struct aside_reading {
   tqw w;  // its own workspace: the error record and the messages of SMO's reading
-  kept_log messages;
+  tqs_kept_log messages;
   std::exception_ptr failure;  // what escaped the reader (memory), thrown again here
   std::thread thread;
   ~aside_reading() {
@@ -134,7 +101,7 @@ bool start_aside(tqw& w, const run_reading& r, run_files& run, aside_reading& as
         aside.failure = std::current_exception();
       }
     });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {  // no thread to be had (system_error, bad_alloc)
     aside.messages.give_back();
     return false;
   }
@@ -149,35 +116,48 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
               "%s: adapt %d: the iteration cannot be negative\n", r.program, adapt);
     return;
   }
-  // While SMO is read aside, the messages of the steps after it are kept;
-  // when SMO's reading ends, its messages come first, and its error ends the
-  // reading as if the steps had been taken one after the other.
+  // While SMO is read aside, the messages of the steps after it are kept.
+  // When SMO's reading ends, its messages come first, and its error or
+  // failure ends the reading, before anything the later steps met, as if
+  // the steps had been taken one after the other.
   aside_reading aside;
-  kept_log later;
+  tqs_kept_log later;
   bool aside_running = false;
-  auto join_aside = [&] {
-    if (!aside_running) return;
-    aside_running = false;
-    aside.thread.join();
-    const std::string smo_messages = aside.messages.give_back();
-    const std::string later_messages = later.give_back();
-    if (aside.failure) std::rethrow_exception(aside.failure);
-    if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
-    if (aside.w.status) {
-      tqs_take_error(w, aside.w);
-      return;
+  // SMO's turn, taken when the steps need it or end (here: a failure of
+  // this thread's, thrown again unless SMO's error stands before it).
+  auto join_aside = [&](std::exception_ptr here) {
+    if (aside_running) {
+      aside_running = false;
+      aside.thread.join();
+      const std::string smo_messages = aside.messages.give_back();
+      const std::string later_messages = later.give_back();
+      if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
+      if (aside.failure) std::rethrow_exception(aside.failure);
+      if (aside.w.status) {
+        tqs_take_error(w, aside.w);
+        return;
+      }
+      if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
     }
-    if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
+    if (here) std::rethrow_exception(here);
   };
-  for (int s = 0; s < r.nsteps && w.status == 0; ++s) {
-    const run_step step = r.steps[s];
-    if (step == RUN_ANY_LAYER) join_aside();  // the one step that looks at SMO
-    if (step == RUN_SMO && tqs_part_exists(w, 0, "smo") && later.keep(w)) {
-      aside_running = start_aside(w, r, run, aside);
-      if (aside_running) continue;
-      later.give_back();
+  try {
+    for (int s = 0; s < r.nsteps && w.status == 0; ++s) {
+      const run_step step = r.steps[s];
+      if (step == RUN_ANY_LAYER) {  // the one step that looks at SMO
+        join_aside(nullptr);
+        if (w.status) break;
+      }
+      if (step == RUN_SMO && tqs_part_exists(w, 0, "smo") && later.keep(w)) {
+        aside_running = start_aside(w, r, run, aside);
+        if (aside_running) continue;
+        later.give_back();
+      }
+      take_step(w, r, step, run);
     }
-    take_step(w, r, step, run);
+  } catch (...) {
+    join_aside(std::current_exception());
+    return;
   }
-  join_aside();
+  join_aside(nullptr);
 }

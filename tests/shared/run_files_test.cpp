@@ -148,6 +148,8 @@ TEST_F(run_files_test, the_smoothing_mesh_read_beside_later_files_keeps_the_orde
       {"the smoothing mesh refused, the curve mesh not", false, true, "p1", 4,
        "set_element_numbers: unknown element 'p7'\n", ""},
       {"the smoothing mesh alone is a layer to draw", false, false, nullptr, 0, "", no_supplement},
+      {"the smoothing mesh refused with nothing else to draw: its error", false, true, nullptr, 4,
+       "set_element_numbers: unknown element 'p7'\n", ""},
       {"the geometry refused first: the smoothing mesh is not read", true, true, "p3", 4,
        "read_g: 'x' is not a number where count 1 of the header is expected\n", ""},
   };
