@@ -8,9 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -707,15 +707,17 @@ namespace {
 // One output being written by tqs_write_parts.
 struct part_in_writing {
   FILE* f = nullptr;
+  std::string opened;          // the messages of its opening, logged in its turn
   tqw run;                     // the writer's workspace: a copy of the run's, naming the file
   int reason = 0;              // errno of a write that failed, for the report of the close
   std::exception_ptr failure;  // what escaped the writer (memory), thrown again in turn
 };
 
-// Writes the parts from next on, one after the other, until none is left.
+// Writes the parts from next on, one after the other, until none is left or
+// one has failed (those after it are not written: its failure is reported).
 void write_parts(const tqs_part_writer* parts, std::vector<part_in_writing>& out,
-                 std::atomic<int>& next) {
-  for (int k; (k = next++) < static_cast<int>(out.size());) {
+                 std::atomic<int>& next, std::atomic<bool>& failed) {
+  for (int k; !failed && (k = next++) < static_cast<int>(out.size());) {
     part_in_writing& p = out[k];
     try {
       parts[k].write(p.run, p.f);
@@ -723,42 +725,60 @@ void write_parts(const tqs_part_writer* parts, std::vector<part_in_writing>& out
       p.failure = std::current_exception();
     }
     if (std::fflush(p.f) != 0 || std::ferror(p.f)) p.reason = errno != 0 ? errno : EIO;
+    if (p.failure || p.reason != 0 || p.run.status != 0) failed = true;
   }
+}
+
+// Writes text to w's log.
+void put_log(tqw& w, const std::string& text) {
+  if (w.log) std::fwrite(text.data(), 1, text.size(), w.log);
 }
 }  // namespace
 
 bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
                      const tqs_part_writer* parts, int n) {
-  // Opened in order; an open that fails leaves the later ones unopened and
-  // stands as the error unless a part before it fails.
+  // Opened in order, the messages of each opening after the first kept for
+  // its turn; an open that fails leaves the later ones unopened and stands
+  // as the error unless a part before it fails.
   std::vector<part_in_writing> out;
   out.reserve(static_cast<size_t>(n));
   tqw failed_open;
+  std::string failed_open_messages;
   for (int k = 0; k < n; ++k) {
+    tqs_kept_log opening;
+    if (k > 0) opening.keep(w);
     FILE* f = tqs_open_output(w, module, line, iteration, parts[k].ext);
     if (f == nullptr) {
+      failed_open_messages = opening.give_back();
       tqs_take_error(failed_open, w);
       w.status = 0;
       break;
     }
     out.emplace_back();
     out.back().f = f;
+    out.back().opened = opening.give_back();
     out.back().run = w;  // names the file opened last: this one
     out.back().run.log = nullptr;
   }
   std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
   std::thread helper;
   try {
-    helper = std::thread([&] { write_parts(parts, out, next); });
-  } catch (const std::system_error&) {  // no thread to be had: all written here
+    helper = std::thread([&] { write_parts(parts, out, next, failed); });
+  } catch (const std::exception&) {  // no thread to be had: all written here
   }
-  write_parts(parts, out, next);
+  write_parts(parts, out, next, failed);
   if (helper.joinable()) helper.join();
   // Closed in order; the first failure is the error, the others close quietly.
   std::exception_ptr failure;
   for (part_in_writing& p : out) {
-    if (w.status != 0 || failure || p.failure) {
-      if (w.status == 0 && !failure) failure = p.failure;
+    if (w.status != 0 || failure) {
+      std::fclose(p.f);
+      continue;
+    }
+    put_log(w, p.opened);
+    if (p.failure) {
+      failure = p.failure;
       std::fclose(p.f);
       continue;
     }
@@ -768,7 +788,10 @@ bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
     tqs_close_written(w, module, line, p.f);
   }
   if (failure) std::rethrow_exception(failure);
-  if (w.status == 0 && failed_open.status != 0) tqs_take_error(w, failed_open);
+  if (w.status == 0 && failed_open.status != 0) {
+    put_log(w, failed_open_messages);
+    tqs_take_error(w, failed_open);
+  }
   return w.status == 0;
 }
 

@@ -457,7 +457,7 @@ TEST_F(outputs_test, the_pair_check_hashes_each_file_as_the_manifest_lists_it) {
   }
 }
 
-TEST_F(outputs_test, parts_written_two_at_a_time_report_the_first_that_fails_in_order) {
+TEST_F(outputs_test, parts_written_two_at_a_time_report_and_log_as_one_after_the_other) {
   // Raw writes, whose failure shows when the file is closed; under a limit of
   // 1,000 bytes, b and d cannot be written, whichever thread writes them.
   auto raw = [](size_t bytes) {
@@ -465,25 +465,50 @@ TEST_F(outputs_test, parts_written_two_at_a_time_report_the_first_that_fails_in_
   };
   const tqs_part_writer parts[] = {
       {"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000)}};
-  std::string said;
-  run_in_child(
-      [&](FILE* out) {
-        tqs_outputs_setup();  // a write past the limit fails rather than ends the process
-        const rlimit r = {1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &r);
-        const bool written = tqs_write_parts(w, "test_m", 7, 0, parts, 4);
-        std::fprintf(out, "%d %d %s", written, w.status, w.text);
-        tqs_finish_outputs(w);
-        return 0;
-      },
-      &said);
-  EXPECT_EQ("0 3 write failed: filename ./x.0.0.b: File too large\n", said);
-  EXPECT_EQ("", hidden_files());  // the run's failure removed every part
-  EXPECT_EQ(0u, folder_files().size());
+  w.env.verb = 10;  // each open logged: the opens after b's failure are not
+  struct row {
+    const char* name;
+    const char* folder;  // a folder in the place of that part: its open fails
+    const char* said;    // the log, then the outcome
+  };
+  const row rows[] = {
+      {"b fails first, d after it", nullptr,
+       "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 write failed: filename ./x.0.0.b: File too large\n"},
+      {"c cannot be opened, after b's failure", "x.0.0.c",
+       "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 write failed: filename ./x.0.0.b: File too large\n"},
+      {"b cannot be opened", "x.0.0.b",
+       "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 fopen failed: filename ./x.0.0.b (mode w): Is a "
+       "directory\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.folder) {
+      ASSERT_EQ(0, mkdir(r.folder, 0755));
+    }
+    std::string said;
+    run_in_child(
+        [&](FILE* out) {
+          tqs_outputs_setup();  // a write past the limit fails rather than ends the process
+          const rlimit limit = {1000, 1000};
+          setrlimit(RLIMIT_FSIZE, &limit);
+          w.log = out;
+          const bool written = tqs_write_parts(w, "test_m", 7, 0, parts, 4);
+          std::fprintf(out, "%d %d %s", written, w.status, w.text);
+          tqs_finish_outputs(w);
+          return 0;
+        },
+        &said);
+    EXPECT_EQ(r.said, said);
+    if (r.folder) {
+      ASSERT_EQ(0, rmdir(r.folder));
+    }
+    EXPECT_EQ(0u, folder_files().size());  // the run's failure removed every part
+  }
 
   // without the limit: each part whole, in the manifest in order
   ASSERT_TRUE(tqs_write_parts(w, "test_m", 7, 0, parts, 4)) << w.text;
   tqs_finish_outputs(w);
+  EXPECT_EQ("OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\nOPEN-w ./x.0.0.c\nOPEN-w ./x.0.0.d\n", logged());
   EXPECT_EQ(std::string(5000, 'x'), read_file("x.0.0.b"));
   EXPECT_EQ(std::string(9000, 'x'), read_file("x.0.0.d"));
   const std::string manifest = read_file("x.0.0.manifest");
