@@ -673,14 +673,17 @@ namespace {
 // lost pages fault (SIGBUS), in the thread that reads it: the handler puts
 // zeros there, which read as the end of the text, and notes the cut for
 // that thread's tqs_input_was_cut. Two threads may map files at once: the
-// slots change under a lock, and a slot's start is set after its length
-// and cleared first, so that the handler never sees a range half made.
+// slots change under a lock, each change between two steps of its version
+// (odd while it changes), so that the handler reads a slot's start and
+// length of one mapping, never of two.
 constexpr int kMapSlots = 16;
 struct mapped_range {
+  std::atomic<unsigned> version{0};
   std::atomic<const char*> start{nullptr};
   std::atomic<size_t> length{0};
 };
-static_assert(std::atomic<const char*>::is_always_lock_free &&
+static_assert(std::atomic<unsigned>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free &&
                   std::atomic<size_t>::is_always_lock_free,
               "the handler reads the slots");
 mapped_range g_mapped[kMapSlots];
@@ -688,11 +691,25 @@ std::mutex g_mapped_lock;
 thread_local volatile sig_atomic_t g_cut = 0;
 uintptr_t g_page = 4096;
 
+// Sets a slot (the lock held).
+void set_slot(mapped_range& m, const char* start, size_t length) {
+  m.version.fetch_add(1);
+  m.start.store(start);
+  m.length.store(length);
+  m.version.fetch_add(1);
+}
+
 extern "C" void zeros_where_the_file_was_cut(int sig, siginfo_t* info, void*) {
   const char* at = static_cast<const char*>(info->si_addr);
   for (const mapped_range& m : g_mapped) {
-    const char* start = m.start.load();
-    const size_t length = m.length.load();
+    const char* start;
+    size_t length;
+    for (unsigned before;;) {  // a slot that changes meanwhile is read again
+      before = m.version.load();
+      start = m.start.load();
+      length = m.length.load();
+      if (before % 2 == 0 && m.version.load() == before) break;
+    }
     if (start == nullptr || at < start || at >= start + length) continue;
     const uintptr_t from = reinterpret_cast<uintptr_t>(at) & ~(g_page - 1);
     const uintptr_t end =
@@ -722,8 +739,7 @@ int note_mapping(const char* start, size_t length) {
   }
   for (int i = 0; i < kMapSlots; ++i) {
     if (g_mapped[i].start.load() != nullptr) continue;
-    g_mapped[i].length.store(length);
-    g_mapped[i].start.store(start);
+    set_slot(g_mapped[i], start, length);
     return i;
   }
   return -1;
@@ -732,8 +748,7 @@ int note_mapping(const char* start, size_t length) {
 // Frees the slot of a mapping that is about to end.
 void forget_mapping(int slot) {
   std::lock_guard<std::mutex> hold(g_mapped_lock);
-  g_mapped[slot].start.store(nullptr);
-  g_mapped[slot].length.store(0);
+  set_slot(g_mapped[slot], nullptr, 0);
 }
 }  // namespace
 
