@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <exception>
-#include <system_error>
 #include <thread>
 
 #include "curve_runs.h"
@@ -504,7 +503,7 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
         failure = std::current_exception();
       }
     });
-  } catch (const std::system_error&) {  // no thread to be had: traced here
+  } catch (const std::exception&) {  // no thread to be had (system_error, bad_alloc): traced here
     trace_view_faces(v, traced);
   }
   try {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -60,6 +59,7 @@ struct drawn_aside {
   void start(const tqw& w, const view_layers& v, const view_quality& q) {
     try {
       thread = std::thread([this, run = w, &v, &q]() mutable {
+        run.log = nullptr;  // the page's log is not the picture's
         cookie_io_functions_t io = {};
         io.write = keep;
         FILE* memory = fopencookie(this, "w", io);
@@ -71,7 +71,7 @@ struct drawn_aside {
         }
         std::fclose(memory);
       });
-    } catch (const std::system_error&) {  // no thread to be had: drawn in its turn
+    } catch (const std::exception&) {  // no thread to be had: drawn in its turn
     }
   }
   void join() {
