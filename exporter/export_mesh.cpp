@@ -8,7 +8,7 @@
 #include "export.h"
 
 namespace {
-constexpr const char* kModule = "tqview_m";
+constexpr const char* kModule = "tqexport_m";
 constexpr int kSite = 50000;
 
 // Gmsh's element type of a one-node point.

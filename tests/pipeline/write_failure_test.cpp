@@ -49,18 +49,19 @@ TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_faile
     program_entry before;  // the pipeline runs first up to it without a limit
     const char* file;      // the file the report names: the first in order that fails
     long limit;            // of a file's bytes
+    const char* module;    // that signs the report
   };
   // tqview draws its picture while it writes its page, and tqexport writes
   // its files two at a time; the report names the same file as when they
   // were written one after the other (at 15,000 bytes, only the .geo, the
   // last, cannot be written)
   const row rows[] = {
-      {"tqg", tqg_run, nullptr, "./x.0.0.g", 512},
-      {"tqsmo", tqsmo_run, tqg_run, "./x.0.0.smo", 512},
-      {"tqmc", tqmc_run, tqsmo_run, "./x.0.0.mc", 512},
-      {"tqview", view, tqmc_run, "./x.0.0.html", 512},
-      {"tqexport", export_all, tqmc_run, "./x.0.0.msh", 512},
-      {"tqexport", export_all, tqmc_run, "./x.0.0.geo", 15000},
+      {"tqg", tqg_run, nullptr, "./x.0.0.g", 512, "tqshare"},
+      {"tqsmo", tqsmo_run, tqg_run, "./x.0.0.smo", 512, "tqshare"},
+      {"tqmc", tqmc_run, tqsmo_run, "./x.0.0.mc", 512, "tqshare"},
+      {"tqview", view, tqmc_run, "./x.0.0.html", 512, "tqview_m"},
+      {"tqexport", export_all, tqmc_run, "./x.0.0.msh", 512, "tqexport_m"},
+      {"tqexport", export_all, tqmc_run, "./x.0.0.geo", 15000, "tqexport_m"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.program) + " " + r.file);
@@ -73,6 +74,8 @@ TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_faile
     EXPECT_NE(std::string::npos, log.find("status 3\n")) << log;
     const std::string text = std::string("write failed: filename ") + r.file + ": File too large\n";
     EXPECT_NE(std::string::npos, log.find(text)) << log;
+    EXPECT_NE(std::string::npos, log.find(std::string("program file ") + r.module + ", line"))
+        << log;
   }
 }
 
