@@ -2,10 +2,7 @@
 #include "tqview.h"
 
 #include <cstdio>
-#include <exception>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "view.h"
 
@@ -38,48 +35,6 @@ const char* const kUsage =
 // The run's steps of reading: every layer that is there, then the checks.
 const run_step kViewSteps[] = {RUN_G, RUN_HG, RUN_H, RUN_SMO, RUN_MC, RUN_HC, RUN_ANY_LAYER};
 
-// The picture drawn into memory on a second thread while the page is
-// written, kept in the pieces its writer hands over (a text that grew in
-// one block would be copied and its pages touched again at each growth). A
-// drawing that fails there (memory) is drawn again in its turn, into its
-// file, and fails there as it would have.
-struct drawn_aside {
-  std::vector<std::string> pieces;
-  bool whole = false;  // the pieces are the whole picture
-  std::thread thread;
-
-  static ssize_t keep(void* cookie, const char* buf, size_t n) {
-    try {
-      static_cast<drawn_aside*>(cookie)->pieces.emplace_back(buf, n);
-    } catch (const std::exception&) {  // no memory: the stream fails
-      return -1;
-    }
-    return static_cast<ssize_t>(n);
-  }
-  void start(const tqw& w, const view_layers& v, const view_quality& q) {
-    try {
-      thread = std::thread([this, run = w, &v, &q]() mutable {
-        run.log = nullptr;  // the page's log is not the picture's
-        cookie_io_functions_t io = {};
-        io.write = keep;
-        FILE* memory = fopencookie(this, "w", io);
-        if (memory == nullptr) return;
-        try {
-          write_picture(run, memory, v, q);
-          whole = std::fflush(memory) == 0 && !std::ferror(memory);
-        } catch (...) {  // drawn again in its turn
-        }
-        std::fclose(memory);
-      });
-    } catch (const std::exception&) {  // no thread to be had: drawn in its turn
-    }
-  }
-  void join() {
-    if (thread.joinable()) thread.join();
-  }
-  ~drawn_aside() { join(); }
-};
-
 void tqview_s(tqw& w, view_options& options) {
   view_layers v;
   read_layers(w, v);
@@ -93,18 +48,11 @@ void tqview_s(tqw& w, view_options& options) {
   std::string page, picture;
   tqs_part_name(w, w.env.adapt, "html", page);
   tqs_part_name(w, w.env.adapt, "svg", picture);
-  drawn_aside drawing;
-  drawing.start(w, v, q);
-  if (!TQ_WRITE_PART(w, w.env.adapt, "html", [&](FILE* f) { write_page(w, f, v, q); })) return;
-  drawing.join();
-  if (!TQ_WRITE_PART(w, w.env.adapt, "svg", [&](FILE* f) {
-        if (drawing.whole)
-          for (const std::string& piece : drawing.pieces)
-            std::fwrite(piece.data(), 1, piece.size(), f);
-        else
-          write_picture(w, f, v, q);
-      }))
-    return;
+  // the page and the picture written side by side
+  const tqs_part_writer writers[] = {
+      {"html", [&](tqw& run, FILE* f) { write_page(run, f, v, q); }},
+      {"svg", [&](tqw& run, FILE* f) { write_picture(run, f, v, q); }}};
+  if (!TQ_WRITE_PARTS(w, w.env.adapt, writers, 2)) return;
   tqs_log(w, "page: %s\npicture: %s\n", page.c_str(), picture.c_str());
 }
 }  // namespace
