@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "context.h"
 #include "verbosity.h"
@@ -240,6 +241,26 @@ bool tqs_check_input_whole(tqw& w, const char* module, int line) {
 bool tqs_part_exists(const tqw& w, int iteration, const char* ext) {
   std::string name;
   return tqs_part_name(w, iteration, ext, name) && access(name.c_str(), F_OK) == 0;
+}
+
+bool tqs_beside::start(std::function<void()> work) {
+  try {
+    thread = std::thread([this, work = std::move(work)] {
+      try {
+        work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::exception&) {  // no thread to be had (system_error, bad_alloc)
+    return false;
+  }
+  return true;
+}
+
+void tqs_beside::join() {
+  wait();
+  if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
 }
 
 bool tqs_kept_log::keep(tqw& w) {

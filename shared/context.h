@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -203,6 +204,21 @@ void tqs_raise(tqw& w, const char* module, int line, int status, const char* fmt
 // file it names) into w: an error met in a workspace of its own, on another
 // thread, reported as w's.
 void tqs_take_error(tqw& w, const tqw& from);
+
+// Work done on a second thread while the caller goes on. start is false
+// when no thread can be had: the caller then does the work itself. What
+// escapes the work (memory) is kept in failure; join waits and throws it
+// again, wait only waits.
+struct tqs_beside {
+  std::thread thread;
+  std::exception_ptr failure;
+  bool start(std::function<void()> work);
+  void wait() {
+    if (thread.joinable()) thread.join();
+  }
+  void join();
+  ~tqs_beside() { wait(); }
+};
 
 // The messages of a workspace kept in memory for a while (work done on a
 // second thread, or ahead of its turn), then written to its log in their

@@ -11,7 +11,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -762,13 +761,10 @@ bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
   }
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  std::thread helper;
-  try {
-    helper = std::thread([&] { write_parts(parts, out, next, failed); });
-  } catch (const std::exception&) {  // no thread to be had: all written here
-  }
+  tqs_beside helper;  // without it, all are written here
+  helper.start([&] { write_parts(parts, out, next, failed); });
   write_parts(parts, out, next, failed);
-  if (helper.joinable()) helper.join();
+  helper.join();
   // Closed in order; the first failure is the error, the others close quietly.
   std::exception_ptr failure;
   for (part_in_writing& p : out) {

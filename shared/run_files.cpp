@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
 
 #include "context.h"
 #include "outputs.h"
@@ -81,11 +80,7 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
 struct aside_reading {
   tqw w;  // its own workspace: the error record and the messages of SMO's reading
   tqs_kept_log messages;
-  std::exception_ptr failure;  // what escaped the reader (memory), thrown again here
-  std::thread thread;
-  ~aside_reading() {
-    if (thread.joinable()) thread.join();
-  }
+  tqs_beside reading;
 };
 
 // Starts reading SMO aside; false when no thread could take it (SMO is then
@@ -93,19 +88,9 @@ struct aside_reading {
 bool start_aside(tqw& w, const run_reading& r, run_files& run, aside_reading& aside) {
   aside.w = w;
   if (!aside.messages.keep(aside.w)) return false;
-  try {
-    aside.thread = std::thread([&r, &run, &aside] {
-      try {
-        take_step(aside.w, r, RUN_SMO, run);
-      } catch (...) {
-        aside.failure = std::current_exception();
-      }
-    });
-  } catch (const std::exception&) {  // no thread to be had (system_error, bad_alloc)
-    aside.messages.give_back();
-    return false;
-  }
-  return true;
+  if (aside.reading.start([&r, &run, &aside] { take_step(aside.w, r, RUN_SMO, run); })) return true;
+  aside.messages.give_back();
+  return false;
 }
 }  // namespace
 
@@ -128,11 +113,11 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
   auto join_aside = [&](std::exception_ptr here) {
     if (aside_running) {
       aside_running = false;
-      aside.thread.join();
+      aside.reading.wait();
       const std::string smo_messages = aside.messages.give_back();
       const std::string later_messages = later.give_back();
       if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
-      if (aside.failure) std::rethrow_exception(aside.failure);
+      aside.reading.join();  // what escaped SMO's reading, thrown again
       if (aside.w.status) {
         tqs_take_error(w, aside.w);
         return;

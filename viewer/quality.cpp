@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <exception>
-#include <thread>
 
 #include "curve_runs.h"
 #include "mesh_quality.h"
@@ -493,27 +491,10 @@ void measure_quality(tqw& w, const view_layers& v, view_quality& q) {
   q.histogram.assign(kHistogramBins, 0);
   // The faces are traced on a second thread while the mesh is measured here.
   view_quality traced;
-  std::exception_ptr failure;  // what escaped the tracing (memory), thrown again here
-  std::thread tracer;
-  try {
-    tracer = std::thread([&v, &traced, &failure] {
-      try {
-        trace_view_faces(v, traced);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-  } catch (const std::exception&) {  // no thread to be had (system_error, bad_alloc): traced here
-    trace_view_faces(v, traced);
-  }
-  try {
-    measure_mesh(w, v, q);
-  } catch (...) {
-    if (tracer.joinable()) tracer.join();
-    throw;
-  }
-  if (tracer.joinable()) tracer.join();
-  if (failure) std::rethrow_exception(failure);
+  tqs_beside tracer;
+  if (!tracer.start([&v, &traced] { trace_view_faces(v, traced); })) trace_view_faces(v, traced);
+  measure_mesh(w, v, q);
+  tracer.join();
   take_faces(q, traced);
   if (!v.has_mc || w.status) return;  // the faces' problems alone stay in finding order
   // the kept problems in the order of the report, each kind in finding order
