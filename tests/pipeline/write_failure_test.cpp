@@ -51,7 +51,7 @@ TEST_F(write_failure_test, a_file_that_cannot_grow_ends_the_run_with_write_faile
     long limit;            // of a file's bytes
     const char* module;    // that signs the report
   };
-  // tqview draws its picture while it writes its page, and tqexport writes
+  // tqview writes its page and picture side by side, and tqexport writes
   // its files two at a time; the report names the same file as when they
   // were written one after the other (at 15,000 bytes, only the .geo, the
   // last, cannot be written)
