@@ -38,16 +38,18 @@ const status_text kStatusTexts[] = {
     {8, "interruption", "interruption"},
 };
 
-//  digits  open verb  lowercase  echo  unknown  print  rigid  older gradation
+//  digits  open verb  lowercase  echo  unknown  print  rigid  older gradation  column
+//  second core
 const tq_dialect_rules kDialects[TQ_NDIALECTS] = {
-    /* tqmc     */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
-    /* tqg      */ {17, kVerbDetails, true, true, kVerbDetails, kVerbRecord, true, true, 1},
-    /* tqsmo    */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 2},
-    // the viewer and the exporter read and speak as tqmc does
-    /* tqview   */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
-    /* tqexport */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0},
+    /* tqmc     */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0, false},
+    /* tqg      */ {17, kVerbDetails, true, true, kVerbDetails, kVerbRecord, true, true, 1, false},
+    /* tqsmo    */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 2, false},
+    // the viewer and the exporter read and speak as tqmc does; they look at
+    // a run after it and take the second core
+    /* tqview   */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0, true},
+    /* tqexport */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 0, true},
     // tqmetric reads tqmc's keywords and its own
-    /* tqmetric */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 3},
+    /* tqmetric */ {16, kVerbFiles, false, false, kVerbAll, kVerbAll, false, false, 3, false},
 };
 
 const status_text* find_status(int status) {

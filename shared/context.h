@@ -73,6 +73,7 @@ struct tq_dialect_rules {
   bool quadrilateral_clears_rigid;  // a quadrilateral element kind sets rigid to 0
   bool older_gradation;             // the gradation runs its older variant
   int settings_column;  // the keywords and defaults it reads (a column of the settings table)
+  bool second_core;     // a large curve mesh is read in two parts at once (read_mc)
 };
 const tq_dialect_rules& tqs_dialect_rules(tq_dialect d);
 
@@ -354,8 +355,11 @@ FILE* tqs_open_part(tqw& w, const char* module, int line, const char* mode, int 
 bool tqs_part_exists(const tqw& w, int iteration, const char* ext);
 
 // Whether an input was cut (truncated) while it was read since the last
-// call (numbers.cpp); clears the mark.
+// call (numbers.cpp) on this thread; clears the mark.
 bool tqs_input_was_cut();
+// Marks this thread's input as cut: a cut that a second thread met while
+// reading a part of it for this one.
+void tqs_note_input_cut();
 // Raises status 4 "read failed: filename F: the file was cut while it was
 // read" when tqs_input_was_cut says so; false then.
 bool tqs_check_input_whole(tqw& w, const char* module, int line);

@@ -116,6 +116,158 @@ bool read_real(tqw& w, tqs_scanner& sc, double* v, const char* what, int which) 
   }
   return true;
 }
+
+// The supplement's counts and curves, and the tangent vectors after them:
+// what follows the word "supplement" (read), into c; P is the header's
+// count of nodes.
+void read_supplement(tqw& w, tqs_scanner& sc, mc_data& c, int P) {
+  const int step = c.kind->step;
+  std::string word;
+  int counts[5];
+  for (int i = 0; i < 5; ++i) {
+    if (!tqs_scan_int(sc, &counts[i])) {
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where count %d of the supplement is expected\n", i + 1);
+      return;
+    }
+  }
+  const int np = counts[0], ni = counts[1], ne = counts[2], nint = counts[3], ns = counts[4];
+  if (static_cast<long long>(np) != static_cast<long long>(ni) + ne + nint || ni < 0 || ne < 0 ||
+      nint < 0) {
+    std::vector<double>().swap(c.coor);
+    TQ_RAISE(w, TQ_DATA, "read_mc: numbers %d %d %d %d\n", np, ni, ne, nint);
+    return;
+  }
+  if (np != P) {
+    std::vector<double>().swap(c.coor);
+    TQ_RAISE(w, TQ_DATA, "read_mc: the supplement counts %d nodes, the header %d\n", np, P);
+    return;
+  }
+  if (ns < 0 || !tqs_scan_can_hold(sc, 2LL * ns)) {
+    TQ_RAISE(w, TQ_DATA,
+             "read_mc: the supplement announces %d curves, which the file cannot hold\n", ns);
+    return;
+  }
+  c.np = np;
+  c.nimposes = ni;
+  c.nextremites = ne;
+  c.ninterior = nint;
+  c.nsplines = ns;
+  if (!TQ_ALLOC(w, c.splines, ns + 1LL, "x_c->splines")) return;
+  long long inner = 0;  // nodes inside the curves
+  for (int i = 1; i <= ns; ++i) {
+    mc_spline& sp = c.splines[i];
+    int count;
+    if (!tqs_scan_int(sc, &count)) {
+      TQ_SCAN_FAIL(w, sc, "read_mc: %s where the number of nodes of curve %d is expected\n", i);
+      return;
+    }
+    if (count < 0 || !tqs_scan_can_hold(sc, 2LL * count)) {
+      TQ_RAISE(w, TQ_DATA, "read_mc: curve %d announces %d nodes, which the file cannot hold\n", i,
+               count);
+      return;
+    }
+    if (!TQ_ALLOC_ROOM(w, sp.points, count + 1LL, "x_c->splines[i].points")) return;
+    if (!TQ_ALLOC_ROOM(w, sp.abscisses, count + 1LL, "x_c->splines[i].abscisses")) return;
+    sp.count = count;
+    sp.points.push_back(0);  // entries from 1
+    sp.abscisses.push_back(0);
+    for (int j = 1; j <= count; ++j) {
+      int node;
+      double s;
+      if (!read_nodes(w, sc, &node, 1, np, "curve", i)) return;
+      if (!read_real(w, sc, &s, "abscissa of a node of curve", i)) return;
+      sp.points.push_back(node);
+      sp.abscisses.push_back(s);
+    }
+    // whole element edges between two end nodes, the nodes between them
+    // counted as interior nodes
+    if (count < 2 || (count - 1) % step != 0) {
+      TQ_RAISE(w, TQ_DATA, "read_mc: curve %d has %d nodes, not a whole number of %s edges\n", i,
+               count, c.kind->name);
+      return;
+    }
+    const int ends[2] = {sp.points[1], sp.points[count]};
+    for (int end : ends) {
+      if (end <= ni || end > ni + ne) {
+        TQ_RAISE(w, TQ_DATA, "read_mc: curve %d ends at node %d, outside the end nodes %d..%d\n", i,
+                 end, ni + 1, ni + ne);
+        return;
+      }
+    }
+    inner += count - 2;
+  }
+  if (inner != nint) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: the curves hold %lld interior nodes, the supplement counts %d\n",
+             inner, nint);
+    return;
+  }
+
+  // The tangent vectors are optional too.
+  int n;
+  const bool have_count = tqs_scan_int(sc, &n);
+  if (!tqs_scan_word(sc, &word, 64) || word[0] != 't') {
+    tqs_log(w, "read_mc: no tgvectors\n");
+    return;
+  }
+  if (!have_count || n < 0 || !tqs_scan_can_hold(sc, 4LL * n)) {
+    TQ_RAISE(w, TQ_DATA, "read_mc: the number of tangent vectors is missing or wrong\n");
+    return;
+  }
+  if (!TQ_ALLOC_ROOM(w, c.tgvectors, 4LL * n, "x_c->tgvectors")) return;
+  c.ntgvectors = n;
+  for (int k = 0; k < 4 * n; ++k) {
+    double v;
+    if (!read_real(w, sc, &v, "value of tangent vector", k / 4 + 1)) return;
+    c.tgvectors.push_back(v);
+  }
+}
+
+// The supplement and what follows it, read on a second thread while this
+// one reads the nodes and edges: from just after the last word
+// "supplement" of the text, into a record and a workspace of their own
+// whose messages are kept. The reading here takes that record when the
+// word it meets in its turn is that one and the second thread met no
+// error; otherwise it reads on itself, so that messages and errors are
+// those of one thread.
+struct supplement_aside {
+  bool started = false;
+  size_t from = SIZE_MAX;  // where the second thread read from, just after the word
+  tqw w;
+  mc_data c;
+  bool cut = false;  // the second thread met a cut in the file
+  tqs_kept_log messages;
+  tqs_beside thread;  // last: ended first
+};
+
+void start_supplement_aside(const tqw& w, const tqs_scanner& sc, int P, supplement_aside& tail,
+                            const tq_element* kind) {
+  if (!tqs_dialect_rules(w.dialect).second_core || tqs_scan_left(sc) < TQ_READ_ASIDE_FROM) return;
+  tail.w.dialect = w.dialect;
+  tail.w.log = w.log;
+  if (!tail.messages.keep(tail.w)) return;
+  tail.c.kind = kind;
+  tail.started = tail.thread.start([&tail, sc, P] {
+    tqs_scanner own = sc;
+    tail.from = tqs_scan_after_last_word(own, own.pos, "supplement");
+    if (tail.from != SIZE_MAX) {
+      own.pos = tail.from;
+      read_supplement(tail.w, own, tail.c, P);
+    }
+    tail.cut = tqs_input_was_cut();
+  });
+}
+
+// What the supplement and the tangent vectors set, moved from part into c.
+void take_supplement(mc_data& c, mc_data& part) {
+  c.np = part.np;
+  c.nimposes = part.nimposes;
+  c.nextremites = part.nextremites;
+  c.ninterior = part.ninterior;
+  c.nsplines = part.nsplines;
+  c.splines = std::move(part.splines);
+  c.tgvectors = std::move(part.tgvectors);
+  c.ntgvectors = part.ntgvectors;
+}
 }  // namespace
 
 void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s) {
@@ -264,6 +416,8 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
              numbers);
     return;
   }
+  supplement_aside tail;
+  start_supplement_aside(w, sc, P, tail, kind);
   double* box[4] = {&c.xmin, &c.ymin, &c.xmax, &c.ymax};
   for (int i = 0; i < 4; ++i)
     if (!read_real(w, sc, box[i], "bounding box value", i + 1)) return;
@@ -310,101 +464,17 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     c.ninterior = P;
     return;
   }
-  int counts[5];
-  for (int i = 0; i < 5; ++i) {
-    if (!tqs_scan_int(sc, &counts[i])) {
-      TQ_SCAN_FAIL(w, sc, "read_mc: %s where count %d of the supplement is expected\n", i + 1);
+  if (tail.started) {
+    // The second thread read on from the same word: its record is what
+    // reading on here would give, unless it met something else there.
+    tail.thread.wait();
+    if (tail.cut) tqs_note_input_cut();
+    if (!tail.thread.failure && tail.from == sc.pos && tail.w.status == 0) {
+      take_supplement(c, tail.c);
+      const std::string messages = tail.messages.give_back();
+      if (w.log) std::fwrite(messages.data(), 1, messages.size(), w.log);
       return;
     }
   }
-  const int np = counts[0], ni = counts[1], ne = counts[2], nint = counts[3], ns = counts[4];
-  if (static_cast<long long>(np) != static_cast<long long>(ni) + ne + nint || ni < 0 || ne < 0 ||
-      nint < 0) {
-    std::vector<double>().swap(c.coor);
-    TQ_RAISE(w, TQ_DATA, "read_mc: numbers %d %d %d %d\n", np, ni, ne, nint);
-    return;
-  }
-  if (np != P) {
-    std::vector<double>().swap(c.coor);
-    TQ_RAISE(w, TQ_DATA, "read_mc: the supplement counts %d nodes, the header %d\n", np, P);
-    return;
-  }
-  if (ns < 0 || !tqs_scan_can_hold(sc, 2LL * ns)) {
-    TQ_RAISE(w, TQ_DATA,
-             "read_mc: the supplement announces %d curves, which the file cannot hold\n", ns);
-    return;
-  }
-  c.np = np;
-  c.nimposes = ni;
-  c.nextremites = ne;
-  c.ninterior = nint;
-  c.nsplines = ns;
-  if (!TQ_ALLOC(w, c.splines, ns + 1LL, "x_c->splines")) return;
-  long long inner = 0;  // nodes inside the curves
-  for (int i = 1; i <= ns; ++i) {
-    mc_spline& sp = c.splines[i];
-    int count;
-    if (!tqs_scan_int(sc, &count)) {
-      TQ_SCAN_FAIL(w, sc, "read_mc: %s where the number of nodes of curve %d is expected\n", i);
-      return;
-    }
-    if (count < 0 || !tqs_scan_can_hold(sc, 2LL * count)) {
-      TQ_RAISE(w, TQ_DATA, "read_mc: curve %d announces %d nodes, which the file cannot hold\n", i,
-               count);
-      return;
-    }
-    if (!TQ_ALLOC_ROOM(w, sp.points, count + 1LL, "x_c->splines[i].points")) return;
-    if (!TQ_ALLOC_ROOM(w, sp.abscisses, count + 1LL, "x_c->splines[i].abscisses")) return;
-    sp.count = count;
-    sp.points.push_back(0);  // entries from 1
-    sp.abscisses.push_back(0);
-    for (int j = 1; j <= count; ++j) {
-      int node;
-      double s;
-      if (!read_nodes(w, sc, &node, 1, np, "curve", i)) return;
-      if (!read_real(w, sc, &s, "abscissa of a node of curve", i)) return;
-      sp.points.push_back(node);
-      sp.abscisses.push_back(s);
-    }
-    // whole element edges between two end nodes, the nodes between them
-    // counted as interior nodes
-    if (count < 2 || (count - 1) % step != 0) {
-      TQ_RAISE(w, TQ_DATA, "read_mc: curve %d has %d nodes, not a whole number of %s edges\n", i,
-               count, c.kind->name);
-      return;
-    }
-    const int ends[2] = {sp.points[1], sp.points[count]};
-    for (int end : ends) {
-      if (end <= ni || end > ni + ne) {
-        TQ_RAISE(w, TQ_DATA, "read_mc: curve %d ends at node %d, outside the end nodes %d..%d\n", i,
-                 end, ni + 1, ni + ne);
-        return;
-      }
-    }
-    inner += count - 2;
-  }
-  if (inner != nint) {
-    TQ_RAISE(w, TQ_DATA, "read_mc: the curves hold %lld interior nodes, the supplement counts %d\n",
-             inner, nint);
-    return;
-  }
-
-  // The tangent vectors are optional too.
-  int n;
-  const bool have_count = tqs_scan_int(sc, &n);
-  if (!tqs_scan_word(sc, &word, 64) || word[0] != 't') {
-    tqs_log(w, "read_mc: no tgvectors\n");
-    return;
-  }
-  if (!have_count || n < 0 || !tqs_scan_can_hold(sc, 4LL * n)) {
-    TQ_RAISE(w, TQ_DATA, "read_mc: the number of tangent vectors is missing or wrong\n");
-    return;
-  }
-  if (!TQ_ALLOC_ROOM(w, c.tgvectors, 4LL * n, "x_c->tgvectors")) return;
-  c.ntgvectors = n;
-  for (int k = 0; k < 4 * n; ++k) {
-    double v;
-    if (!read_real(w, sc, &v, "value of tangent vector", k / 4 + 1)) return;
-    c.tgvectors.push_back(v);
-  }
+  read_supplement(w, sc, c, P);
 }

@@ -43,4 +43,8 @@ void write_mc_noimp(tqw& w, FILE* f, const g_data& g, const mc_data& c, int s);
 void write_mc(tqw& w, FILE* f, const g_data& g, const mc_data& c);
 // Reads MC or SMO, with the optional supplement and tangent vectors, and
 // sets the kind's row; status 2 or 4 (an unknown kind: "unknown element").
+// A dialect that takes a second core reads the supplement of a file of
+// TQ_READ_ASIDE_FROM characters or more on it, while it reads the nodes and
+// edges: the record, the messages and the errors are those of one thread.
 void read_mc(tqw& w, FILE* f, mc_data& c);
+constexpr size_t TQ_READ_ASIDE_FROM = 1 << 20;

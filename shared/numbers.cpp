@@ -758,6 +758,8 @@ bool tqs_input_was_cut() {
   return cut;
 }
 
+void tqs_note_input_cut() { g_cut = 1; }
+
 bool tqs_scan_load(tqw& w, FILE* f, tqs_scanner& sc) {
   sc = tqs_scanner();
   // A regular file read from its start is mapped: no copy of a text of
@@ -889,6 +891,23 @@ bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max) {
 }
 
 size_t tqs_scan_left(const tqs_scanner& sc) { return sc.pos < sc.size ? sc.size - sc.pos : 0; }
+
+size_t tqs_scan_after_last_word(const tqs_scanner& sc, size_t from, const char* word) {
+  const size_t n = std::strlen(word);
+  if (n == 0) return SIZE_MAX;
+  const char* t = sc.text;
+  size_t end = sc.size;  // the search goes on in [from, end)
+  while (end > from) {
+    const void* hit = memrchr(t + from, word[0], end - from);
+    if (hit == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - t);
+    if (at + n <= sc.size && std::memcmp(t + at, word, n) == 0 && (at == 0 || is_space(t[at - 1])) &&
+        (at + n == sc.size || is_space(t[at + n])))
+      return at + n;
+    end = at;
+  }
+  return SIZE_MAX;
+}
 
 bool tqs_scan_can_hold(const tqs_scanner& sc, long long count) {
   if (count <= 0) return true;

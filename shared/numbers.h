@@ -58,6 +58,9 @@ bool tqs_scan_real(tqs_scanner& sc, double* v);
 bool tqs_scan_word(tqs_scanner& sc, std::string* word, size_t max = SIZE_MAX);
 // Characters not read yet.
 size_t tqs_scan_left(const tqs_scanner& sc);
+// The position just after the last whole word of the text from from on
+// that is word, or SIZE_MAX when there is none; a search from the end.
+size_t tqs_scan_after_last_word(const tqs_scanner& sc, size_t from, const char* word);
 // Raises status 4 after a failed read: fmt is the whole message, whose
 // first %s receives what was met ("end of file" or "'word' is not a number").
 #define TQ_SCAN_FAIL(w, sc, fmt, ...) \

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "test_support.h"
@@ -320,3 +321,95 @@ TEST_F(mc_file_test, a_mesh_cut_anywhere_is_refused_or_read_as_a_usable_record) 
   }
 }
 }  // namespace
+
+namespace {
+// A mesh of n nodes over 1 MiB written out: one imposed node, two curves
+// between the end nodes 2 and 3 sharing the interior nodes, tangent vectors.
+std::string large_mesh_text(tqw& w, int n) {
+  mc_data c;
+  c.kind = tqs_find_element("p1");
+  c.np = n;
+  c.nimposes = 1;
+  c.nextremites = 2;
+  c.ninterior = n - 3;
+  c.xmax = c.ymax = 1;
+  for (int k = 0; k < n; ++k) {
+    c.coor.push_back(std::sin(k * 0.001));
+    c.coor.push_back(-std::cos(k * 0.002) / 3);
+  }
+  c.splines.resize(3);
+  const int half = (n - 3) / 2;
+  for (int i = 1; i <= 2; ++i) {
+    mc_spline& s = c.splines[i];
+    s.points = {0, i == 1 ? 2 : 3};
+    const int from = i == 1 ? 4 : 4 + half, to = i == 1 ? 4 + half : n + 1;
+    for (int k = from; k < to; ++k) s.points.push_back(k);
+    s.points.push_back(i == 1 ? 3 : 2);
+    s.count = static_cast<int>(s.points.size()) - 1;
+    for (int j = 0; j <= s.count; ++j) s.abscisses.push_back(j / 7.0);
+  }
+  c.nsplines = 2;
+  c.tgvectors = {1, 0, 0, 1, -1, 0, 0, -1};
+  c.ntgvectors = 2;
+  return captured([&](FILE* f) { write_mc(w, f, subdomains({{1, 1, 0}}), c); });
+}
+}  // namespace
+
+TEST_F(mc_file_test, a_large_mesh_read_in_two_parts_at_once_reads_as_in_one) {
+  const std::string text = large_mesh_text(w, 40000);
+  ASSERT_EQ(0, w.status) << w.text;
+  ASSERT_GT(text.size(), TQ_READ_ASIDE_FROM);  // large enough to be split
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const size_t supplement = text.find("supplement");
+  const std::string first_curve = "\n2 1.4285714285714285e-01\n";
+  struct row {
+    const char* name;
+    std::string text;
+    int status;
+  };
+  const row rows[] = {
+      {"whole", text, 0},
+      {"without tangent vectors", text.substr(0, text.find("\n2 tgvectors")), 0},
+      {"without supplement", text.substr(0, supplement), 0},
+      {"a word of s for the supplement", replaced("supplement", "s"), 0},
+      {"a word supplement after the end", text + "supplement\n", 0},
+      {"a node not finite before the supplement", replaced("\n8.4", "\nnan"), 4},
+      {"a curve node out of range after it", replaced(first_curve, "\n2 x\n"), 4},
+      {"both: the first wins", replaced(first_curve, "\n0 1\n").replace(200, 1, "x"), 4},
+      {"more edge lines than the header counts", replaced("\n40000 39999 1\n", "\n40000 39998 1\n"),
+       4},
+      {"supplement counts off", replaced("40000 1 2 39997 2", "40000 1 2 39996 2"), 4},
+      {"a tangent value missing", text.substr(0, text.rfind(' ')), 4},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    use_dialect(TQ_DIALECT_TQMC);  // one thread
+    const mc_data one = read_mc_text(w, r.text);
+    const tqw one_w = w;
+    const std::string one_log = logged();
+    use_dialect(TQ_DIALECT_TQVIEW);  // two
+    const mc_data two = read_mc_text(w, r.text);
+    EXPECT_EQ(r.status, one_w.status) << one_w.text;
+    EXPECT_EQ(one_w.status, w.status);
+    EXPECT_STREQ(one_w.text, w.text);
+    EXPECT_EQ(one_w.line, w.line);
+    EXPECT_EQ(one_log, logged());
+    if (r.status != 0) continue;
+    EXPECT_EQ(one.np, two.np);
+    EXPECT_EQ(one.nimposes, two.nimposes);
+    EXPECT_EQ(one.ninterior, two.ninterior);
+    EXPECT_EQ(one.coor, two.coor);
+    EXPECT_EQ(one.edges, two.edges);
+    ASSERT_EQ(one.nsplines, two.nsplines);
+    for (int i = 1; i <= one.nsplines; ++i) {
+      EXPECT_EQ(one.splines[i].points, two.splines[i].points);
+      EXPECT_EQ(one.splines[i].abscisses, two.splines[i].abscisses);
+    }
+    EXPECT_EQ(one.tgvectors, two.tgvectors);
+    expect_usable(two);
+  }
+}

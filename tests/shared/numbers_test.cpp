@@ -378,6 +378,32 @@ TEST(numbers, a_word_longer_than_asked_is_cut_not_copied_whole) {
   EXPECT_EQ("next", word);
 }
 
+TEST(numbers, the_last_whole_word_is_found_from_the_end) {
+  struct row {
+    const char* text;
+    size_t from;
+    size_t after;  // SIZE_MAX: none
+  };
+  const row rows[] = {
+      {"supplement", 0, 10},
+      {"1 2\nsupplement\n3 supplement", 0, 27},
+      {"1 2\nsupplement\n3 supplements", 0, 14},
+      {"1 2\nsupplement\n3 xsupplement tgvectors", 0, 14},
+      {"1 2\nsupplement\n3", 5, SIZE_MAX},  // before from
+      {"1 2 supplemen", 0, SIZE_MAX},
+      {"", 0, SIZE_MAX},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    FILE* f = stream_of(r.text);
+    tqw w;
+    tqs_scanner sc;
+    ASSERT_TRUE(tqs_scan_load(w, f, sc));
+    std::fclose(f);
+    EXPECT_EQ(r.after, tqs_scan_after_last_word(sc, r.from, "supplement"));
+  }
+}
+
 TEST(numbers, real_parse_matches_strtod_beyond_the_doubles) {
   // mantissas of every length with exponents around the ends of the range
   std::mt19937_64 rng(7);
