@@ -237,6 +237,13 @@ struct supplement_aside {
   bool cut = false;  // the second thread met a cut in the file
   tqs_kept_log messages;
   tqs_beside thread;  // last: ended first
+  // A cut met there is this thread's too, however the reading here ends:
+  // the pages it zero-filled read as the end of the text here without a
+  // fault of this thread's.
+  ~supplement_aside() {
+    thread.wait();
+    if (cut) tqs_note_input_cut();
+  }
 };
 
 void start_supplement_aside(const tqw& w, const tqs_scanner& sc, int P, supplement_aside& tail,
@@ -468,7 +475,6 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
     // The second thread read on from the same word: its record is what
     // reading on here would give, unless it met something else there.
     tail.thread.wait();
-    if (tail.cut) tqs_note_input_cut();
     if (!tail.thread.failure && tail.from == sc.pos && tail.w.status == 0) {
       take_supplement(c, tail.c);
       const std::string messages = tail.messages.give_back();
