@@ -1,9 +1,4 @@
 // Entry of tqg: the command line, then the common program flow.
-#include <malloc.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "tqg.h"
 
 namespace {
@@ -28,20 +23,5 @@ const tqs_program kProgram = {TQ_DIALECT_TQG,
 int tqg_run(tqw& w, FILE* log) { return tqs_run_program(w, log, kProgram); }
 
 int tqg_main(tqw& w, int argc, char** argv) {
-  // Large blocks from the heap, kept there when freed: the memory of the
-  // name indexes, of HG and of the points' roles, freed once done with,
-  // then serves the writers and the faces without a fresh page each page.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  // The heap grown at once by what the records of a large file take, in
-  // huge pages: untouched, it costs nothing; touched, a page fault fills
-  // 2 MiB rather than 4 KiB.
-  mallopt(M_TOP_PAD, 64 << 20);
-  char* const before = static_cast<char*>(sbrk(0));
-  void* volatile grown = std::malloc(1 << 20);  // kept: a block freed unused is not asked for
-  std::free(grown);
-  char* const after = static_cast<char*>(sbrk(0));
-  if (before != reinterpret_cast<char*>(-1) && after > before)
-    tqs_advise_huge(before, static_cast<size_t>(after - before));
   return tqs_main(w, argc, argv, "tqg", kUsage, kProgram);
 }

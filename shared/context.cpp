@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,6 +303,30 @@ void tqs_close_written(tqw& w, const char* module, int line, FILE* f) {
   if ((failed || reason != 0) && w.status == 0)
     tqs_raise(w, module, line, TQ_FILE, "write failed: filename %s: %s\n", w.filename,
               std::strerror(reason != 0 ? reason : EIO));
+}
+
+void tqs_heap_in_huge_pages() {
+  static bool given = false;
+  if (given) return;
+  given = true;
+  // Large blocks from the heap too, kept there when freed: the memory of an
+  // index freed once done with then serves the writers without a fresh
+  // page each page. One heap for every thread: a second thread's own would
+  // fault in a page at a time.
+  if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0 || mallopt(M_TRIM_THRESHOLD, 256 << 20) == 0 ||
+      mallopt(M_ARENA_MAX, 1) == 0 || mallopt(M_TOP_PAD, TQ_HEAP_AHEAD) == 0)
+    return;
+  // One block larger than what is left at the top makes the heap grow now,
+  // by TQ_HEAP_AHEAD more; the growth is advised, then the block given back
+  // (volatile: a block freed unused would not be asked for at all).
+  char* const before = static_cast<char*>(sbrk(0));
+  void* volatile block = std::malloc(1 << 20);
+  char* const after = static_cast<char*>(sbrk(0));
+  if (before != reinterpret_cast<char*>(-1) && after > before)
+    tqs_advise_huge(before, static_cast<size_t>(after - before));
+  else  // no such room to be had (memory not overcommitted): malloc's usual steps
+    mallopt(M_TOP_PAD, 128 << 10);
+  std::free(block);
 }
 
 void tqs_advise_huge(const void* p, size_t bytes) {

@@ -248,6 +248,14 @@ void tqs_log(const tqw& w, const char* fmt, ...) __attribute__((format(printf, 2
 // not touched yet: an array of megabytes then faults in once a huge page
 // rather than once a page. Nothing for less than 4 MiB.
 void tqs_advise_huge(const void* p, size_t bytes);
+// Gives malloc's heap TQ_HEAP_AHEAD bytes of room ahead, once per process,
+// in huge pages: the small records of a run (a curve's nodes, a name) then
+// fault in 2 MiB at a time rather than 4 KiB, whichever thread asks;
+// blocks up to 32 MiB come from that heap too and stay there when freed.
+// Room not touched costs nothing; the advice changes nothing where it is
+// not taken; a heap that cannot grow that far grows as malloc would.
+void tqs_heap_in_huge_pages();
+constexpr int TQ_HEAP_AHEAD = 256 << 20;
 // Room in v for count elements; a large room asks for huge pages.
 template <class T>
 void tqs_room(std::vector<T>& v, size_t count) {

@@ -68,6 +68,7 @@ std::string argument_hint(const char* a) {
 
 int tqs_run_program(tqw& w, FILE* log, const tqs_program& program, const tqs_overrides& overrides) {
   tqs_outputs_setup();
+  tqs_heap_in_huge_pages();
   w.log = log;
   w.status = 0;
   std::snprintf(w.directory, sizeof w.directory, "%s", "./");
