@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times tqview and tqexport against tqmc on a large synthetic case, gives the
 # sizes of the page, the picture and the exports, and how long a headless
-# Chromium takes to open the page and draw it; then tqexport against tqmc on
-# N circular holes with a point beside each (N about 4,000, 8,000, 16,000).
+# Chromium takes to open the page and draw it; then tqview and tqexport
+# against tqmc on N circular holes with a point beside each (N about 4,000,
+# 8,000, 16,000), the median ratio of RUNS rounds (default 9).
 #   bench/view.sh [CURVES [SAMPLES [EDGES]]]    defaults: 10000 200 100
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,17 +41,27 @@ if command -v chromium >/dev/null 2>&1; then
   done
 fi
 
-# N holes and N imposed points: every file, and the .geo alone
+# N holes and N imposed points: tqview, tqexport (every file) and its .geo
+# alone against tqmc, over RUNS (default 9) rounds run one after the other;
+# each ratio is the median of the rounds' ratios
 wall() { sed -E 's/.*: ([0-9.]+) s wall.*/\1/' "$1"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+runs=${RUNS:-9}
 for k in 63 89 126; do
   dir=$top/build-bench/cases/holes-$k
   rm -rf "$dir"
   mkdir -p "$dir"
   python3 "$top/bench/make_holes.py" "$k" > "$dir/x.0.0.data"
-  (cd "$dir" && "$bin/tqg" >/dev/null && "$bin/tqsmo" >/dev/null &&
-   "$bin/timed_run" "$bin/tqmc" 2>tqmc.time >/dev/null &&
-   "$bin/timed_run" "$bin/tqexport" 2>all.time >/dev/null &&
-   "$bin/timed_run" "$bin/tqexport" --geo 2>geo.time >/dev/null
-   awk -v n=$((k * k)) -v m="$(wall tqmc.time)" -v a="$(wall all.time)" -v g="$(wall geo.time)" \
-     'BEGIN { printf "%d holes: tqmc %.2f s, tqexport %.2f s (%.2f times tqmc), --geo %.2f s (%.2f)\n", n, m, a, a / m, g, g / m }')
+  (cd "$dir" && "$bin/tqg" >/dev/null && "$bin/tqsmo" >/dev/null && "$bin/tqmc" >/dev/null
+   : > rounds
+   for ((r = 0; r < runs; ++r)); do
+     "$bin/timed_run" "$bin/tqmc" 2>tqmc.time >/dev/null
+     "$bin/timed_run" "$bin/tqview" 2>view.time >/dev/null
+     "$bin/timed_run" "$bin/tqexport" 2>all.time >/dev/null
+     "$bin/timed_run" "$bin/tqexport" --geo 2>geo.time >/dev/null
+     echo "$(wall tqmc.time) $(wall view.time) $(wall all.time) $(wall geo.time)" >> rounds
+   done
+   printf "%d holes: tqmc %.3f s; tqview %.2f, tqexport %.2f, --geo %.2f times tqmc\n" $((k * k)) \
+     "$(awk '{ print $1 }' rounds | median)" "$(awk '{ print $2 / $1 }' rounds | median)" \
+     "$(awk '{ print $3 / $1 }' rounds | median)" "$(awk '{ print $4 / $1 }' rounds | median)")
 done

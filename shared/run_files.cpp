@@ -75,8 +75,9 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
 }
 
 // SMO, the largest file, which no step but the last check depends on, read
-// on a second thread while this one takes the steps after it: the thread
-// sets the record's SMO and has_smo, which nothing else touches until then.
+// on a second thread from the start while this one takes the other steps:
+// the thread sets the record's SMO and has_smo, which nothing else touches
+// until then.
 struct aside_reading {
   tqw w;  // its own workspace: the error record and the messages of SMO's reading
   tqs_kept_log messages;
@@ -101,28 +102,40 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
               "%s: adapt %d: the iteration cannot be negative\n", r.program, adapt);
     return;
   }
-  // While SMO is read aside, the messages of the steps after it are kept.
-  // When SMO's reading ends, its messages come first, and its error or
-  // failure ends the reading, before anything the later steps met, as if
-  // the steps had been taken one after the other.
+  // SMO is read aside from the start. The messages of the steps before its
+  // turn go out as they come; an error or a failure there ends the reading
+  // as if SMO had never been read. From its turn on, the messages of the
+  // later steps are kept; when SMO's reading ends, its messages come first,
+  // and its error or failure ends the reading, before anything the later
+  // steps met, as if the steps had been taken one after the other.
   aside_reading aside;
   tqs_kept_log later;
-  bool aside_running = false;
-  // SMO's turn, taken when the steps need it or end (here: a failure of
-  // this thread's, thrown again unless SMO's error stands before it).
+  bool aside_running = false, smo_turn = false;
+  for (int s = 0; s < r.nsteps; ++s)
+    if (r.steps[s] == RUN_SMO && tqs_part_exists(w, 0, "smo")) {
+      aside_running = start_aside(w, r, run, aside);
+      break;
+    }
+  // SMO's end, taken when the steps need it or end (here: a failure of this
+  // thread's, thrown again unless SMO's error stands before it).
   auto join_aside = [&](std::exception_ptr here) {
     if (aside_running) {
       aside_running = false;
       aside.reading.wait();
       const std::string smo_messages = aside.messages.give_back();
-      const std::string later_messages = later.give_back();
-      if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
-      aside.reading.join();  // what escaped SMO's reading, thrown again
-      if (aside.w.status) {
-        tqs_take_error(w, aside.w);
-        return;
+      if (!smo_turn) {  // an error before SMO's turn: SMO was not read
+        run.has_smo = false;
+        run.smo = mc_data();
+      } else {
+        const std::string later_messages = later.give_back();
+        if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
+        aside.reading.join();  // what escaped SMO's reading, thrown again
+        if (aside.w.status) {
+          tqs_take_error(w, aside.w);
+          return;
+        }
+        if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
       }
-      if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
     }
     if (here) std::rethrow_exception(here);
   };
@@ -133,10 +146,10 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         join_aside(nullptr);
         if (w.status) break;
       }
-      if (step == RUN_SMO && tqs_part_exists(w, 0, "smo") && later.keep(w)) {
-        aside_running = start_aside(w, r, run, aside);
-        if (aside_running) continue;
-        later.give_back();
+      if (step == RUN_SMO && aside_running) {
+        smo_turn = true;
+        if (!later.keep(w)) join_aside(nullptr);  // SMO's end waited for here
+        continue;
       }
       take_step(w, r, step, run);
     }

@@ -124,39 +124,54 @@ TEST_F(run_files_test, errors_name_the_program_and_sign_with_its_module) {
 }
 
 TEST_F(run_files_test, the_smoothing_mesh_read_beside_later_files_keeps_the_order_of_steps) {
-  // The smoothing mesh is read while the files after it are; its messages
-  // and its error still come where they would one file after the other.
+  // The smoothing mesh is read while the other files are; its messages and
+  // its error still come where they would one file after the other.
   const std::string smo = read_file(data_path("formats/no_supplement.mc"));  // logs as read
   const std::string no_supplement = "read_mc: no supplement\n";
   const std::string hc_warning =
       "Warning: ./x.0.0.hc has 3 sizes for the 2 nodes of the curve mesh; sizes not used\n";
+  const std::string names_warning =
+      "Warning: ./x.0.0.names does not match ./x.0.0.g ('points <count>' is expected); its names "
+      "are not used\n";
+  enum g_file { NO_G, GOOD_G, BAD_G };
   struct row {
     const char* name;
-    bool bad_g, bad_smo;
+    g_file g;
+    bool bad_smo;
     const char* mc_kind;  // nullptr: no curve mesh
     int status;
     std::string text;  // the error's, when status is not 0
     std::string log;
   };
+  const std::string bad_g = "read_g: 'x' is not a number where count 1 of the header is expected\n";
   const row rows[] = {
-      {"both read: the smoothing mesh's message first", false, false, "p1", 0, "",
+      {"both read: the smoothing mesh's message first", NO_G, false, "p1", 0, "",
        no_supplement + hc_warning},
-      {"the curve mesh refused after the smoothing mesh's message", false, false, "p3", 4,
+      {"the geometry's message before the smoothing mesh's", GOOD_G, false, "p1", 0, "",
+       names_warning + no_supplement + hc_warning},
+      {"the curve mesh refused after the smoothing mesh's message", NO_G, false, "p3", 4,
        "set_element_numbers: unknown element 'p3'\n", no_supplement},
-      {"the smoothing mesh refused: its error, not the curve mesh's", false, true, "p3", 4,
+      {"the smoothing mesh refused: its error, not the curve mesh's", NO_G, true, "p3", 4,
        "set_element_numbers: unknown element 'p7'\n", ""},
-      {"the smoothing mesh refused, the curve mesh not", false, true, "p1", 4,
+      {"the smoothing mesh refused, the curve mesh not", NO_G, true, "p1", 4,
        "set_element_numbers: unknown element 'p7'\n", ""},
-      {"the smoothing mesh alone is a layer to draw", false, false, nullptr, 0, "", no_supplement},
-      {"the smoothing mesh refused with nothing else to draw: its error", false, true, nullptr, 4,
+      {"the smoothing mesh alone is a layer to draw", NO_G, false, nullptr, 0, "", no_supplement},
+      {"the smoothing mesh refused with nothing else to draw: its error", NO_G, true, nullptr, 4,
        "set_element_numbers: unknown element 'p7'\n", ""},
-      {"the geometry refused first: the smoothing mesh is not read", true, true, "p3", 4,
-       "read_g: 'x' is not a number where count 1 of the header is expected\n", ""},
+      {"the geometry refused first: the smoothing mesh is not read", BAD_G, true, "p3", 4, bad_g,
+       ""},
+      {"the geometry refused first: the smoothing mesh is not read, though good", BAD_G, false,
+       "p1", 4, bad_g, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     std::remove("x.0.0.g");
-    if (r.bad_g) write_file("x.0.0.g", "x\n");
+    std::remove("x.0.0.names");
+    if (r.g == BAD_G) write_file("x.0.0.g", "x\n");
+    if (r.g == GOOD_G) {
+      write_g_file("x.0.0.g", make_g({{0, 0, 1, 0}, {{1, 2}}, {}, 1}));
+      write_file("x.0.0.names", "");  // does not match: a warning
+    }
     std::string s = smo;
     if (r.bad_smo) s.replace(s.find("p2"), 2, "p7");
     write_file("x.0.0.smo", s);
@@ -170,10 +185,9 @@ TEST_F(run_files_test, the_smoothing_mesh_read_beside_later_files_keeps_the_orde
       EXPECT_EQ(r.text, w.text);
     }
     EXPECT_EQ(r.log, logged());
-    EXPECT_EQ(r.status == 0 || (!r.bad_smo && !r.bad_g), run.has_smo);
-    if (!r.bad_smo && !r.bad_g) {
-      EXPECT_EQ(3, run.smo.np);
-    }
+    const bool smo_read = !r.bad_smo && r.g != BAD_G;
+    EXPECT_EQ(smo_read, run.has_smo);
+    EXPECT_EQ(smo_read ? 3 : 0, run.smo.np);
   }
 }
 
