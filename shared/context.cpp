@@ -318,15 +318,18 @@ void tqs_heap_in_huge_pages() {
     return;
   // One block larger than what is left at the top makes the heap grow now,
   // by TQ_HEAP_AHEAD more; the growth is advised, then the block given back
-  // (volatile: a block freed unused would not be asked for at all).
+  // (volatile: a block freed unused would not be asked for at all). Where
+  // that room cannot be had, the heap grows as malloc would.
   char* const before = static_cast<char*>(sbrk(0));
   void* volatile block = std::malloc(1 << 20);
   char* const after = static_cast<char*>(sbrk(0));
   if (before != reinterpret_cast<char*>(-1) && after > before)
     tqs_advise_huge(before, static_cast<size_t>(after - before));
-  else  // no such room to be had (memory not overcommitted): malloc's usual steps
-    mallopt(M_TOP_PAD, 128 << 10);
   std::free(block);
+  // Once only: the room stays at the top (the trim threshold keeps it), and
+  // a later growth asks for what it needs, not for that room again, which a
+  // limit on the memory (ulimit -v) could refuse where the need alone fits.
+  mallopt(M_TOP_PAD, 128 << 10);
 }
 
 void tqs_advise_huge(const void* p, size_t bytes) {

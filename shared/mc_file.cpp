@@ -254,13 +254,18 @@ void start_supplement_aside(const tqw& w, const tqs_scanner& sc, int P, suppleme
   if (!tail.messages.keep(tail.w)) return;
   tail.c.kind = kind;
   tail.started = tail.thread.start([&tail, sc, P] {
+    struct note_cut {  // however the work ends
+      bool& cut;
+      ~note_cut() { cut = tqs_input_was_cut(); }
+    } note{tail.cut};
     tqs_scanner own = sc;
     tail.from = tqs_scan_after_last_word(own, own.pos, "supplement");
     if (tail.from != SIZE_MAX) {
       own.pos = tail.from;
       read_supplement(tail.w, own, tail.c, P);
+      // not taken: its memory is given back before the supplement is read again
+      if (tail.w.status) tail.c = mc_data();
     }
-    tail.cut = tqs_input_was_cut();
   });
 }
 
@@ -423,13 +428,15 @@ void read_mc(tqw& w, FILE* f, mc_data& c) {
              numbers);
     return;
   }
-  supplement_aside tail;
-  start_supplement_aside(w, sc, P, tail, kind);
   double* box[4] = {&c.xmin, &c.ymin, &c.xmax, &c.ymax};
   for (int i = 0; i < 4; ++i)
     if (!read_real(w, sc, box[i], "bounding box value", i + 1)) return;
 
   if (!TQ_ALLOC_ROOM(w, c.coor, 2LL * P, "x_c->coor")) return;
+  // started once the nodes have their room, as they would before the
+  // supplement is read
+  supplement_aside tail;
+  start_supplement_aside(w, sc, P, tail, kind);
   for (int k = 1; k <= P; ++k) {
     double xy[2];
     if (!read_real(w, sc, &xy[0], "x of node", k)) return;
