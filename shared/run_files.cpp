@@ -22,6 +22,27 @@ bool read_file(tqw& w, const run_reading& r, int line, int iteration, const char
   return tqs_read_part(w, r.module, line, iteration, ext, reader, record);
 }
 
+// HC's file, when it is there, refused when the run's manifest shows that
+// MC and HC come from different runs: what does not need MC's record.
+void read_hc(tqw& w, const run_reading& r, run_files& run) {
+  const int adapt = w.env.adapt;
+  run.has_hc = read_file(w, r, kSite + __LINE__, adapt, "hc", false, read_h, run.hc);
+  if (run.has_hc) tqs_check_pair(w, r.module, kSite + __LINE__, adapt, "mc", "hc");
+}
+
+// HC, read without an error, against MC's record: sizes for other nodes are
+// not used.
+void finish_hc(tqw& w, run_files& run) {
+  if (!run.has_hc) return;
+  tqs_part_name(w, w.env.adapt, "hc", run.hc_name);
+  if (run.hc.np != run.mc.np) {
+    tqs_log(w, "Warning: %s has %s for the %s of the curve mesh; sizes not used\n",
+            run.hc_name.c_str(), tqs_count(run.hc.np, "size", "sizes").c_str(),
+            tqs_count(run.mc.np, "node", "nodes").c_str());
+    run.has_hc = false;
+  }
+}
+
 // Takes one step of r.
 void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
   const int adapt = w.env.adapt;
@@ -48,18 +69,8 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
           read_file(w, r, kSite + __LINE__, adapt, "mc", step == RUN_MC_REQUIRED, read_mc, run.mc);
       break;
     case RUN_HC:
-      run.has_hc =
-          run.has_mc && read_file(w, r, kSite + __LINE__, adapt, "hc", false, read_h, run.hc);
-      if (!run.has_hc) break;
-      tqs_check_pair(w, r.module, kSite + __LINE__, adapt, "mc", "hc");  // from one run
-      if (w.status) break;
-      tqs_part_name(w, adapt, "hc", run.hc_name);
-      if (run.hc.np != run.mc.np) {
-        tqs_log(w, "Warning: %s has %s for the %s of the curve mesh; sizes not used\n",
-                run.hc_name.c_str(), tqs_count(run.hc.np, "size", "sizes").c_str(),
-                tqs_count(run.mc.np, "node", "nodes").c_str());
-        run.has_hc = false;
-      }
+      if (run.has_mc) read_hc(w, r, run);
+      if (w.status == 0) finish_hc(w, run);
       break;
     case RUN_ANY_LAYER:
       if (!run.has_g && !run.has_smo && !run.has_mc) {
@@ -74,22 +85,59 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
   }
 }
 
-// SMO, the largest file, which no step but the last check depends on, read
-// on a second thread from the start while this one takes the other steps:
-// the thread sets the record's SMO and has_smo, which nothing else touches
-// until then.
+// The files that can be read on a second thread from the start while this
+// one takes the other steps, the largest first; the first of them that the
+// program reads and that is there goes aside. No step before its turn needs
+// it, and its thread sets only its own record (SMO and has_smo; HC and
+// has_hc). HC is used only when MC was read by its turn, and is then checked
+// against MC's record in its turn.
+struct aside_rule {
+  run_step step;
+  bool this_iteration;  // of the settings' adapt; else of iteration 0
+  const char* ext;
+};
+const aside_rule kAsideRules[] = {{RUN_SMO, false, "smo"}, {RUN_HC, true, "hc"}};
+
+// The rule of the step of r read aside, or nullptr when none is.
+const aside_rule* aside_step(const tqw& w, const run_reading& r) {
+  for (const aside_rule& a : kAsideRules)
+    for (int s = 0; s < r.nsteps; ++s)
+      if (r.steps[s] == a.step && tqs_part_exists(w, a.this_iteration ? w.env.adapt : 0, a.ext))
+        return &a;
+  return nullptr;
+}
+
+// The reading of a step aside, as if the file had not been read.
+void forget_aside(run_step step, run_files& run) {
+  if (step == RUN_SMO) {
+    run.has_smo = false;
+    run.smo = mc_data();
+  } else {
+    run.has_hc = false;
+    run.hc = h_data();
+  }
+}
+
 struct aside_reading {
-  tqw w;  // its own workspace: the error record and the messages of SMO's reading
+  tqw w;  // its own workspace: the error record and the messages of its reading
   tqs_kept_log messages;
   tqs_beside reading;
 };
 
-// Starts reading SMO aside; false when no thread could take it (SMO is then
-// read here, in its turn).
-bool start_aside(tqw& w, const run_reading& r, run_files& run, aside_reading& aside) {
+// Starts reading the file of step aside; false when no thread could take it
+// (it is then read here, in its turn).
+bool start_aside(tqw& w, const run_reading& r, run_step step, run_files& run,
+                 aside_reading& aside) {
   aside.w = w;
   if (!aside.messages.keep(aside.w)) return false;
-  if (aside.reading.start([&r, &run, &aside] { take_step(aside.w, r, RUN_SMO, run); })) return true;
+  tqw& on = aside.w;
+  const bool started = aside.reading.start([&r, step, &run, &on] {
+    if (step == RUN_HC)
+      read_hc(on, r, run);
+    else
+      take_step(on, r, step, run);
+  });
+  if (started) return true;
   aside.messages.give_back();
   return false;
 }
@@ -102,38 +150,36 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
               "%s: adapt %d: the iteration cannot be negative\n", r.program, adapt);
     return;
   }
-  // SMO is read aside from the start. The messages of the steps before its
-  // turn go out as they come; an error or a failure there ends the reading
-  // as if SMO had never been read. From its turn on, the messages of the
-  // later steps are kept; when SMO's reading ends, its messages come first,
-  // and its error or failure ends the reading, before anything the later
-  // steps met, as if the steps had been taken one after the other.
+  // One file is read aside from the start. The messages of the steps before
+  // its turn go out as they come; an error or a failure there ends the
+  // reading as if that file had never been read. From its turn on, the
+  // messages of the later steps are kept; when its reading ends, its
+  // messages come first, and its error or failure ends the reading, before
+  // anything the later steps met, as if the steps had been taken one after
+  // the other.
   aside_reading aside;
   tqs_kept_log later;
-  bool aside_running = false, smo_turn = false;
-  for (int s = 0; s < r.nsteps; ++s)
-    if (r.steps[s] == RUN_SMO && tqs_part_exists(w, 0, "smo")) {
-      aside_running = start_aside(w, r, run, aside);
-      break;
-    }
-  // SMO's end, taken when the steps need it or end (here: a failure of this
-  // thread's, thrown again unless SMO's error stands before it).
+  const aside_rule* rule = aside_step(w, r);
+  bool aside_running = rule && start_aside(w, r, rule->step, run, aside);
+  bool aside_turn = false;  // its turn came, and its file is to be used
+  // Its end, taken when the steps need it or end (here: a failure of this
+  // thread's, thrown again unless the error aside stands before it).
   auto join_aside = [&](std::exception_ptr here) {
     if (aside_running) {
       aside_running = false;
       aside.reading.wait();
-      const std::string smo_messages = aside.messages.give_back();
-      if (!smo_turn) {  // an error before SMO's turn: SMO was not read
-        run.has_smo = false;
-        run.smo = mc_data();
+      const std::string aside_messages = aside.messages.give_back();
+      if (!aside_turn) {  // an error before its turn, or HC without MC: not read
+        forget_aside(rule->step, run);
       } else {
         const std::string later_messages = later.give_back();
-        if (w.log) std::fwrite(smo_messages.data(), 1, smo_messages.size(), w.log);
-        aside.reading.join();  // what escaped SMO's reading, thrown again
+        if (w.log) std::fwrite(aside_messages.data(), 1, aside_messages.size(), w.log);
+        aside.reading.join();  // what escaped its reading, thrown again
         if (aside.w.status) {
           tqs_take_error(w, aside.w);
           return;
         }
+        if (rule->step == RUN_HC) finish_hc(w, run);
         if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
       }
     }
@@ -146,9 +192,9 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         join_aside(nullptr);
         if (w.status) break;
       }
-      if (step == RUN_SMO && aside_running) {
-        smo_turn = true;
-        if (!later.keep(w)) join_aside(nullptr);  // SMO's end waited for here
+      if (aside_running && step == rule->step) {
+        aside_turn = step != RUN_HC || run.has_mc;
+        if (!aside_turn || !later.keep(w)) join_aside(nullptr);  // its end waited for here
         continue;
       }
       take_step(w, r, step, run);

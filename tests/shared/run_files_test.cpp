@@ -191,4 +191,71 @@ TEST_F(run_files_test, the_smoothing_mesh_read_beside_later_files_keeps_the_orde
   }
 }
 
+TEST_F(run_files_test, the_sizes_read_beside_the_mesh_keep_the_order_of_steps) {
+  // The curve mesh's sizes are read while the mesh and the geometry are;
+  // their messages and error still come where they would one file after
+  // the other, and they are checked against the mesh in their turn.
+  const std::vector<run_step> steps = {RUN_MC_REQUIRED, RUN_HC, RUN_G};
+  const std::string hc_warning =
+      "Warning: ./x.0.0.hc has 3 sizes for the 2 nodes of the curve mesh; sizes not used\n";
+  const std::string names_warning =
+      "Warning: ./x.0.0.names does not match ./x.0.0.g ('points <count>' is expected); its names "
+      "are not used\n";
+  const std::string bad_hc =
+      "read_h: 'x' is not a number where the header (number of points, imax_carte) is expected\n";
+  const std::string bad_g = "read_g: 'x' is not a number where count 1 of the header is expected\n";
+  enum hc_file { GOOD_HC, LONG_HC, BAD_HC };
+  struct row {
+    const char* name;
+    const char* mc_kind;  // nullptr: no curve mesh
+    hc_file hc;
+    bool bad_g;
+    int status;
+    std::string text;  // the error's, when status is not 0
+    std::string log;
+    bool has_hc;
+    int hc_nodes;  // of the sizes' record: those not read leave it empty
+  };
+  const row rows[] = {
+      {"the sizes' warning before the geometry's", "p1", LONG_HC, false, 0, "",
+       hc_warning + names_warning, false, 3},
+      {"the sizes refused: their error, not the geometry's", "p1", BAD_HC, true, 4, bad_hc, "",
+       false},
+      {"the geometry refused after the sizes' warning", "p1", LONG_HC, true, 4, bad_g, hc_warning,
+       false, 3},
+      {"the mesh refused: the sizes are not read, though bad", "p3", BAD_HC, false, 4,
+       "set_element_numbers: unknown element 'p3'\n", "", false, 0},
+      {"no mesh: the sizes are not read, though good", nullptr, GOOD_HC, false, 3,
+       "fopen failed: filename ./x.0.0.mc (mode r): x.0.0.mc is written by tqmc (No such file or "
+       "directory)\n",
+       "", false, 0},
+      {"all read", "p1", GOOD_HC, false, 0, "", names_warning, true, 2},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::remove("x.0.0.mc");
+    if (r.mc_kind) write_mesh(r.mc_kind);
+    if (r.hc == BAD_HC)
+      write_file("x.0.0.hc", "x\n");
+    else
+      write_h_file("x.0.0.hc", make_h(r.hc == LONG_HC ? std::vector<double>{0.5, 0.5, 0.5}
+                                                      : std::vector<double>{0.5, 0.5}));
+    if (r.bad_g) {
+      write_file("x.0.0.g", "x\n");
+    } else {
+      write_g_file("x.0.0.g", make_g({{0, 0, 1, 0}, {{1, 2}}, {}, 1}));
+      write_file("x.0.0.names", "");  // does not match: a warning
+    }
+    log_.clear();
+    read(steps);
+    EXPECT_EQ(r.status, w.status);
+    if (r.status) {
+      EXPECT_EQ(r.text, w.text);
+    }
+    EXPECT_EQ(r.log, logged());
+    EXPECT_EQ(r.has_hc, run.has_hc);
+    EXPECT_EQ(r.hc_nodes, run.hc.np);
+  }
+}
+
 }  // namespace
