@@ -78,20 +78,21 @@ void tqexport_s(tqw& w, export_options& o) {
   const export_groups groups = group_names(in, o.geo ? &d : nullptr);
   std::vector<export_line> lines;  // made once for every file
   export_lines(in, lines);
-  // the four files written two at a time
+  // the four files written two at a time, the longest first (their usual
+  // sizes: the .geo, the MSH 2.2, the MSH 4.1, the VTU)
   tqs_part_writer writers[4];
   int n = 0;
   if (o.msh)
-    writers[n++] = {"msh",
-                    [&](tqw& run, FILE* f) { write_msh(run, f, in, lines, groups, pair, false); }};
+    writers[n++] = {
+        "msh", [&](tqw& run, FILE* f) { write_msh(run, f, in, lines, groups, pair, false); }, 2};
   if (o.msh2)
-    writers[n++] = {"v2.msh",
-                    [&](tqw& run, FILE* f) { write_msh(run, f, in, lines, groups, pair, true); }};
+    writers[n++] = {
+        "v2.msh", [&](tqw& run, FILE* f) { write_msh(run, f, in, lines, groups, pair, true); }, 3};
   if (o.vtu)
-    writers[n++] = {"vtu", [&](tqw& run, FILE* f) { write_vtu(run, f, in, lines, groups); }};
+    writers[n++] = {"vtu", [&](tqw& run, FILE* f) { write_vtu(run, f, in, lines, groups); }, 1};
   if (o.geo)
     writers[n++] = {"geo",
-                    [&](tqw& run, FILE* f) { write_geo(run, f, in, lines, d, groups, pair); }};
+                    [&](tqw& run, FILE* f) { write_geo(run, f, in, lines, d, groups, pair); }, 4};
   if (!TQ_WRITE_PARTS(w, w.env.adapt, writers, n)) return;
   if (o.geo) {
     // the loops a reader counts: the boundaries that close around a region

@@ -431,14 +431,17 @@ bool tqs_write_part(tqw& w, const char* module, int line, int iteration, const c
 
 // One output of a part for tqs_write_parts: its extension and what writes
 // it, given a workspace of its own (a copy of the run's, without a log: a
-// writer reports through its error record) and the stream.
+// writer reports through its error record) and the stream; its rank puts
+// it among the first written (the longest first keeps both threads busy to
+// the end).
 struct tqs_part_writer {
   const char* ext;
   std::function<void(tqw&, FILE*)> write;
+  int rank = 0;  // the higher first; equal ranks in order
 };
 // Writes the n outputs of this part as tqs_write_part would one after the
 // other, two at a time: they are opened in order, written on two threads
-// and closed in order; the first that fails in that order is the error
+// (taken by rank) and closed in order; the first that fails in that order is the error
 // reported, and the run's failure then removes them all. False after a
 // failure.
 bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,

@@ -712,11 +712,16 @@ struct part_in_writing {
   std::exception_ptr failure;  // what escaped the writer (memory), thrown again in turn
 };
 
-// Writes the parts from next on, one after the other, until none is left or
-// one has failed (those after it are not written: its failure is reported).
-void write_parts(const tqs_part_writer* parts, std::vector<part_in_writing>& out,
-                 std::atomic<int>& next, std::atomic<bool>& failed) {
-  for (int k; !failed && (k = next++) < static_cast<int>(out.size());) {
+// Writes the parts of order from next on, one after the other, until none
+// is left. A part opened after one that has failed is not written (the
+// failure of the first in the order of opening is the one reported); those
+// opened before it are, since one of them may fail first.
+void write_parts(const tqs_part_writer* parts, const std::vector<int>& order,
+                 std::vector<part_in_writing>& out, std::atomic<int>& next,
+                 std::atomic<int>& first_failed) {
+  for (int i; (i = next++) < static_cast<int>(out.size());) {
+    const int k = order[i];
+    if (k > first_failed) continue;
     part_in_writing& p = out[k];
     try {
       parts[k].write(p.run, p.f);
@@ -724,7 +729,11 @@ void write_parts(const tqs_part_writer* parts, std::vector<part_in_writing>& out
       p.failure = std::current_exception();
     }
     if (std::fflush(p.f) != 0 || std::ferror(p.f)) p.reason = errno != 0 ? errno : EIO;
-    if (p.failure || p.reason != 0 || p.run.status != 0) failed = true;
+    if (p.failure || p.reason != 0 || p.run.status != 0) {
+      int seen = first_failed;
+      while (k < seen && !first_failed.compare_exchange_weak(seen, k)) {
+      }
+    }
   }
 }
 
@@ -759,11 +768,15 @@ bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
     out.back().run = w;  // names the file opened last: this one
     out.back().run.log = nullptr;
   }
+  std::vector<int> order(out.size());  // the parts opened, by rank
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [parts](int a, int b) { return parts[a].rank > parts[b].rank; });
   std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
+  std::atomic<int> first_failed{n};
   tqs_beside helper;  // without it, all are written here
-  helper.start([&] { write_parts(parts, out, next, failed); });
-  write_parts(parts, out, next, failed);
+  helper.start([&] { write_parts(parts, order, out, next, first_failed); });
+  write_parts(parts, order, out, next, first_failed);
   helper.join();
   // Closed in order; the first failure is the error, the others close quietly.
   std::exception_ptr failure;

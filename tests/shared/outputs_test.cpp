@@ -463,49 +463,56 @@ TEST_F(outputs_test, parts_written_two_at_a_time_report_and_log_as_one_after_the
   auto raw = [](size_t bytes) {
     return [bytes](tqw&, FILE* f) { std::fwrite(std::string(bytes, 'x').data(), 1, bytes, f); };
   };
-  const tqs_part_writer parts[] = {
-      {"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000)}};
-  w.env.verb = 10;  // each open logged: the opens after b's failure are not
-  struct row {
-    const char* name;
-    const char* folder;  // a folder in the place of that part: its open fails
-    const char* said;    // the log, then the outcome
-  };
-  const row rows[] = {
-      {"b fails first, d after it", nullptr,
-       "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 write failed: filename ./x.0.0.b: File too large\n"},
-      {"c cannot be opened, after b's failure", "x.0.0.c",
-       "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 write failed: filename ./x.0.0.b: File too large\n"},
-      {"b cannot be opened", "x.0.0.b",
-       "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 fopen failed: filename ./x.0.0.b (mode w): Is a "
-       "directory\n"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    if (r.folder) {
-      ASSERT_EQ(0, mkdir(r.folder, 0755));
+  // Taken in order, or d first: whichever is written first, the report is
+  // that of the first part, in the order of opening, that fails.
+  for (const int d_rank : {0, 1}) {
+    SCOPED_TRACE(d_rank ? "d written first" : "in order");
+    const tqs_part_writer parts[] = {
+        {"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000), d_rank}};
+    w.env.verb = 10;  // each open logged: the opens after b's failure are not
+    struct row {
+      const char* name;
+      const char* folder;  // a folder in the place of that part: its open fails
+      const char* said;    // the log, then the outcome
+    };
+    const row rows[] = {
+        {"b fails first, d after it", nullptr,
+         "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 write failed: filename ./x.0.0.b: File too large\n"},
+        {"c cannot be opened, after b's failure", "x.0.0.c",
+         "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 write failed: filename ./x.0.0.b: File too large\n"},
+        {"b cannot be opened", "x.0.0.b",
+         "OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\n0 3 fopen failed: filename ./x.0.0.b (mode w): Is a "
+         "directory\n"},
+    };
+    for (const row& r : rows) {
+      SCOPED_TRACE(r.name);
+      if (r.folder) {
+        ASSERT_EQ(0, mkdir(r.folder, 0755));
+      }
+      std::string said;
+      run_in_child(
+          [&](FILE* out) {
+            tqs_outputs_setup();  // a write past the limit fails rather than ends the process
+            const rlimit limit = {1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            w.log = out;
+            const bool written = tqs_write_parts(w, "test_m", 7, 0, parts, 4);
+            std::fprintf(out, "%d %d %s", written, w.status, w.text);
+            tqs_finish_outputs(w);
+            return 0;
+          },
+          &said);
+      EXPECT_EQ(r.said, said);
+      if (r.folder) {
+        ASSERT_EQ(0, rmdir(r.folder));
+      }
+      EXPECT_EQ(0u, folder_files().size());  // the run's failure removed every part
     }
-    std::string said;
-    run_in_child(
-        [&](FILE* out) {
-          tqs_outputs_setup();  // a write past the limit fails rather than ends the process
-          const rlimit limit = {1000, 1000};
-          setrlimit(RLIMIT_FSIZE, &limit);
-          w.log = out;
-          const bool written = tqs_write_parts(w, "test_m", 7, 0, parts, 4);
-          std::fprintf(out, "%d %d %s", written, w.status, w.text);
-          tqs_finish_outputs(w);
-          return 0;
-        },
-        &said);
-    EXPECT_EQ(r.said, said);
-    if (r.folder) {
-      ASSERT_EQ(0, rmdir(r.folder));
-    }
-    EXPECT_EQ(0u, folder_files().size());  // the run's failure removed every part
   }
 
   // without the limit: each part whole, in the manifest in order
+  const tqs_part_writer parts[] = {
+      {"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000), 1}};
   ASSERT_TRUE(tqs_write_parts(w, "test_m", 7, 0, parts, 4)) << w.text;
   tqs_finish_outputs(w);
   EXPECT_EQ("OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\nOPEN-w ./x.0.0.c\nOPEN-w ./x.0.0.d\n", logged());
