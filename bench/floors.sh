@@ -12,8 +12,9 @@
 # order, and the median of the ratios of the pairs, in wall time and in
 # processor time (user and system, steadier on a loaded machine); the
 # program's peak memory; at K = 1000 the ratio of the instructions (callgrind). Then
-# tqview and tqexport against tqmc, and Gmsh's "-1" on the same curves with
-# the same sizes (x.geo), plain and tuned, against tqmc.
+# tqview and tqexport against tqmc (RUNS rounds of the three, interleaved),
+# and Gmsh's "-1" on the same curves with the same sizes (x.geo), plain and
+# tuned, against tqmc.
 # Environment: RUNS, CALLGRIND_AT (the K whose instructions are counted,
 # 1000), PROGRAMS (those measured, all five by default), GMSH=0 to leave
 # Gmsh out, GMSH_RUNS (3), BUILD (a build folder with the tools
@@ -91,11 +92,31 @@ for k in "${cases[@]}"; do
     printf "%-8s %-9s %9.3f %9.3f %7.2f %7.2f %7s %9.1f\n" "B_$k" "$prog" "${prog_wall[$prog]}" \
       "$(median < floors)" "$(median < ratios)" "$(median < cpus)" "$instr" "$(median < peaks)"
   done
+  # tqview and tqexport against tqmc, interleaved: RUNS rounds of the three
+  # (of those measured), in alternating order, each ratio the median of the
+  # rounds' ratios (each program beside tqmc, not beside its floor, whose
+  # writing would weigh on the next run's)
+  against=()
   for prog in tqview tqexport; do
-    if [ -z "${prog_wall[$prog]:-}" ] || [ -z "${prog_wall[tqmc]:-}" ]; then continue; fi
-    printf "%-8s %-9s %s x tqmc\n" "B_$k" "$prog" \
-      "$(awk -v a="${prog_wall[$prog]}" -v b="${prog_wall[tqmc]}" 'BEGIN { printf "%.2f", a / b }')"
+    if [ -n "${prog_wall[$prog]:-}" ] && [ -n "${prog_wall[tqmc]:-}" ]; then against+=("$prog"); fi
   done
+  if [ ${#against[@]} -gt 0 ]; then
+    : > rounds
+    for ((r = 0; r < runs; ++r)); do
+      order=(tqmc "${against[@]}")
+      if ((r % 2)); then order=("${against[@]}" tqmc); fi
+      for prog in "${order[@]}"; do "$bin/timed_run" "$pbin/$prog" >/dev/null 2>"$prog.time"; done
+      line=""
+      for prog in "${against[@]}"; do
+        line+="$(awk -v a="$(wall "$prog.time")" -v b="$(wall tqmc.time)" 'BEGIN { print a / b }') "
+      done
+      echo "$line" >> rounds
+    done
+    for ((i = 0; i < ${#against[@]}; ++i)); do
+      printf "%-8s %-9s %s x tqmc (median of %d interleaved rounds)\n" "B_$k" "${against[$i]}" \
+        "$(awk -v c=$((i + 1)) '{ print $c }' rounds | median | awk '{ printf "%.2f", $1 }')" "$runs"
+    done
+  fi
   if [ "${GMSH:-1}" != 0 ] && [ -n "${prog_wall[tqmc]:-}" ] && command -v gmsh >/dev/null; then
     # tuned: the sizes integrated along a curve to 1e-3 rather than 1e-9 (the
     # same nodes here), no check of the model's coherence, binary output,
