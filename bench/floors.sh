@@ -93,9 +93,11 @@ for k in "${cases[@]}"; do
       "$(median < floors)" "$(median < ratios)" "$(median < cpus)" "$instr" "$(median < peaks)"
   done
   # tqview and tqexport against tqmc, interleaved: RUNS rounds of the three
-  # (of those measured), in alternating order, each ratio the median of the
-  # rounds' ratios (each program beside tqmc, not beside its floor, whose
-  # writing would weigh on the next run's)
+  # (of those measured), forward and backward in turn and turned by one
+  # every second round, so that each follows each as often (six rounds for
+  # three programs), each ratio the median of the rounds' ratios (each
+  # program beside tqmc, not beside its floor, whose writing would weigh on
+  # the next run's)
   against=()
   for prog in tqview tqexport; do
     if [ -n "${prog_wall[$prog]:-}" ] && [ -n "${prog_wall[tqmc]:-}" ]; then against+=("$prog"); fi
@@ -103,8 +105,12 @@ for k in "${cases[@]}"; do
   if [ ${#against[@]} -gt 0 ]; then
     : > rounds
     for ((r = 0; r < runs; ++r)); do
-      order=(tqmc "${against[@]}")
-      if ((r % 2)); then order=("${against[@]}" tqmc); fi
+      three=(tqmc)
+      for ((j = 0; j < ${#against[@]}; ++j)); do
+        if ((r % 2)); then three+=("${against[${#against[@]} - 1 - j]}"); else three+=("${against[$j]}"); fi
+      done
+      turn=$((r / 2 % ${#three[@]}))
+      order=("${three[@]:$turn}" "${three[@]:0:$turn}")
       for prog in "${order[@]}"; do "$bin/timed_run" "$pbin/$prog" >/dev/null 2>"$prog.time"; done
       line=""
       for prog in "${against[@]}"; do

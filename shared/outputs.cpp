@@ -719,9 +719,9 @@ struct part_in_writing {
 void write_parts(const tqs_part_writer* parts, const std::vector<int>& order,
                  std::vector<part_in_writing>& out, std::atomic<int>& next,
                  std::atomic<int>& first_failed) {
-  for (int i; (i = next++) < static_cast<int>(out.size());) {
+  for (int i; (i = next++) < static_cast<int>(order.size());) {
     const int k = order[i];
-    if (k > first_failed) continue;
+    if (k > first_failed || k >= static_cast<int>(out.size())) continue;  // failed or not opened
     part_in_writing& p = out[k];
     try {
       parts[k].write(p.run, p.f);
@@ -748,6 +748,10 @@ bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
   // Opened in order, the messages of each opening after the first kept for
   // its turn; an open that fails leaves the later ones unopened and stands
   // as the error unless a part before it fails.
+  std::vector<int> order(static_cast<size_t>(n));  // the parts by rank
+  for (int k = 0; k < n; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [parts](int a, int b) { return parts[a].rank > parts[b].rank; });
   std::vector<part_in_writing> out;
   out.reserve(static_cast<size_t>(n));
   tqw failed_open;
@@ -768,10 +772,6 @@ bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
     out.back().run = w;  // names the file opened last: this one
     out.back().run.log = nullptr;
   }
-  std::vector<int> order(out.size());  // the parts opened, by rank
-  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
-  std::stable_sort(order.begin(), order.end(),
-                   [parts](int a, int b) { return parts[a].rank > parts[b].rank; });
   std::atomic<int> next{0};
   std::atomic<int> first_failed{n};
   tqs_beside helper;  // without it, all are written here

@@ -69,7 +69,10 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
           read_file(w, r, kSite + __LINE__, adapt, "mc", step == RUN_MC_REQUIRED, read_mc, run.mc);
       break;
     case RUN_HC:
-      if (run.has_mc) read_hc(w, r, run);
+      if (run.has_mc)
+        read_hc(w, r, run);
+      else
+        run.has_hc = false;  // sizes without their mesh are not read
       if (w.status == 0) finish_hc(w, run);
       break;
     case RUN_ANY_LAYER:

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -510,11 +511,27 @@ TEST_F(outputs_test, parts_written_two_at_a_time_report_and_log_as_one_after_the
     }
   }
 
-  // without the limit: each part whole, in the manifest in order
-  const tqs_part_writer parts[] = {
-      {"a", raw(100)}, {"b", raw(5000)}, {"c", raw(100)}, {"d", raw(9000), 1}};
+  // without the limit: each part whole, in the manifest in order; d, ranked
+  // first, is among the first two taken (one by each thread)
+  std::atomic<int> taken{0};
+  int d_taken = -1;
+  auto counted = [&](size_t bytes, int* at) {
+    return [&taken, bytes, at](tqw& run, FILE* f) {
+      const int turn = taken++;
+      if (at) *at = turn;
+      std::fwrite(std::string(bytes, 'x').data(), 1, bytes, f);
+      (void)run;
+    };
+  };
+  const tqs_part_writer parts[] = {{"a", counted(100, nullptr)},
+                                   {"b", counted(5000, nullptr)},
+                                   {"c", counted(100, nullptr)},
+                                   {"d", counted(9000, &d_taken), 1}};
   ASSERT_TRUE(tqs_write_parts(w, "test_m", 7, 0, parts, 4)) << w.text;
   tqs_finish_outputs(w);
+  EXPECT_EQ(4, taken.load());
+  EXPECT_LE(0, d_taken);
+  EXPECT_GE(1, d_taken);
   EXPECT_EQ("OPEN-w ./x.0.0.a\nOPEN-w ./x.0.0.b\nOPEN-w ./x.0.0.c\nOPEN-w ./x.0.0.d\n", logged());
   EXPECT_EQ(std::string(5000, 'x'), read_file("x.0.0.b"));
   EXPECT_EQ(std::string(9000, 'x'), read_file("x.0.0.d"));
