@@ -88,6 +88,17 @@ void take_step(tqw& w, const run_reading& r, run_step step, run_files& run) {
   }
 }
 
+// SMO read whole on the second thread; SMO or HC forgotten, as if not read.
+void read_smo(tqw& w, const run_reading& r, run_files& run) { take_step(w, r, RUN_SMO, run); }
+void forget_smo(run_files& run) {
+  run.has_smo = false;
+  run.smo = mc_data();
+}
+void forget_hc(run_files& run) {
+  run.has_hc = false;
+  run.hc = h_data();
+}
+
 // The files that can be read on a second thread from the start while this
 // one takes the other steps, the largest first; the first of them that the
 // program reads and that is there goes aside. No step before its turn needs
@@ -98,8 +109,15 @@ struct aside_rule {
   run_step step;
   bool this_iteration;  // of the settings' adapt; else of iteration 0
   const char* ext;
+  bool needs_mc;                                       // used only when MC was read by its turn
+  void (*read)(tqw&, const run_reading&, run_files&);  // what the second thread does
+  void (*finish)(tqw&, run_files&);                    // in its turn, here (nullptr: nothing)
+  void (*forget)(run_files&);                          // as if it had not been read
 };
-const aside_rule kAsideRules[] = {{RUN_SMO, false, "smo"}, {RUN_HC, true, "hc"}};
+const aside_rule kAsideRules[] = {
+    {RUN_SMO, false, "smo", false, read_smo, nullptr, forget_smo},
+    {RUN_HC, true, "hc", true, read_hc, finish_hc, forget_hc},
+};
 
 // The rule of the step of r read aside, or nullptr when none is.
 const aside_rule* aside_step(const tqw& w, const run_reading& r) {
@@ -110,37 +128,21 @@ const aside_rule* aside_step(const tqw& w, const run_reading& r) {
   return nullptr;
 }
 
-// The reading of a step aside, as if the file had not been read.
-void forget_aside(run_step step, run_files& run) {
-  if (step == RUN_SMO) {
-    run.has_smo = false;
-    run.smo = mc_data();
-  } else {
-    run.has_hc = false;
-    run.hc = h_data();
-  }
-}
-
 struct aside_reading {
   tqw w;  // its own workspace: the error record and the messages of its reading
   tqs_kept_log messages;
   tqs_beside reading;
 };
 
-// Starts reading the file of step aside; false when no thread could take it
+// Starts reading the file of rule aside; false when no thread could take it
 // (it is then read here, in its turn).
-bool start_aside(tqw& w, const run_reading& r, run_step step, run_files& run,
+bool start_aside(tqw& w, const run_reading& r, const aside_rule& rule, run_files& run,
                  aside_reading& aside) {
   aside.w = w;
   if (!aside.messages.keep(aside.w)) return false;
   tqw& on = aside.w;
-  const bool started = aside.reading.start([&r, step, &run, &on] {
-    if (step == RUN_HC)
-      read_hc(on, r, run);
-    else
-      take_step(on, r, step, run);
-  });
-  if (started) return true;
+  const auto read = rule.read;
+  if (aside.reading.start([&r, read, &run, &on] { read(on, r, run); })) return true;
   aside.messages.give_back();
   return false;
 }
@@ -163,7 +165,7 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
   aside_reading aside;
   tqs_kept_log later;
   const aside_rule* rule = aside_step(w, r);
-  bool aside_running = rule && start_aside(w, r, rule->step, run, aside);
+  bool aside_running = rule && start_aside(w, r, *rule, run, aside);
   bool aside_turn = false;  // its turn came, and its file is to be used
   // Its end, taken when the steps need it or end (here: a failure of this
   // thread's, thrown again unless the error aside stands before it).
@@ -173,7 +175,7 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
       aside.reading.wait();
       const std::string aside_messages = aside.messages.give_back();
       if (!aside_turn) {  // an error before its turn, or HC without MC: not read
-        forget_aside(rule->step, run);
+        rule->forget(run);
       } else {
         const std::string later_messages = later.give_back();
         if (w.log) std::fwrite(aside_messages.data(), 1, aside_messages.size(), w.log);
@@ -182,7 +184,7 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
           tqs_take_error(w, aside.w);
           return;
         }
-        if (rule->step == RUN_HC) finish_hc(w, run);
+        if (rule->finish) rule->finish(w, run);
         if (w.log) std::fwrite(later_messages.data(), 1, later_messages.size(), w.log);
       }
     }
@@ -196,7 +198,7 @@ void read_run(tqw& w, const run_reading& r, run_files& run) {
         if (w.status) break;
       }
       if (aside_running && step == rule->step) {
-        aside_turn = step != RUN_HC || run.has_mc;
+        aside_turn = !rule->needs_mc || run.has_mc;
         if (!aside_turn || !later.keep(w)) join_aside(nullptr);  // its end waited for here
         continue;
       }
