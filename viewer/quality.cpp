@@ -12,9 +12,6 @@
 #include "view.h"
 
 namespace {
-constexpr const char* kModule = "tqview_m";
-constexpr int kSite = 20000;
-
 const char* const kProblemNames[PROBLEM_KINDS] = {"crossing segments",
                                                   "zero-length segments",
                                                   "nodes too close to a segment",

@@ -16,6 +16,18 @@ class run_files_test : public workspace_test {
     const run_reading r = {"tqlook", "tqlook_m", steps.data(), static_cast<int>(steps.size())};
     read_run(w, r, run);
   }
+  // Reads the run with the given steps, its log cleared first, and checks
+  // the status, the error's text (when there is one) and the log.
+  void expect_read(const std::vector<run_step>& steps, int status, const std::string& text,
+                   const std::string& log) {
+    log_.clear();
+    read(steps);
+    EXPECT_EQ(status, w.status);
+    if (status) {
+      EXPECT_EQ(text, w.text);
+    }
+    EXPECT_EQ(log, logged());
+  }
   // A curve mesh of two nodes and one curve, of the given kind.
   void write_mesh(const char* kind) {
     mc_data c = make_polylines({0, 0, 1, 0}, {{1, 2}});
@@ -178,13 +190,7 @@ TEST_F(run_files_test, the_smoothing_mesh_read_beside_later_files_keeps_the_orde
     std::remove("x.0.0.mc");
     if (r.mc_kind) write_mesh(r.mc_kind);
     write_h_file("x.0.0.hc", make_h({0.5, 0.5, 0.5}));
-    log_.clear();
-    read(kEveryLayer);
-    EXPECT_EQ(r.status, w.status);
-    if (r.status) {
-      EXPECT_EQ(r.text, w.text);
-    }
-    EXPECT_EQ(r.log, logged());
+    expect_read(kEveryLayer, r.status, r.text, r.log);
     const bool smo_read = !r.bad_smo && r.g != BAD_G;
     EXPECT_EQ(smo_read, run.has_smo);
     EXPECT_EQ(smo_read ? 3 : 0, run.smo.np);
@@ -220,7 +226,7 @@ TEST_F(run_files_test, the_sizes_read_beside_the_mesh_keep_the_order_of_steps) {
       {"the sizes' warning before the geometry's", "p1", LONG_HC, false, 0, "",
        hc_warning + names_warning, false, 3},
       {"the sizes refused: their error, not the geometry's", "p1", BAD_HC, true, 4, bad_hc, "",
-       false},
+       false, 0},
       {"the geometry refused after the sizes' warning", "p1", LONG_HC, true, 4, bad_g, hc_warning,
        false, 3},
       {"the mesh refused: the sizes are not read, though bad", "p3", BAD_HC, false, 4,
@@ -246,13 +252,7 @@ TEST_F(run_files_test, the_sizes_read_beside_the_mesh_keep_the_order_of_steps) {
       write_g_file("x.0.0.g", make_g({{0, 0, 1, 0}, {{1, 2}}, {}, 1}));
       write_file("x.0.0.names", "");  // does not match: a warning
     }
-    log_.clear();
-    read(steps);
-    EXPECT_EQ(r.status, w.status);
-    if (r.status) {
-      EXPECT_EQ(r.text, w.text);
-    }
-    EXPECT_EQ(r.log, logged());
+    expect_read(steps, r.status, r.text, r.log);
     EXPECT_EQ(r.has_hc, run.has_hc);
     EXPECT_EQ(r.hc_nodes, run.hc.np);
   }
