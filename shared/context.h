@@ -441,9 +441,9 @@ struct tqs_part_writer {
 };
 // Writes the n outputs of this part as tqs_write_part would one after the
 // other, two at a time: they are opened in order, written on two threads
-// (taken by rank) and closed in order; the first that fails in that order is the error
-// reported, and the run's failure then removes them all. False after a
-// failure.
+// (taken by rank) and closed in order; the first that fails in that order
+// is the error reported, and the run's failure then removes them all.
+// False after a failure.
 bool tqs_write_parts(tqw& w, const char* module, int line, int iteration,
                      const tqs_part_writer* parts, int n);
 #define TQ_WRITE_PARTS(w, iteration, parts, n) \
